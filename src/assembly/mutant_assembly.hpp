@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/chain_support.hpp"
+#include "assembly/mutant_layout.hpp"
+#include "mutations/selection.hpp"
+#include "reference/slices.hpp"
+#include "results/result_table.hpp"
+#include "run/session.hpp"
+
+namespace genestitch {
+
+// A gene's linked reads as the combination search re-marks them (`buwanzhengxiaojihe`).
+struct WorkingCopy {
+    std::vector<std::string> reads;
+    // The reads' own letters hold no bracket and the gene's markers cannot be matched by a slice,
+    // so replacements can only ever happen in unmarked letters.
+    bool markers_intact = true;
+};
+
+// Replaces, read by read and key by key, every occurrence of a key's sequence by its marker.
+void remark_literally(WorkingCopy& copy, const Entries& slice_table);
+
+struct MutantGrade {
+    bool pairs = false;
+    bool triples = false;
+    bool good_windows = false;
+    bool excellent_windows = false;
+};
+
+// The reach-based windows of an order whose entries have the given lengths: each window is
+// (first, last) and first > last is the empty chain.
+std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths, std::int64_t read_length);
+std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths,
+                                                   std::int64_t read_length);
+
+MutantGrade grade_mutant(const ChainSupport& support, const std::vector<std::int64_t>& lengths,
+                         std::int64_t read_length);
+
+struct GeneContext {
+    const GeneSlices& gene;
+    std::string_view file_name;
+    PassKind pass;
+    std::int64_t read_length;
+    ResultTable& results;
+    int& record_number;
+};
+
+// Tries every non-empty combination of the selected mutations, grading and recording each.
+void run_combination_search(Session& session, MutationTable selected, WorkingCopy& copy,
+                            const GeneContext& context);
+
+}  // namespace genestitch

@@ -1,0 +1,91 @@
+#include "assembly/mutant_layout.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace genestitch {
+
+namespace {
+long long parse_number(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        throw std::runtime_error("无法读取突变位置的编号：" + std::string(text));
+    return value;
+}
+}  // namespace
+
+KeyNumbers key_numbers(const std::string& key) {
+    const std::string_view numbers = std::string_view(key).substr(key.find('<') + 1);
+    const std::size_t dash = numbers.find('-', 1);
+    KeyNumbers out;
+    if (dash == std::string_view::npos) {
+        out.start = parse_number(numbers);
+        return out;
+    }
+    out.start = parse_number(numbers.substr(0, dash));
+    out.end = parse_number(numbers.substr(dash + 1));
+    out.is_region = true;
+    return out;
+}
+
+MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
+    MutantLayout layout;
+    std::vector<std::pair<long long, std::size_t>> by_start;  // for the sorted mutation map
+    std::unordered_set<long long> covered;
+    std::vector<std::string> insertions;
+    for (const auto& [key, sequence] : kept) {
+        const KeyNumbers numbers = key_numbers(key);
+        by_start.emplace_back(numbers.start, layout.slice_table.size());
+        layout.slice_table.emplace_back(key, sequence);
+        if (numbers.is_insertion())
+            insertions.push_back(key);
+        else
+            for (long long s = numbers.start; s <= numbers.end && s <= static_cast<long long>(gene.slices.size()); ++s)
+                covered.insert(s);
+    }
+    std::stable_sort(by_start.begin(), by_start.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, at] : by_start) layout.sorted_mutations.push_back(layout.slice_table[at]);
+    for (const Slice& slice : gene.slices)
+        if (!covered.count(slice.number)) layout.slice_table.emplace_back(slice.key, slice.sequence);
+
+    std::vector<std::pair<long long, std::string>> placed;  // (start number, key)
+    for (const auto& [key, sequence] : layout.slice_table) {
+        const KeyNumbers numbers = key_numbers(key);
+        if (!numbers.is_insertion() && numbers.start >= 1) placed.emplace_back(numbers.start, key);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const std::string& insertion : insertions) {
+        const long long start = key_numbers(insertion).start;
+        std::size_t at = 0;
+        for (std::size_t i = placed.size(); i-- > 0;)
+            if (placed[i].first == start) {
+                at = i;
+                break;
+            }
+        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), {start, insertion});
+    }
+    for (auto& entry : placed) layout.order.push_back(std::move(entry.second));
+    return layout;
+}
+
+std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r) {
+    std::vector<std::vector<std::size_t>> out;
+    if (r > n) return out;
+    std::vector<std::size_t> pick(r);
+    for (std::size_t i = 0; i < r; ++i) pick[i] = i;
+    for (;;) {
+        out.push_back(pick);
+        std::size_t i = r;
+        while (i > 0 && pick[i - 1] == n - r + i - 1) --i;
+        if (i == 0) return out;
+        ++pick[i - 1];
+        for (std::size_t j = i; j < r; ++j) pick[j] = pick[j - 1] + 1;
+    }
+}
+
+}  // namespace genestitch

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mutations/selection.hpp"
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+struct KeyNumbers {
+    long long start = 0;
+    long long end = 0;
+    bool is_region = false;
+    bool is_insertion() const { return is_region && end < start; }
+};
+// Reads the start and end numbers behind a key's first '<'.
+KeyNumbers key_numbers(const std::string& key);
+
+using Entries = std::vector<std::pair<std::string, std::string>>;  // key, sequence
+
+// One attempt's layout of the gene.
+struct MutantLayout {
+    Entries sorted_mutations;  // kept mutations by start number; its size is the mutation count
+    Entries slice_table;       // `xinqiepianzidian`: kept mutations, then the uncovered slices
+    std::vector<std::string> order;  // `xinqiepianshunxu`: every key once, in gene order
+};
+
+MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene);
+
+// All r-element combinations of positions 0..n-1, in lexicographic order.
+std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r);
+
+}  // namespace genestitch

@@ -1,0 +1,46 @@
+#include "assembly/reference_assembly.hpp"
+
+#include <charconv>
+
+#include "results/result_table.hpp"
+
+namespace genestitch {
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::string_view>& reads) {
+    const std::string prefix = gene.gene_id + "<";
+    const int n = static_cast<int>(gene.slices.size());
+    auto lookup = [prefix, n](std::string_view content) -> int {
+        if (content.substr(0, prefix.size()) != prefix) return 0;
+        const std::string_view digits = content.substr(prefix.size());
+        if (digits.empty() || digits[0] == '0') return 0;
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
+        return value <= n ? value : 0;
+    };
+    auto marker_of = [&gene](int i) { return marker(gene.slices[static_cast<std::size_t>(i - 1)].key); };
+    return ChainSupport(reads, n, lookup, marker_of);
+}
+
+bool window_test(const ChainSupport& support, int n, std::int64_t width, int threshold) {
+    if (width <= 0 || width >= n + 2) return false;
+    const int w = static_cast<int>(width);
+    for (int i = 1; i <= n - w + 1; ++i)
+        if (!support.supported(i, i + w - 1, threshold)) return false;
+    return true;
+}
+
+std::string_view CoverageGrade::label(int n) const {
+    if (excellent) return kExcellent;
+    if (good) return kGood;
+    if (fair) return kFair;
+    if (triples == n - 2) return kPoor;
+    return kVeryPoor;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/chain_support.hpp"
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+inline constexpr int kSupportThreshold = 5;  // `jiansuocishu`
+
+// Counts of slice chains in a gene's linked reads.
+ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::string_view>& reads);
+
+// Window test of width W at threshold T over a gene of N slices: every chain i..i+W-1 supported.
+bool window_test(const ChainSupport& support, int slices, std::int64_t width, int threshold);
+
+// Python-style floor division, for read lengths the user may enter as zero or negative.
+std::int64_t floor_div(std::int64_t a, std::int64_t b);
+
+struct CoverageGrade {
+    int pairs = 0;
+    int triples = 0;
+    bool good = false;
+    bool excellent = false;
+    bool fair = false;
+    bool assembled(int slices) const { return pairs == slices - 1; }
+    std::string_view label(int slices) const;
+};
+
+// The pair, triple and window tests, in order; `on_message` gets each coverage message as it is decided.
+template <typename OnMessage>
+CoverageGrade grade_coverage(const ChainSupport& support, int slices, int k, std::int64_t read_length,
+                             OnMessage on_message);
+
+}  // namespace genestitch
+
+#include "assembly/reference_assembly_impl.hpp"

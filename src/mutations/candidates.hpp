@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "mutations/read_classes.hpp"
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+// A proposed replacement: region key + "@" + sequence.
+struct SideCandidates {
+    std::vector<std::string> primary;  // at most one per open read
+    std::vector<std::string> backup;   // exactly one per open read
+    int open_reads = 0;                // `panduanzuobuwanzheng` / `panduanyoubuwanzheng`
+};
+
+// Gene starts: from a start codon in the head of each left-open read.
+SideCandidates left_candidates(const std::vector<std::string>& working_copy,
+                               const std::vector<std::size_t>& left_open, const GeneSlices& gene, int k);
+// Gene ends: up to a stop codon in the tail of each right-open read.
+SideCandidates right_candidates(const std::vector<std::string>& working_copy,
+                                const std::vector<std::size_t>& right_open, const GeneSlices& gene,
+                                int k);
+// Inner regions: the text between two markers of each gapped read, when it keeps the frame.
+std::vector<std::string> middle_candidates(const std::vector<std::string>& working_copy,
+                                           const std::vector<std::size_t>& gapped,
+                                           const GeneSlices& gene, int k);
+
+}  // namespace genestitch

@@ -1,0 +1,85 @@
+#include "mutations/read_classes.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+namespace {
+
+constexpr std::string_view kOpen = "《";
+constexpr std::string_view kClose = "》";
+
+std::size_t count_nucleotide_letters(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text)
+        switch (c) {
+            case 'A': case 'T': case 'C': case 'G':
+            case 'a': case 't': case 'c': case 'g':
+                ++count;
+                break;
+            default:
+                break;
+        }
+    return count;
+}
+
+std::size_t count_of(std::string_view text, std::string_view what) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string_view::npos; pos += what.size())
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+long long marker_number_before(std::string_view text, std::size_t close) {
+    const std::size_t lt = text.rfind('<', close);
+    const std::string_view digits =
+        lt == std::string_view::npos ? std::string_view{} : utf8::strip(text.substr(lt + 1, close - lt - 1));
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+        throw std::runtime_error("无法读取标记中的切片编号：" + std::string(digits));
+    return value;
+}
+
+ReadShape shape_of(std::string_view text, const GeneSlices& gene) {
+    ReadShape shape;
+    const std::size_t first_open = text.find(kOpen);
+    const std::size_t last_close = text.rfind(kClose);
+    shape.head = text.substr(0, first_open);
+    shape.tail = last_close == std::string_view::npos ? std::string_view{}
+                                                      : text.substr(last_close + kClose.size());
+    if (text.find(marker(gene.slices.front().key)) == std::string_view::npos)
+        shape.head_count = count_nucleotide_letters(shape.head);
+    if (text.find(marker(gene.slices.back().key)) == std::string_view::npos)
+        shape.tail_count = count_nucleotide_letters(shape.tail);
+    shape.closing = count_of(text, kClose);
+    shape.adjacent = count_of(text, "》《");
+    if (last_close != std::string_view::npos) {
+        shape.first_number = marker_number_before(text, text.find(kClose));
+        shape.last_number = marker_number_before(text, last_close);
+    }
+    return shape;
+}
+
+ReadClasses classify_reads(const std::vector<std::string>& working_copy, const GeneSlices& gene, int k) {
+    ReadClasses classes;
+    const auto n = static_cast<long long>(gene.slices.size());
+    const auto last_length = static_cast<long long>(gene.last_slice_length());
+    for (std::size_t r = 0; r < working_copy.size(); ++r) {
+        const ReadShape s = shape_of(working_copy[r], gene);
+        const auto head = static_cast<long long>(s.head_count);
+        const auto tail = static_cast<long long>(s.tail_count);
+        if (head >= k && head >= k * (s.first_number - 1)) classes.left_open.push_back(r);
+        if (tail >= last_length && tail >= k * (n - s.last_number - 1) + last_length)
+            classes.right_open.push_back(r);
+        if (s.closing > s.adjacent + 1) classes.gapped.push_back(r);
+    }
+    return classes;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+// The numbers read off a marked read for the mutation search.
+struct ReadShape {
+    std::string_view head;  // before the first "《"
+    std::string_view tail;  // after the last "》"
+    std::size_t head_count = 0;  // nucleotide letters of the head, 0 if the read holds slice 1
+    std::size_t tail_count = 0;  // same for the tail and the last slice
+    std::size_t closing = 0;     // "》" characters
+    std::size_t adjacent = 0;    // "《" directly after a "》"
+    long long first_number = 0;  // N: the number in the first marker from the left
+    long long last_number = 0;   // M: the number in the last marker
+};
+
+// The number of the marker that a "》" at byte `close` ends: the digits between its '<' and it.
+long long marker_number_before(std::string_view text, std::size_t close);
+
+ReadShape shape_of(std::string_view marked, const GeneSlices& gene);
+
+// Indices into the working copy (`buwanzhengxiaojihe`) of the three sets.
+struct ReadClasses {
+    std::vector<std::size_t> left_open;   // `zuobuwanzhengxiaojihe`
+    std::vector<std::size_t> right_open;  // `youbuwanzhengxiaojihe`
+    std::vector<std::size_t> gapped;      // `zhongjianbuwanzhengxiaojihe`
+};
+
+ReadClasses classify_reads(const std::vector<std::string>& working_copy, const GeneSlices& gene, int k);
+
+}  // namespace genestitch

@@ -1,0 +1,166 @@
+#include "mutations/selection.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "run/list_text.hpp"
+
+namespace genestitch {
+
+namespace {
+
+std::string key_of(const std::string& candidate) { return candidate.substr(0, candidate.find('@')); }
+std::string sequence_of(const std::string& candidate) {
+    const std::size_t at = candidate.find('@');
+    return at == std::string::npos ? std::string{} : candidate.substr(at + 1);
+}
+
+long long first_slice_number(const std::string& candidate) {
+    const std::size_t lt = candidate.find('<');
+    const std::size_t dash = candidate.find('-', lt + 1);
+    return std::stoll(candidate.substr(lt + 1, dash - lt - 1));
+}
+
+int maximum(const Tally& t) {
+    int best = 0;
+    for (const auto& entry : t) best = std::max(best, entry.second);
+    return best;
+}
+
+struct Position {
+    std::string display;
+    long long first_number;
+};
+
+class Selector {
+public:
+    Selector(Session& session, const std::string& gene_id) : session_(session), gene_id_(gene_id) {}
+
+    int select_side(const Tally& t) {
+        const int max = maximum(t);
+        if (max <= 2) return max;
+        std::vector<std::string> included;
+        for (const auto& [candidate, count] : t) {
+            if (count > 2) include(candidate, count, included);
+            if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
+        }
+        if (included.size() > 1) message_a(included);
+        if (max < 5) message_b(included);
+        return max;
+    }
+
+    void select_middle(const Tally& t) {
+        const int max = maximum(t);
+        if (max <= 2) return;
+        std::vector<std::string> included;
+        std::vector<std::pair<std::string, int>> counted;
+        std::vector<std::string> warnings;
+        for (const auto& [candidate, count] : t) {
+            if (count > 2) {
+                include(candidate, count, included);
+                counted.emplace_back(candidate, count);
+                if (count < 5) warnings.push_back(included.back());
+            }
+            if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
+        }
+        if (!warnings.empty()) message_b(warnings);
+        list_positions();
+        if (counted.size() > 1) resolve_duplicates(counted, included);
+    }
+
+    MutationTable take() { return std::move(table_); }
+
+private:
+    void include(const std::string& candidate, int count, std::vector<std::string>& included) {
+        included.push_back(display_form(candidate, count));
+        positions_.push_back({included.back(), first_slice_number(candidate)});
+    }
+
+    void list_positions() {
+        std::stable_sort(positions_.begin(), positions_.end(),
+                         [](const Position& a, const Position& b) { return a.first_number < b.first_number; });
+        std::vector<std::string> shown;
+        for (const Position& p : positions_) shown.push_back(p.display);
+        const std::string list = list_text(shown);
+        session_.print(gene_id_ + "存在以下可能突变位置： " + list);
+        session_.log().line(" " + gene_id_ + "存在以下可能突变位置：" + list);
+    }
+
+    void resolve_duplicates(const std::vector<std::pair<std::string, int>>& counted,
+                            const std::vector<std::string>& included) {
+        std::vector<std::string> keys;
+        std::unordered_map<std::string, std::vector<std::size_t>> members;
+        for (std::size_t i = 0; i < counted.size(); ++i) {
+            const std::string key = key_of(counted[i].first);
+            auto [it, inserted] = members.try_emplace(key);
+            if (inserted) keys.push_back(key);
+            it->second.push_back(i);
+        }
+        for (const std::string& key : keys)
+            if (members[key].size() == 1) table_.set(key, sequence_of(counted[members[key][0]].first));
+        std::vector<std::string> duplicates;
+        for (std::size_t i = 0; i < counted.size(); ++i)
+            if (members[key_of(counted[i].first)].size() > 1) duplicates.push_back(included[i]);
+        if (!duplicates.empty()) {
+            const std::string list = list_text(duplicates);
+            session_.print("请注意 " + list);
+            session_.log().line(gene_id_ + " 请注意" + list);
+        }
+        for (const std::string& key : keys) {
+            const auto& group = members[key];
+            if (group.size() < 2) continue;
+            std::size_t best = group.front();
+            for (std::size_t i : group)
+                if (counted[i].second > counted[best].second) best = i;
+            table_.set(key, sequence_of(counted[best].first));
+        }
+    }
+
+    void message_a(const std::vector<std::string>& included) {
+        const std::string list = list_text(included);
+        session_.print("请注意 " + list);
+        session_.log().line(" 请注意" + list);
+    }
+
+    void message_b(const std::vector<std::string>& warnings) {
+        const std::string list = list_text(warnings);
+        session_.print("警告！以下为序列数小于5的突变位置： " + list);
+        session_.log().line(" 警告！以下为序列数小于5的突变位置：" + list);
+    }
+
+    Session& session_;
+    const std::string& gene_id_;
+    MutationTable table_;
+    std::vector<Position> positions_;
+};
+
+}  // namespace
+
+Tally tally(const std::vector<std::string>& candidates) {
+    Tally out;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (const std::string& c : candidates) {
+        auto [it, inserted] = index.try_emplace(c, out.size());
+        if (inserted)
+            out.emplace_back(c, 1);
+        else
+            ++out[it->second].second;
+    }
+    return out;
+}
+
+std::string display_form(const std::string& candidate, int count) {
+    return candidate + "为" + std::to_string(count) + "条";
+}
+
+MutationTable select_mutations(Session& session, const std::string& gene_id, const CandidateLists& lists) {
+    Selector selector(session, gene_id);
+    for (const SideCandidates* side : {&lists.left, &lists.right}) {
+        const int max = selector.select_side(tally(side->primary));
+        if (max < 3 && side->open_reads > 5) selector.select_side(tally(side->backup));
+    }
+    selector.select_middle(tally(lists.middle));
+    return selector.take();
+}
+
+}  // namespace genestitch

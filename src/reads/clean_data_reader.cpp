@@ -1,0 +1,90 @@
+#include "reads/clean_data_reader.hpp"
+
+#include <algorithm>
+
+#include "run/discovery.hpp"
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+HitCollector::HitCollector(const SliceTable& table) : table_(table), index_(table) {
+    for (const GeneSlices& gene : table.genes) fast_marking_.push_back(marks_from_occurrences(gene));
+}
+
+void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
+    occurrences_.clear();
+    index_.find_all(sequence, occurrences_);
+    if (occurrences_.empty()) return;
+    std::stable_sort(occurrences_.begin(), occurrences_.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.gene < b.gene; });
+    hits.begin_read(header, sequence);
+    const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
+    for (std::size_t i = 0; i < occurrences_.size();) {
+        std::size_t j = i;
+        while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;
+        const std::uint32_t gene = occurrences_[i].gene;
+        if (fast_marking_[gene])
+            mark_from_occurrences(sequence, table_.genes[gene],
+                                  std::span(occurrences_.data() + i, j - i), scratch_, marked_);
+        else
+            marked_ = mark_literal(sequence, table_.genes[gene]);
+        hits.add(gene, length, marked_, count_open_brackets(marked_) > 1);
+        i = j;
+    }
+}
+
+bool HitCollector::collect(LineReader& lines, HitReads& hits) {
+    bool header_pending = false;
+    std::string_view raw;
+    for (;;) {
+        const auto result = lines.next(raw);
+        if (result == LineReader::Result::end) return true;
+        if (result == LineReader::Result::bad_encoding) return false;
+        const std::string_view line = utf8::strip(raw);
+        if (line.empty()) continue;
+        if (line.find('@') != std::string_view::npos) {
+            header_.assign(line);
+            header_pending = true;
+        } else if (header_pending) {
+            header_pending = false;
+            take_read(header_, line, hits);
+        }
+    }
+}
+
+std::vector<GeneGroup> group_by_gene(const HitReads& hits, const std::vector<std::uint32_t>& entries) {
+    std::vector<GeneGroup> groups;
+    std::vector<std::int64_t> group_of;
+    for (std::uint32_t e : entries) {
+        const std::uint32_t gene = hits.entries()[e].gene;
+        if (gene >= group_of.size()) group_of.resize(gene + 1, -1);
+        if (group_of[gene] < 0) {
+            group_of[gene] = static_cast<std::int64_t>(groups.size());
+            groups.push_back({gene, {}});
+        }
+        groups[static_cast<std::size_t>(group_of[gene])].entries.push_back(e);
+    }
+    return groups;
+}
+
+CleanDataFile read_clean_data(Session& session, const std::string& table_name,
+                              HitCollector& collector, bool extract_only) {
+    OpenedInput opened = open_chosen_file(session, table_name, FileRole::clean_data);
+    CleanDataFile file;
+    file.name = opened.name_in_effect;
+    LineReader lines(std::move(opened.file));
+    if (!collector.collect(lines, file.hits)) stop_not_utf8(session, file.name);
+    if (!extract_only) {
+        session.print(session.log().last_stamp() + " 请耐心等候…………");
+        session.log().line(" 请耐心等候…………");
+    }
+    const auto& entries = file.hits.entries();
+    for (std::uint32_t e = 0; e < entries.size(); ++e)
+        if (entries[e].linked) file.linked.push_back(e);
+    const std::string count = std::to_string(file.linked.size());
+    session.print("基于参考序列在" + file.name + "中搜索到clean reads" + count + "条");
+    session.log().line(" 基于参考序列在" + file.name + "中搜索到clean reads" + count + "条");
+    return file;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reads/hit_reads.hpp"
+#include "reads/marking.hpp"
+#include "reads/slice_index.hpp"
+#include "reference/slices.hpp"
+#include "run/files.hpp"
+#include "run/session.hpp"
+
+namespace genestitch {
+
+// Finds and marks the hit reads of clean-data text for one pass's slice table.
+class HitCollector {
+public:
+    explicit HitCollector(const SliceTable& table);
+
+    // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
+    // Returns false when the text stops being UTF-8 (the reads before that point are kept).
+    bool collect(LineReader& lines, HitReads& hits);
+
+    // Tests and marks one read; exposed for tests and benchmarks.
+    void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
+
+private:
+    const SliceTable& table_;
+    SliceIndex index_;
+    std::vector<bool> fast_marking_;
+    std::vector<Occurrence> occurrences_;
+    MarkingScratch scratch_;
+    std::string marked_;
+    std::string header_;
+};
+
+struct CleanDataFile {
+    std::string name;                   // the file name in effect (`fname`)
+    HitReads hits;                      // `xiaojihe` with `xiaojihebeifen` and `cleandatachangdu`
+    std::vector<std::uint32_t> linked;  // `xinxiaojihe`: entries holding two markers or more
+};
+
+// Entries of one gene in the order given: `xiaojihezidiandezidian` / `xinxiaojihezidiandezidian`.
+struct GeneGroup {
+    std::uint32_t gene;
+    std::vector<std::uint32_t> entries;
+};
+std::vector<GeneGroup> group_by_gene(const HitReads& hits, const std::vector<std::uint32_t>& entries);
+
+// Opens (with the re-prompt), reads, marks and reports one clean-data file.
+CleanDataFile read_clean_data(Session& session, const std::string& table_name,
+                              HitCollector& collector, bool extract_only);
+
+}  // namespace genestitch

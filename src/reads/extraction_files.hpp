@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "reads/clean_data_reader.hpp"
+#include "reference/slices.hpp"
+#include "run/session.hpp"
+
+namespace genestitch {
+
+// Replaces path separators and control characters so that a name taken from the input can only
+// name a file in the working folder.
+std::string safe_name_part(std::string_view text);
+
+// `xulietiquwenjian`: every extraction file of the run, in creation order.
+class ExtractionFiles {
+public:
+    // One file per gene with linked reads, holding each linked read's hit key and unmarked read.
+    void write_for(Session& session, const CleanDataFile& file, const SliceTable& table,
+                   const std::vector<GeneGroup>& linked_by_gene);
+    // "00_clean_reads_合并（time）.txt": every extraction file, header lines numbered.
+    void write_merged(Session& session) const;
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    std::string unused_name(std::string_view gene_id, std::string_view file_name);
+
+    std::vector<std::string> names_;
+    std::unordered_set<std::string> taken_;
+};
+
+// The end of an extract-only run: the run log closed, the unused reliable-results file removed.
+void finish_extract_only(Session& session);
+
+}  // namespace genestitch

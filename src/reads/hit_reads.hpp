@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "reads/arena.hpp"
+
+namespace genestitch {
+
+// One entry of the hit-read map: a read kept for one gene whose slice it carries. Its hit key is
+// gene ID + "<" + header.
+struct HitRead {
+    std::uint32_t gene;         // index into SliceTable::genes
+    std::string_view header;    // the stripped header line, '@' included
+    std::string_view sequence;  // as read (the unmarked copy)
+    std::string_view marked;    // the marked form; kept only for linked reads
+    std::uint32_t length;       // characters of the sequence
+    bool linked;                // the marked form holds more than one "《"
+};
+
+// The hit reads of one clean-data file in hit-read map order. Texts live in one arena; a repeated
+// hit key takes the newer read in the place of the first.
+class HitReads {
+public:
+    // `header` and `sequence` are stored once per read, however many genes it hits.
+    void begin_read(std::string_view header, std::string_view sequence);
+    void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
+
+    const std::vector<HitRead>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    std::size_t slot_of(std::uint32_t gene, std::string_view header) const;
+    void grow();
+
+    Arena arena_;
+    std::vector<HitRead> entries_;
+    std::vector<std::uint32_t> slots_;  // entry index + 1, 0 when free
+    std::string_view header_, sequence_;
+    bool stored_ = false;
+};
+
+}  // namespace genestitch

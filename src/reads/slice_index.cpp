@@ -1,0 +1,87 @@
+#include "reads/slice_index.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace genestitch {
+
+namespace {
+constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ULL;  // odd, so the top bits mix every byte
+constexpr int kBitmapBits = 20;
+
+int shift_for(std::size_t entries, int min_bits) {
+    int bits = min_bits;
+    while ((std::size_t{1} << bits) < entries * 2) ++bits;
+    return 64 - bits;
+}
+}  // namespace
+
+SliceIndex::SliceIndex(const SliceTable& table)
+    : table_(table), width_(static_cast<std::size_t>(table.k)), top_power_(1) {
+    for (std::size_t i = 1; i < width_; ++i) top_power_ *= kBase;
+    for (std::uint32_t g = 0; g < table.genes.size(); ++g) {
+        const auto& slices = table.genes[g].slices;
+        for (std::uint32_t s = 0; s < slices.size(); ++s)
+            refs_.push_back({hash_of(slices[s].sequence.data()), g, s});
+    }
+    // Same hash together; within a hash, gene order then slice order.
+    std::stable_sort(refs_.begin(), refs_.end(),
+                     [](const Ref& a, const Ref& b) { return a.hash < b.hash; });
+
+    bitmap_shift_ = shift_for(refs_.size() * 64, kBitmapBits);
+    bitmap_.assign((std::size_t{1} << (64 - bitmap_shift_)) / 64, 0);
+    bucket_shift_ = shift_for(refs_.size(), 4);
+    buckets_.assign(std::size_t{1} << (64 - bucket_shift_), Bucket{});
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::uint32_t i = 0; i < refs_.size();) {
+        std::uint32_t j = i;
+        while (j < refs_.size() && refs_[j].hash == refs_[i].hash) ++j;
+        const std::uint64_t hash = refs_[i].hash;
+        const std::uint64_t bit = hash >> bitmap_shift_;
+        bitmap_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        std::size_t at = hash >> bucket_shift_;
+        while (buckets_[at].count != 0) at = (at + 1) & mask;
+        buckets_[at] = {hash, i, j - i};
+        i = j;
+    }
+}
+
+std::uint64_t SliceIndex::hash_of(const char* bytes) const {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < width_; ++i) h = h * kBase + static_cast<unsigned char>(bytes[i]);
+    return h;
+}
+
+const SliceIndex::Bucket* SliceIndex::find_bucket(std::uint64_t hash) const {
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::size_t at = hash >> bucket_shift_;; at = (at + 1) & mask) {
+        const Bucket& bucket = buckets_[at];
+        if (bucket.count == 0) return nullptr;
+        if (bucket.hash == hash) return &bucket;
+    }
+}
+
+void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
+    if (refs_.empty() || read.size() < width_) return;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(read.data());
+    const std::size_t last_start = read.size() - width_;
+    std::uint64_t h = hash_of(read.data());
+    for (std::size_t pos = 0;; ++pos) {
+        const std::uint64_t bit = h >> bitmap_shift_;
+        if (bitmap_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) {
+            if (const Bucket* bucket = find_bucket(h)) {
+                for (std::uint32_t r = bucket->first; r < bucket->first + bucket->count; ++r) {
+                    const Ref& ref = refs_[r];
+                    const std::string& seq = table_.genes[ref.gene].slices[ref.slice].sequence;
+                    if (seq.size() <= read.size() - pos &&
+                        std::memcmp(seq.data(), bytes + pos, seq.size()) == 0)
+                        out.push_back({ref.gene, ref.slice, static_cast<std::uint32_t>(pos)});
+                }
+            }
+        }
+        if (pos == last_start) break;
+        h = (h - bytes[pos] * top_power_) * kBase + bytes[pos + width_];
+    }
+}
+
+}  // namespace genestitch

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+struct Occurrence {
+    std::uint32_t gene;   // index into SliceTable::genes
+    std::uint32_t slice;  // index into that gene's slices (slice number - 1)
+    std::uint32_t pos;    // byte offset in the read
+};
+
+// Finds every occurrence of every slice in a read in one pass over its bytes: a rolling hash of
+// each k-byte window is checked against a bitmap of slice prefixes, and only a bitmap hit is
+// looked up and compared in full. Any bytes work, not only nucleotide letters.
+class SliceIndex {
+public:
+    explicit SliceIndex(const SliceTable& table);
+
+    // Appends the occurrences of all slices in `read` to `out`, ordered by position.
+    void find_all(std::string_view read, std::vector<Occurrence>& out) const;
+
+private:
+    struct Ref {
+        std::uint64_t hash;
+        std::uint32_t gene;
+        std::uint32_t slice;
+    };
+    struct Bucket {
+        std::uint64_t hash = 0;
+        std::uint32_t first = 0;  // into refs_
+        std::uint32_t count = 0;  // 0: empty bucket
+    };
+
+    std::uint64_t hash_of(const char* bytes) const;
+    const Bucket* find_bucket(std::uint64_t hash) const;
+
+    const SliceTable& table_;
+    std::size_t width_;       // window length in bytes (k)
+    std::uint64_t top_power_; // B^(width - 1)
+    std::vector<std::uint64_t> bitmap_;
+    int bitmap_shift_;
+    std::vector<Ref> refs_;
+    std::vector<Bucket> buckets_;
+    int bucket_shift_;
+};
+
+}  // namespace genestitch

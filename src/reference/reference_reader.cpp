@@ -1,0 +1,147 @@
+#include "reference/reference_reader.hpp"
+
+#include <unordered_map>
+
+#include "run/discovery.hpp"
+#include "run/errors.hpp"
+#include "run/list_text.hpp"
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+namespace {
+
+bool is_nucleotide_letter(char32_t c) {
+    switch (c) {
+        case U'A': case U'T': case U'C': case U'G':
+        case U'a': case U't': case U'c': case U'g':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ends_with(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+class ReferenceBuilder {
+public:
+    explicit ReferenceBuilder(Session& session) : session_(session) {}
+
+    void close_record(const std::string& id, std::string&& sequence) {
+        if (sequence.empty()) {
+            session_.print("\n请注意\"" + id + "\"基因序列为空，将跳过！");
+            session_.log().line(" 请注意" + id + "基因序列为空，将跳过！");
+            session_.prompt(kContinuePrompt);
+            return;
+        }
+        if (has_reserved_character(id)) {
+            session_.print("\n请注意\"" + id + "\"基因ID含有保留字符（<、@、《、》），将跳过！");
+            session_.log().line(" 请注意" + id + "基因ID含有保留字符（<、@、《、》），将跳过！");
+            return;
+        }
+        auto [it, inserted] = index_.try_emplace(id, genes_.size());
+        if (inserted) {
+            genes_.push_back({id, std::move(sequence)});
+        } else {
+            genes_[it->second].sequence = std::move(sequence);
+            session_.print("\n重复基因ID：" + id);
+            session_.log().line(" 重复基因ID：" + id);
+        }
+        report_special_characters(genes_[it->second]);
+    }
+
+    ReferenceGenes take() { return std::move(genes_); }
+
+private:
+    void report_special_characters(const Gene& gene) {
+        const std::string_view seq = gene.sequence;
+        std::size_t pos = 0;
+        while (pos < seq.size()) {
+            const std::size_t start = pos;
+            if (is_nucleotide_letter(utf8::next(seq, pos))) continue;
+            const std::string character(seq.substr(start, pos - start));
+            session_.print("\n请注意！参考基因" + gene.id + "中存在特殊字符：" + character);
+            session_.log().line(" 请注意！参考基因" + gene.id + "中存在特殊字符：" + character);
+        }
+    }
+
+    Session& session_;
+    ReferenceGenes genes_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+void warn(Session& session, const std::string& id, std::string_view what) {
+    session.print("请注意！" + id + std::string(what));
+    session.log().line(" 请注意！" + id + std::string(what));
+}
+
+void check_genes(Session& session, const ReferenceGenes& genes) {
+    for (const Gene& gene : genes)
+        if (utf8::length(gene.sequence) % 3 != 0) warn(session, gene.id, "基因长度不是3的倍数！");
+    for (const Gene& gene : genes) {
+        const std::string_view start = std::string_view(gene.sequence).substr(0, 3);
+        if (start != "ATG" && start != "atg") warn(session, gene.id, "基因序列不是以ATG开头！");
+    }
+    for (const Gene& gene : genes) {
+        bool stop = false;
+        for (std::string_view codon : {"TAA", "TAG", "TGA", "taa", "tag", "tga"})
+            stop = stop || ends_with(gene.sequence, codon);
+        if (!stop) warn(session, gene.id, "基因序列不以终止子结束！");
+    }
+}
+
+void report_summary(Session& session, const ReferenceGenes& genes) {
+    std::vector<std::string> ids;
+    for (const Gene& gene : genes) ids.push_back(gene.id);
+    const std::string count = std::to_string(genes.size());
+    const std::string list = list_text(ids);
+    session.print("\n共读取了" + count + "条参考基因序列! " + list);
+    session.log().line(" 共读取了" + count + "条参考基因序列!" + list);
+}
+
+}  // namespace
+
+bool has_reserved_character(std::string_view id) {
+    return id.find('<') != std::string_view::npos || id.find('@') != std::string_view::npos ||
+           id.find("《") != std::string_view::npos || id.find("》") != std::string_view::npos;
+}
+
+ReferenceGenes read_reference(Session& session, const std::string& name, InputFile file) {
+    LineReader lines(std::move(file));
+    ReferenceBuilder builder(session);
+    std::string id;
+    std::string sequence;
+    std::string_view raw;
+    for (;;) {
+        const auto result = lines.next(raw);
+        if (result == LineReader::Result::end) break;
+        if (result == LineReader::Result::bad_encoding) stop_not_utf8(session, name);
+        const std::string_view line = utf8::strip(raw);
+        if (line.empty()) continue;
+        const std::size_t first = line.find('>');
+        if (first != std::string_view::npos) {
+            if (!id.empty()) builder.close_record(id, std::move(sequence));
+            const std::string_view rest = line.substr(first + 1);
+            id.assign(rest.substr(0, rest.find('>')));
+            sequence.clear();
+        } else if (!id.empty()) {
+            sequence.append(line);
+        } else {
+            session.stop("\n请注意\"" + name + "\"文件不符合\u200cFASTA格式，请修改！",
+                         " 请注意" + name + "文件不符合\u200cFASTA格式，请修改！");
+        }
+    }
+    if (!id.empty()) builder.close_record(id, std::move(sequence));
+
+    ReferenceGenes genes = builder.take();
+    if (genes.empty())
+        session.stop("\n请注意，无法从\"" + name + "\"文件读取到参考基因序列，请检查！",
+                     " 请注意，无法从" + name + "文件读取到参考基因序列，请检查！");
+    check_genes(session, genes);
+    report_summary(session, genes);
+    return genes;
+}
+
+}  // namespace genestitch

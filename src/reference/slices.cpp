@@ -1,0 +1,58 @@
+#include "reference/slices.hpp"
+
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+std::string slice_key(std::string_view gene_id, long long number) {
+    std::string key(gene_id);
+    key += '<';
+    key += std::to_string(number);
+    return key;
+}
+
+std::string region_key(std::string_view gene_id, long long first, long long last) {
+    return slice_key(gene_id, first) + "-" + std::to_string(last);
+}
+
+std::string marker(std::string_view key) {
+    std::string text = "《";
+    text += key;
+    text += "》";
+    return text;
+}
+
+std::string_view gene_of_key(std::string_view key) { return key.substr(0, key.find('<')); }
+
+std::string_view number_part(std::string_view key) {
+    const std::size_t open = key.find('<');
+    if (open == std::string_view::npos) return {};
+    const std::string_view rest = key.substr(open + 1);
+    return rest.substr(0, rest.find('<'));
+}
+
+std::size_t GeneSlices::last_slice_length() const { return utf8::length(slices.back().sequence); }
+
+SliceTable cut_slices(const ReferenceGenes& genes, int k) {
+    SliceTable table;
+    table.k = k;
+    const auto width = static_cast<std::size_t>(k);
+    for (const Gene& gene : genes) {
+        const std::string_view seq = gene.sequence;
+        GeneSlices cut{gene.id, {}};
+        std::size_t begin = 0;
+        while (true) {
+            const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
+            if (utf8::length(seq.substr(begin, end - begin)) < width) break;
+            const int number = static_cast<int>(cut.slices.size()) + 1;
+            cut.slices.push_back({number, slice_key(gene.id, number), std::string(seq.substr(begin, end - begin))});
+            begin = end;
+        }
+        if (cut.slices.empty()) continue;
+        cut.slices.back().sequence.append(seq.substr(begin));
+        table.genes.push_back(std::move(cut));
+    }
+    return table;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,87 @@
+#include "results/result_table.hpp"
+
+#include "results/translation.hpp"
+#include "run/discovery.hpp"
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+std::string nucleotide_record_name(const Assembly& a, int record_number) {
+    std::string name = ">";
+    name.append(a.gene_id).append("_").append(a.file_name).append("_");
+    if (a.kind == RecordKind::unmutated)
+        name += a.pass == PassKind::first ? "无突变" : "无突变(验证)";
+    else
+        name += a.pass == PassKind::first ? "有突变" : "有突变(验证)";
+    name.append(std::to_string(record_number)).append("_").append(a.grade);
+    if (a.kind == RecordKind::mutant) name.append("_").append(std::to_string(a.mutations)).append("个突变位置");
+    return name;
+}
+
+bool is_reliable(std::string_view name) {
+    return name.find("无突变") != std::string_view::npos ||
+           name.find(kExcellent) != std::string_view::npos ||
+           name.find(kGood) != std::string_view::npos;
+}
+
+void ResultTable::record(Session& session, const Assembly& assembly, int& record_number) {
+    Record nucleotide{nucleotide_record_name(assembly, record_number), assembly.sequence};
+    ++record_number;
+    session.print(nucleotide.name + " " + nucleotide.text);
+    session.log().line("    " + nucleotide.name + "    " + nucleotide.text);
+
+    Record protein{nucleotide.name + "_蛋白序列", {}};
+    if (utf8::length(assembly.sequence) % 3 != 0) {
+        protein.name += "(注意：基因序列不是3的倍数)";
+        protein.text = "(注意：基因序列不是3的倍数)";
+    } else {
+        protein.text = translate_gene_to_amino_acid(assembly.sequence);
+    }
+    nucleotides_.push_back(std::move(nucleotide));
+    if (protein.text.find('X') != std::string::npos && utf8::length(assembly.sequence) % 3 == 0) {
+        session.print("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
+        session.log().line(" 请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
+    }
+    session.print(protein.name + " " + protein.text);
+    session.log().line("    " + protein.name + "    " + protein.text);
+    proteins_.push_back(std::move(protein));
+}
+
+void ResultTable::write_reliable_file(Session& session) {
+    const std::string temporary = std::string(kReliableResultsName) + ".tmp";
+    OutputFile out = session.files().create(temporary);
+    out.line("拼接结果较可靠的序列：");
+    for (const auto* records : {&nucleotides_, &proteins_})
+        for (const Record& r : *records)
+            if (is_reliable(r.name)) {
+                out.line(r.name);
+                out.line(r.text);
+            }
+    out.close();
+    session.files().rename(temporary, kReliableResultsName);
+    written_ = nucleotides_.size();
+}
+
+void ResultTable::checkpoint(Session& session) {
+    if (nucleotides_.size() != written_) write_reliable_file(session);
+}
+
+void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {
+    write_reliable_file(session);
+    OutputFile all = session.files().create(kAllResultsName);
+    all.line("所有拼接结果：");
+    for (const auto* records : {&nucleotides_, &proteins_})
+        for (const Record& r : *records) {
+            all.line(r.name);
+            all.line(r.text);
+        }
+    all.close();
+    session.log().line(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
+    for (const auto* records : {&nucleotides_, &proteins_})
+        for (const Record& r : *records) {
+            session.log().untimed(r.name);
+            session.log().untimed(r.text);
+        }
+}
+
+}  // namespace genestitch

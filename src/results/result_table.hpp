@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/session.hpp"
+
+namespace genestitch {
+
+enum class PassKind { first, verification };
+enum class RecordKind { unmutated, mutant };
+
+inline constexpr std::string_view kExcellent = "覆盖度极佳";
+inline constexpr std::string_view kGood = "覆盖度好";
+inline constexpr std::string_view kFair = "覆盖度一般";
+inline constexpr std::string_view kPoor = "覆盖度差";
+inline constexpr std::string_view kVeryPoor = "覆盖度极差";
+
+struct Record {
+    std::string name;
+    std::string text;
+};
+
+// What one assembly is recorded as.
+struct Assembly {
+    std::string_view gene_id;
+    std::string_view file_name;
+    PassKind pass;
+    RecordKind kind;
+    std::string_view grade;
+    std::size_t mutations = 0;  // mutants only
+    std::string sequence;
+};
+
+std::string nucleotide_record_name(const Assembly& assembly, int record_number);
+bool is_reliable(std::string_view record_name);
+
+// `jieguozidian`: every record of the run, nucleotide and protein records each in creation order.
+// Records are kept as pairs, so two records that happen to share a name both keep their text.
+class ResultTable {
+public:
+    // Adds the nucleotide and protein records, showing and logging both. Uses and advances the
+    // gene's record number `jieguobianhao`.
+    void record(Session& session, const Assembly& assembly, int& record_number);
+
+    // Writes the reliable-results file whole, unless nothing was added since it was last written.
+    void checkpoint(Session& session);
+    // Both result files from the table, and the table into the run log.
+    void rewrite_at_end_of_pass(Session& session, PassKind pass);
+
+    const std::vector<Record>& nucleotides() const { return nucleotides_; }
+    const std::vector<Record>& proteins() const { return proteins_; }
+
+private:
+    void write_reliable_file(Session& session);
+
+    std::vector<Record> nucleotides_;
+    std::vector<Record> proteins_;
+    std::size_t written_ = 0;  // records in the table when the reliable-results file was written
+};
+
+}  // namespace genestitch

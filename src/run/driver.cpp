@@ -1,0 +1,212 @@
+#include "run/driver.hpp"
+
+#include <optional>
+
+#include "assembly/mutant_assembly.hpp"
+#include "assembly/reference_assembly.hpp"
+#include "mutations/candidates.hpp"
+#include "mutations/read_classes.hpp"
+#include "mutations/selection.hpp"
+#include "reads/clean_data_reader.hpp"
+#include "reads/extraction_files.hpp"
+#include "reads/marking.hpp"
+#include "reads/read_length.hpp"
+#include "reference/reference_reader.hpp"
+#include "reference/slices.hpp"
+#include "results/result_table.hpp"
+#include "run/discovery.hpp"
+#include "run/errors.hpp"
+#include "run/list_text.hpp"
+#include "run/session.hpp"
+
+namespace genestitch {
+
+namespace {
+
+void print_banner(Session& session) {
+    session.print("##########################################");
+    session.print("#               genestitch               #");
+    session.print("##        基因切片拼接与突变检测        ##");
+    session.print("###            版本号：v3.6            ###");
+    session.print("##########################################");
+    session.print("");
+}
+
+void write_log_header(RunLog& log) {
+    log.untimed("###genestitch 基因切片拼接与突变检测 v3.6###");
+    log.untimed("###重要参数一，定义切片长度为" +
+                list_text(std::vector<int>(std::begin(kSliceLengths), std::end(kSliceLengths))) + "bp。");
+    log.untimed("###重要参数二，成功匹配到read的次数，设置为" + std::to_string(kSupportThreshold) + "。");
+}
+
+bool asks_for_extraction_only(const std::string& answer) {
+    return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
+}
+
+// The run state: everything that outlives a pass.
+class Run {
+public:
+    explicit Run(Session& session) : session_(session) {}
+
+    void start() {
+        print_banner(session_);
+        session_.files().create(kReliableResultsName).close();
+        session_.log().open(session_.files());
+        write_log_header(session_.log());
+        session_.print("\n请确保输入文件为utf-8编码！\n");
+        session_.print("\n自动读入文件列表……\n");
+        session_.log().line(" 自动读入文件列表……");
+        inputs_ = discover_inputs(session_);
+    }
+
+    // Returns false when the run ended inside the pass (extract-only mode).
+    bool run_pass(int k) {
+        const PassKind pass = k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
+        OpenedInput reference =
+            open_chosen_file(session_, inputs_.reference_name(), FileRole::reference);
+        const ReferenceGenes genes =
+            read_reference(session_, reference.name_in_effect, std::move(reference.file));
+        bool extract_only = false;
+        if (pass == PassKind::first)
+            extract_only = asks_for_extraction_only(session_.prompt(
+                "请确认无误，输入回车开始（注：如果只提取clean reads则输入“T”）: "));
+        if (extract_only) {
+            session_.print("\n clean reads提取中，请耐心等候…………");
+            session_.log().line(" clean reads提取中，请耐心等候…………");
+        } else {
+            session_.print("\n开始比对，运行时间较长，请耐心等候…………");
+            session_.log().line(" 开始比对，运行时间较长，请耐心等候…………");
+        }
+        const SliceTable table = cut_slices(genes, k);
+        HitCollector collector(table);
+        for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
+            const bool last = i + 1 == inputs_.clean_numbers.size();
+            CleanDataFile file =
+                read_clean_data(session_, inputs_.name(inputs_.clean_numbers[i]), collector, extract_only);
+            if (pass == PassKind::first)
+                extraction_.write_for(session_, file, table, group_by_gene(file.hits, file.linked));
+            if (last) extraction_.write_merged(session_);
+            if (extract_only) {
+                if (last) {
+                    finish_extract_only(session_);
+                    return false;
+                }
+                continue;
+            }
+            const auto read_length = settle_read_length(session_, file);
+            if (read_length) process_genes(table, file, pass, *read_length);
+        }
+        end_pass(pass);
+        return true;
+    }
+
+private:
+    void process_genes(const SliceTable& table, const CleanDataFile& file, PassKind pass,
+                       std::int64_t read_length) {
+        std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
+        for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
+            linked_of[group.gene] = group.entries;
+        for (std::uint32_t g = 0; g < table.genes.size(); ++g)
+            process_gene(table, table.genes[g], file, linked_of[g], pass, read_length);
+    }
+
+    void process_gene(const SliceTable& table, const GeneSlices& gene, const CleanDataFile& file,
+                      const std::vector<std::uint32_t>& linked, PassKind pass, std::int64_t read_length) {
+        int record_number = 1;  // `jieguobianhao`
+        const int n = static_cast<int>(gene.slices.size());
+        WorkingCopy copy;
+        copy.markers_intact = marks_from_occurrences(gene);
+        for (std::uint32_t e : linked) {
+            const HitRead& read = file.hits.entries()[e];
+            copy.reads.emplace_back(read.marked);
+            copy.markers_intact = copy.markers_intact && read.sequence.find("《") == std::string_view::npos &&
+                                  read.sequence.find("》") == std::string_view::npos;
+        }
+
+        const std::vector<std::string_view> marked(copy.reads.begin(), copy.reads.end());
+        const ChainSupport support = slice_chain_support(gene, marked);
+        const CoverageGrade grade = grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
+            const char* level = m == CoverageMessage::good        ? "参考基因覆盖度程度好"
+                                : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
+                                                                  : "参考基因覆盖度程度一般";
+            session_.print(gene.gene_id + level);
+            session_.log().line(" " + gene.gene_id + level);
+        });
+        if (grade.assembled(n)) {
+            std::string sequence;
+            for (const Slice& slice : gene.slices) sequence += slice.sequence;
+            results_.record(session_,
+                            {gene.gene_id, file.name, pass, RecordKind::unmutated, grade.label(n), 0,
+                             std::move(sequence)},
+                            record_number);
+            results_.checkpoint(session_);
+        }
+
+        const ReadClasses classes = classify_reads(copy.reads, gene, table.k);
+        CandidateLists lists;
+        lists.left = left_candidates(copy.reads, classes.left_open, gene, table.k);
+        lists.right = right_candidates(copy.reads, classes.right_open, gene, table.k);
+        lists.middle = middle_candidates(copy.reads, classes.gapped, gene, table.k);
+        MutationTable selected = select_mutations(session_, gene.gene_id, lists);
+        const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
+        run_combination_search(session_, std::move(selected), copy, context);
+        results_.checkpoint(session_);
+    }
+
+    void end_pass(PassKind pass) {
+        results_.rewrite_at_end_of_pass(session_, pass);
+        const std::string stamp = session_.log().stamp_now();
+        const std::string count = std::to_string(results_.nucleotides().size());
+        session_.log().line_at(stamp, " 成功拼接序列" + count + "条");
+        if (pass == PassKind::first) {
+            session_.print("\n成功拼接序列" + count + "条");
+            session_.log().line_at(stamp, " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证");
+            session_.prompt("程序第一阶段运行完毕，\"ctrl+c\"关闭，或输入回车进行验证: ");
+        } else {
+            session_.log().line_at(stamp, " 所有程序运行完毕！");
+            session_.log().close();
+            session_.print("\n成功拼接序列" + count + "条");
+            session_.final_prompt("所有程序运行完毕，输入回车退出程序: ");
+            session_.print("\n");
+        }
+    }
+
+    Session& session_;
+    InputFiles inputs_;
+    ResultTable results_;        // `jieguozidian`
+    ExtractionFiles extraction_;  // `xulietiquwenjian`
+};
+
+void handle_failure(Session& session, const char* prefix, const char* what) {
+    try {
+        session.print(std::string(prefix) + what);
+        if (session.log().is_open()) session.log().line(" 所有运行错误！");
+    } catch (...) {
+        // The report of a failure must not fail the exit prompt.
+    }
+    session.final_prompt(kExitPrompt);
+}
+
+}  // namespace
+
+int run_genestitch(Console& console, Workspace& files, Clock& clock) {
+    Session session(console, files, clock);
+    try {
+        Run run(session);
+        run.start();
+        for (int k : kSliceLengths)
+            if (!run.run_pass(k)) break;
+    } catch (const OrderlyStop&) {
+        session.final_prompt(kExitPrompt);
+    } catch (const DivisionByZero& failure) {
+        handle_failure(session, "错误: ", failure.what());
+    } catch (const std::exception& failure) {
+        handle_failure(session, "发生了一个错误: ", failure.what());
+    } catch (...) {
+        handle_failure(session, "发生了一个错误: ", "未知错误");
+    }
+    console.flush();
+    return 0;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,192 @@
+#include "run/files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "run/utf8.hpp"
+
+namespace genestitch {
+
+namespace {
+std::runtime_error file_error(const std::string& what, const std::string& name) {
+    return std::runtime_error(what + "：" + name + "（" + std::strerror(errno) + "）");
+}
+}  // namespace
+
+std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return InputFile(fd);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputFile::read(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, into, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) throw file_error("无法读取文件", "");
+    }
+}
+
+LineReader::LineReader(InputFile file, std::size_t chunk_size)
+    : file_(std::move(file)), chunk_size_(chunk_size), buffer_(chunk_size) {}
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        scanned_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() - end_ < chunk_size_ / 2) buffer_.resize(buffer_.size() * 2);
+    const std::size_t n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (n == 0) eof_ = true;
+    end_ += n;
+    return n > 0;
+}
+
+const char* LineReader::find_line_end() {
+    const char* from = buffer_.data() + scanned_;
+    const std::size_t avail = end_ - scanned_;
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
+    const std::size_t before_lf = lf ? static_cast<std::size_t>(lf - from) : avail;
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', before_lf));
+    const char* stop = cr ? cr : lf;
+    scanned_ = stop ? static_cast<std::size_t>(stop - buffer_.data()) : end_;
+    return stop;
+}
+
+LineReader::Result LineReader::next(std::string_view& line) {
+    for (;;) {
+        if (pending_cr_) {
+            if (begin_ == end_ && fill()) continue;
+            if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+            pending_cr_ = false;
+            scanned_ = begin_;
+        }
+        const char* stop = find_line_end();
+        if (!stop && !eof_) {
+            fill();
+            continue;
+        }
+        if (!stop && begin_ == end_) return Result::end;
+        const char* start = buffer_.data() + begin_;
+        const std::size_t length =
+            stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
+        line = std::string_view(start, length);
+        if (!utf8::is_valid(line)) return Result::bad_encoding;
+        terminated_ = stop != nullptr;
+        begin_ += length + (stop ? 1 : 0);
+        scanned_ = begin_;
+        pending_cr_ = stop && *stop == '\r';
+        return Result::line;
+    }
+}
+
+OutputFile OutputFile::create(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw file_error("无法写入文件", path.filename().string());
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    return OutputFile(file, path.filename().string());
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : file_(other.file_), name_(std::move(other.name_)) {
+    other.file_ = nullptr;
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (file_) std::fclose(file_);
+        file_ = other.file_;
+        name_ = std::move(other.name_);
+        other.file_ = nullptr;
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    if (file_) std::fclose(file_);
+}
+
+void OutputFile::write(std::string_view text) {
+    if (!file_) throw std::runtime_error("文件已关闭：" + name_);
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw file_error("无法写入文件", name_);
+}
+
+void OutputFile::flush() {
+    if (file_ && std::fflush(file_) != 0) throw file_error("无法写入文件", name_);
+}
+
+void OutputFile::close() {
+    if (!file_) return;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) throw file_error("无法关闭文件", name_);
+}
+
+std::vector<std::string> Workspace::list_names() const {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(dir_.c_str());
+    if (!dir) throw file_error("无法列出文件夹", dir_.string());
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::uint64_t Workspace::size_of(std::string_view name) const {
+    struct stat info {};
+    if (::stat(path_of(name).c_str(), &info) != 0)
+        throw file_error("无法读取文件大小", std::string(name));
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::filesystem::path Workspace::path_of(std::string_view name) const {
+    const std::filesystem::path path{std::string(name)};
+    return path.is_absolute() ? path : dir_ / path;
+}
+
+std::optional<InputFile> Workspace::open_input(std::string_view name) const {
+    if (name.empty()) return std::nullopt;
+    return InputFile::open(path_of(name));
+}
+
+OutputFile Workspace::create(std::string_view name) const { return OutputFile::create(path_of(name)); }
+
+bool Workspace::exists(std::string_view name) const {
+    struct stat info {};
+    return ::stat(path_of(name).c_str(), &info) == 0;
+}
+
+void Workspace::remove(std::string_view name) const {
+    if (::unlink(path_of(name).c_str()) != 0) throw file_error("无法删除文件", std::string(name));
+}
+
+void Workspace::rename(std::string_view from, std::string_view to) const {
+    if (::rename(path_of(from).c_str(), path_of(to).c_str()) != 0)
+        throw file_error("无法重命名文件", std::string(from));
+}
+
+}  // namespace genestitch

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace genestitch::utf8 {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid(std::string_view bytes);
+
+// Counts code points of valid UTF-8 text (continuation bytes are skipped).
+std::size_t length(std::string_view text);
+
+// Byte offset of code point number `count`, or text.size() when the text is shorter.
+std::size_t offset_of(std::string_view text, std::size_t count);
+
+std::string_view first(std::string_view text, std::size_t count);
+std::string_view last(std::string_view text, std::size_t count);
+
+// Decodes the code point at `pos` of valid text and moves `pos` past it.
+char32_t next(std::string_view text, std::size_t& pos);
+
+void append(std::string& out, char32_t code_point);
+
+// The white-space set that stripping removes.
+bool is_white_space(char32_t code_point);
+std::string_view strip(std::string_view text);
+
+inline bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace genestitch::utf8
