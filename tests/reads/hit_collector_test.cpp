@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reads/clean_data_reader.hpp"
+#include "reads/marking.hpp"
+#include "run/utf8.hpp"
+#include "support/run_harness.hpp"
+
+namespace genestitch {
+namespace {
+
+// The literal definition: a read hits a gene when any slice occurs in it; it is marked slice by
+// slice with string replacement.
+struct LiteralHit {
+    std::uint32_t gene;
+    std::string marked;
+};
+std::vector<LiteralHit> literal_hits(const SliceTable& table, const std::string& read) {
+    std::vector<LiteralHit> out;
+    for (std::uint32_t g = 0; g < table.genes.size(); ++g) {
+        bool hit = false;
+        for (const Slice& s : table.genes[g].slices) hit = hit || read.find(s.sequence) != std::string::npos;
+        if (hit) out.push_back({g, mark_literal(read, table.genes[g])});
+    }
+    return out;
+}
+
+std::string random_text(std::mt19937& rng, std::size_t n, const std::vector<std::string>& alphabet) {
+    std::string out;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (std::size_t i = 0; i < n; ++i) out += alphabet[pick(rng)];
+    return out;
+}
+
+// Reads drawn from the genes, with changes, repeats and foreign text.
+std::string random_read(std::mt19937& rng, const ReferenceGenes& genes, const std::vector<std::string>& alphabet) {
+    std::uniform_int_distribution<int> kind(0, 5);
+    const std::string& g = genes[std::uniform_int_distribution<std::size_t>(0, genes.size() - 1)(rng)].sequence;
+    auto piece = [&](std::size_t len) {
+        const std::size_t start = std::uniform_int_distribution<std::size_t>(0, g.size() - 1)(rng);
+        return g.substr(start, len);
+    };
+    switch (kind(rng)) {
+        case 0: return random_text(rng, 60, alphabet);
+        case 1: return piece(40) + piece(40);                   // rearranged
+        case 2: return piece(30) + piece(30) + piece(30);
+        case 3: { std::string r = piece(80); if (r.size() > 10) r[r.size() / 2] = 'N'; return r; }
+        case 4: return piece(25) + random_text(rng, 5, alphabet) + piece(25);
+        default: return piece(150);
+    }
+}
+
+TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
+    std::mt19937 rng(12345);
+    const std::vector<std::vector<std::string>> alphabets = {
+        {"A", "C", "G", "T"},
+        {"A", "C", "G", "T", "a", "c", "N"},
+        {"A", "C", "基", "T", "\U0001F600"},
+        {"A", "C"},  // repeats and overlaps everywhere
+    };
+    for (int round = 0; round < 60; ++round) {
+        const auto& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
+        ReferenceGenes genes;
+        const int gene_count = 1 + round % 4;
+        for (int g = 0; g < gene_count; ++g)
+            genes.push_back({"g" + std::to_string(g), random_text(rng, 30 + static_cast<std::size_t>(rng() % 90), alphabet)});
+        if (round % 5 == 0) genes.push_back({"dup", genes[0].sequence.substr(0, 18) + genes[0].sequence.substr(0, 18)});
+        if (round % 7 == 0) genes.push_back({"ACGTACGTACGTACGTACGTACGTACGT", "ACGTACGTACGTACGTACGTACGTACGTAC"});
+        for (int k : {18, 21}) {
+            const SliceTable table = cut_slices(genes, k);
+            HitCollector collector(table);
+            for (int r = 0; r < 200; ++r) {
+                const std::string read = random_read(rng, genes, alphabet);
+                HitReads hits;
+                collector.take_read("@r", read, hits);
+                const auto expected = literal_hits(table, read);
+                ASSERT_EQ(hits.size(), expected.size()) << read;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const HitRead& got = hits.entries()[i];
+                    EXPECT_EQ(got.gene, expected[i].gene);
+                    const bool linked = count_open_brackets(expected[i].marked) > 1;
+                    EXPECT_EQ(got.linked, linked);
+                    if (linked) EXPECT_EQ(got.marked, expected[i].marked) << read;
+                    EXPECT_EQ(got.length, utf8::length(read));
+                }
+            }
+        }
+    }
+}
+
+TEST(Marking, OrderRulesOfTheLiteralReplacement) {
+    // Markers follow the read, not the slice numbers; of two equal slices the lower takes every place.
+    const ReferenceGenes genes = {{"G", "AAAAAAAAAAAAAAAAAACCCCCCCCCCCCCCCCCCGGGGGGGGGGGGGGGGGG"},
+                                  {"H", "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"}};
+    const SliceTable table = cut_slices(genes, 18);
+    HitCollector collector(table);
+    HitReads hits;
+    collector.take_read("@r", "xGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCCy", hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.entries()[0].marked, "x《G<3》《G<2》y");  // read order, not slice order
+    HitReads twice;
+    collector.take_read("@r", std::string(40, 'T'), twice);
+    EXPECT_EQ(twice.entries()[0].marked, "《H<1》《H<1》TTTT");
+}
+
+TEST(HitReads, RepeatedHitKeyKeepsFirstPlaceWithNewerRead) {
+    const ReferenceGenes genes = {{"G", "ACGTTGCAACGTTGCAAC"}, {"H", "TTTTTGGGGGCCCCCAAA"}};
+    const SliceTable table = cut_slices(genes, 18);
+    HitCollector collector(table);
+    HitReads hits;
+    collector.take_read("@a", "ACGTTGCAACGTTGCAAC", hits);
+    collector.take_read("@b", "TTTTTGGGGGCCCCCAAAACGTTGCAACGTTGCAAC", hits);
+    collector.take_read("@a", "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC", hits);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits.entries()[0].header, "@a");
+    EXPECT_EQ(hits.entries()[0].sequence, "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC");
+    EXPECT_TRUE(hits.entries()[0].linked);
+    EXPECT_EQ(hits.entries()[1].gene, 0u);  // "@b" hits G first, in reference order
+    EXPECT_EQ(hits.entries()[2].gene, 1u);
+}
+
+}  // namespace
+}  // namespace genestitch
