@@ -22,7 +22,7 @@ bool parse_markers(std::string_view text, const EntryLookup& lookup, std::vector
         const std::size_t open = text.find(kOpen, pos);
         const std::size_t close = text.find(kClose, pos);
         if (open == std::string_view::npos) return close == std::string_view::npos;
-        if (close < open) return false;
+        if (close == std::string_view::npos || close < open) return false;
         const std::size_t content = open + kOpen.size();
         const std::size_t next_open = text.find(kOpen, content);
         if (next_open != std::string_view::npos && next_open < close) return false;

@@ -40,6 +40,7 @@ std::vector<std::pair<int, int>> windows(const std::vector<std::int64_t>& length
             window = {p, n - 1};
         else
             window = {p, n};
+        if (window.second < window.first) window.second = window.first - 1;  // the empty chain
         run_outs += runs_out;
         out.push_back(window);
         const bool last = kind == WindowKind::good ? run_outs == 2 : run_outs == 1;
@@ -90,21 +91,12 @@ public:
         : session_(session), copy_(copy), context_(context) {}
 
     void run(MutationTable table) {
-        const MutationTable backup = table;
-        const std::vector<std::string> keys = table.keys();
         fast_ = copy_.markers_intact;
-        for (const auto& [key, sequence] : backup)
+        for (const auto& [key, sequence] : table)
             fast_ = fast_ && only_in_letters(sequence, context_.gene.gene_id);
-        for (std::size_t r = 0; r < keys.size(); ++r)
-            for (const auto& removal : combinations(keys.size(), r)) {
-                for (const auto& [key, sequence] : backup) table.set(key, sequence);
-                std::vector<std::string> removed;
-                for (std::size_t i : removal) {
-                    table.erase(keys[i]);
-                    removed.push_back(keys[i]);
-                }
-                attempt(table, removed);
-            }
+        for_each_attempt(std::move(table), [this](const MutationTable& kept, const std::vector<std::string>& removed) {
+            attempt(kept, removed);
+        });
     }
 
 private:

@@ -73,6 +73,22 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     return layout;
 }
 
+void for_each_attempt(MutationTable table,
+                      const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
+    const MutationTable backup = table;
+    const std::vector<std::string> keys = table.keys();
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        for (const auto& removal : combinations(keys.size(), r)) {
+            for (const auto& [key, sequence] : backup) table.set(key, sequence);
+            std::vector<std::string> removed;
+            for (std::size_t i : removal) {
+                table.erase(keys[i]);
+                removed.push_back(keys[i]);
+            }
+            attempt(table, removed);
+        }
+}
+
 std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r) {
     std::vector<std::vector<std::size_t>> out;
     if (r > n) return out;

@@ -6,6 +6,7 @@
 
 #include "assembly/chain_support.hpp"
 #include "reference/slices.hpp"
+#include "results/result_table.hpp"
 
 namespace genestitch {
 

@@ -1,0 +1,76 @@
+#include "assembly/mutant_layout.hpp"
+
+#include <gtest/gtest.h>
+
+namespace genestitch {
+namespace {
+
+GeneSlices gene_of(int slices) {
+    GeneSlices gene{"g", {}};
+    for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("g", i), "S" + std::to_string(i)});
+    return gene;
+}
+
+MutationTable table_of(const std::vector<std::string>& keys) {
+    MutationTable table;
+    for (const std::string& key : keys) table.set(key, "X" + key);
+    return table;
+}
+
+std::vector<std::string> keys_of(const Entries& entries) {
+    std::vector<std::string> out;
+    for (const auto& entry : entries) out.push_back(entry.first);
+    return out;
+}
+
+TEST(MutantLayout, TenSliceExample) {
+    const MutantLayout layout = lay_out(table_of({"g<1-2", "g<6-5", "g<8-8"}), gene_of(10));
+    EXPECT_EQ(keys_of(layout.sorted_mutations), (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8"}));
+    EXPECT_EQ(keys_of(layout.slice_table), (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8", "g<3", "g<4", "g<5",
+                                                                     "g<6", "g<7", "g<9", "g<10"}));
+    EXPECT_EQ(layout.order, (std::vector<std::string>{"g<1-2", "g<3", "g<4", "g<5", "g<6-5", "g<6", "g<7", "g<8-8",
+                                                      "g<9", "g<10"}));
+}
+
+TEST(MutantLayout, InsertionsAndSharedStartNumbers) {
+    // Two insertions before slice 6 in list order; g<4-5 and g<4-4 keep table order.
+    EXPECT_EQ(lay_out(table_of({"g<6-5", "g<4-5", "g<4-4", "g<6-4"}), gene_of(8)).order,
+              (std::vector<std::string>{"g<1", "g<2", "g<3", "g<4-5", "g<4-4", "g<6-5", "g<6-4", "g<6", "g<7", "g<8"}));
+    // With slice 6 covered, the first insertion goes to the front and the second before it.
+    EXPECT_EQ(lay_out(table_of({"g<6-5", "g<4-6", "g<6-4"}), gene_of(7)).order,
+              (std::vector<std::string>{"g<6-4", "g<6-5", "g<1", "g<2", "g<3", "g<4-6", "g<7"}));
+    // Slice 5 is covered by g<3-5, so nothing starts at 5: the insertion goes to the front.
+    EXPECT_EQ(lay_out(table_of({"g<3-5", "g<5-4", "g<12-11"}), gene_of(6)).order,
+              (std::vector<std::string>{"g<12-11", "g<5-4", "g<1", "g<2", "g<3-5", "g<6"}));
+    // Overlapping mutations both stay; slices 3 to 6 are left out once.
+    EXPECT_EQ(keys_of(lay_out(table_of({"g<4-6", "g<3-5"}), gene_of(7)).slice_table),
+              (std::vector<std::string>{"g<4-6", "g<3-5", "g<1", "g<2", "g<7"}));
+}
+
+TEST(MutantLayout, GeneIdWithDash) {
+    GeneSlices gene{"a-b", {}};
+    for (int i = 1; i <= 4; ++i) gene.slices.push_back({i, slice_key("a-b", i), "S"});
+    MutationTable table;
+    table.set("a-b<2-3", "NEW");
+    EXPECT_EQ(lay_out(table, gene).order, (std::vector<std::string>{"a-b<1", "a-b<2-3", "a-b<4"}));
+}
+
+TEST(CombinationSearch, AttemptsInOrderWithRestoredKeysAtTheEnd) {
+    std::vector<std::vector<std::string>> kept, removed;
+    for_each_attempt(table_of({"K1", "K2", "K3"}), [&](const MutationTable& table, const std::vector<std::string>& gone) {
+        kept.push_back(table.keys());
+        removed.push_back(gone);
+    });
+    const std::vector<std::vector<std::string>> expected_kept = {
+        {"K1", "K2", "K3"}, {"K2", "K3"}, {"K3", "K1"}, {"K1", "K2"}, {"K3"}, {"K2"}, {"K1"}};
+    const std::vector<std::vector<std::string>> expected_removed = {
+        {}, {"K1"}, {"K2"}, {"K3"}, {"K1", "K2"}, {"K1", "K3"}, {"K2", "K3"}};
+    EXPECT_EQ(kept, expected_kept);
+    EXPECT_EQ(removed, expected_removed);
+    int attempts = 0;
+    for_each_attempt(table_of({"a", "b", "c", "d", "e"}), [&](const auto&, const auto&) { ++attempts; });
+    EXPECT_EQ(attempts, 31);
+}
+
+}  // namespace
+}  // namespace genestitch
