@@ -1,6 +1,5 @@
 #include "assembly/reference_assembly.hpp"
 
-#include <charconv>
 
 #include "results/result_table.hpp"
 
@@ -14,13 +13,17 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::string_view>& reads) {
     const std::string prefix = gene.gene_id + "<";
     const int n = static_cast<int>(gene.slices.size());
-    auto lookup = [prefix, n](std::string_view content) -> int {
-        if (content.substr(0, prefix.size()) != prefix) return 0;
-        const std::string_view digits = content.substr(prefix.size());
-        if (digits.empty() || digits[0] == '0') return 0;
+    // Content "gene<n" with n written as in keys: no sign, no leading zero, at most the slice count.
+    auto lookup = [&prefix, n](std::string_view content) -> int {
+        const std::size_t p = prefix.size();
+        if (content.size() <= p || content.size() > p + 9 || content[p] == '0') return 0;
+        for (std::size_t i = p; i-- > 0;)
+            if (content[i] != prefix[i]) return 0;
         int value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
+        for (std::size_t i = p; i < content.size(); ++i) {
+            if (content[i] < '0' || content[i] > '9') return 0;
+            value = value * 10 + (content[i] - '0');
+        }
         return value <= n ? value : 0;
     };
     auto marker_of = [&gene](int i) { return marker(gene.slices[static_cast<std::size_t>(i - 1)].key); };

@@ -27,11 +27,11 @@ bool is_stop_codon(std::string_view three) {
 
 }  // namespace
 
-SideCandidates left_candidates(const std::vector<std::string>& copy, const std::vector<std::size_t>& reads,
+SideCandidates left_candidates(const std::vector<std::string_view>& linked, const std::vector<std::size_t>& reads,
                                const GeneSlices& gene, int k) {
     SideCandidates out;
     for (std::size_t r : reads) {
-        const std::string_view text = copy[r];
+        const std::string_view text = linked[r];
         const ReadShape shape = shape_of(text, gene);
         const std::string_view head = shape.head;
         const long long expected = k * (shape.first_number - 1);
@@ -57,13 +57,13 @@ SideCandidates left_candidates(const std::vector<std::string>& copy, const std::
     return out;
 }
 
-SideCandidates right_candidates(const std::vector<std::string>& copy, const std::vector<std::size_t>& reads,
+SideCandidates right_candidates(const std::vector<std::string_view>& linked, const std::vector<std::size_t>& reads,
                                 const GeneSlices& gene, int k) {
     SideCandidates out;
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());
     for (std::size_t r : reads) {
-        const std::string_view text = copy[r];
+        const std::string_view text = linked[r];
         const ReadShape shape = shape_of(text, gene);
         const std::string_view tail = shape.tail;
         const long long expected = k * (n - shape.last_number - 1) + last_length;
@@ -85,12 +85,12 @@ SideCandidates right_candidates(const std::vector<std::string>& copy, const std:
     return out;
 }
 
-std::vector<std::string> middle_candidates(const std::vector<std::string>& copy,
+std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
                                            const std::vector<std::size_t>& reads, const GeneSlices& gene,
                                            int k) {
     std::vector<std::string> out;
     for (std::size_t r : reads) {
-        const std::string_view text = copy[r];
+        const std::string_view text = linked[r];
         std::vector<std::size_t> closes;
         for (std::size_t pos = 0; (pos = text.find(kClose, pos)) != std::string_view::npos; pos += kClose.size())
             closes.push_back(pos);

@@ -15,14 +15,14 @@ struct SideCandidates {
 };
 
 // Gene starts: from a start codon in the head of each left-open read.
-SideCandidates left_candidates(const std::vector<std::string>& working_copy,
+SideCandidates left_candidates(const std::vector<std::string_view>& linked,
                                const std::vector<std::size_t>& left_open, const GeneSlices& gene, int k);
 // Gene ends: up to a stop codon in the tail of each right-open read.
-SideCandidates right_candidates(const std::vector<std::string>& working_copy,
+SideCandidates right_candidates(const std::vector<std::string_view>& linked,
                                 const std::vector<std::size_t>& right_open, const GeneSlices& gene,
                                 int k);
 // Inner regions: the text between two markers of each gapped read, when it keeps the frame.
-std::vector<std::string> middle_candidates(const std::vector<std::string>& working_copy,
+std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
                                            const std::vector<std::size_t>& gapped,
                                            const GeneSlices& gene, int k);
 

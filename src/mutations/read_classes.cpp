@@ -66,12 +66,12 @@ ReadShape shape_of(std::string_view text, const GeneSlices& gene) {
     return shape;
 }
 
-ReadClasses classify_reads(const std::vector<std::string>& working_copy, const GeneSlices& gene, int k) {
+ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene, int k) {
     ReadClasses classes;
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());
-    for (std::size_t r = 0; r < working_copy.size(); ++r) {
-        const ReadShape s = shape_of(working_copy[r], gene);
+    for (std::size_t r = 0; r < linked.size(); ++r) {
+        const ReadShape s = shape_of(linked[r], gene);
         const auto head = static_cast<long long>(s.head_count);
         const auto tail = static_cast<long long>(s.tail_count);
         if (head >= k && head >= k * (s.first_number - 1)) classes.left_open.push_back(r);

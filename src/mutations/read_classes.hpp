@@ -24,13 +24,14 @@ long long marker_number_before(std::string_view text, std::size_t close);
 
 ReadShape shape_of(std::string_view marked, const GeneSlices& gene);
 
-// Indices into the working copy (`buwanzhengxiaojihe`) of the three sets.
+// The three sets (`zuo`/`you`/`zhongjianbuwanzhengxiaojihe`) as indices into the gene's linked
+// reads, which the working copy (`buwanzhengxiaojihe`) holds unchanged at this point.
 struct ReadClasses {
     std::vector<std::size_t> left_open;   // `zuobuwanzhengxiaojihe`
     std::vector<std::size_t> right_open;  // `youbuwanzhengxiaojihe`
     std::vector<std::size_t> gapped;      // `zhongjianbuwanzhengxiaojihe`
 };
 
-ReadClasses classify_reads(const std::vector<std::string>& working_copy, const GeneSlices& gene, int k);
+ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene, int k);
 
 }  // namespace genestitch

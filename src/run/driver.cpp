@@ -114,16 +114,10 @@ private:
                       const std::vector<std::uint32_t>& linked, PassKind pass, std::int64_t read_length) {
         int record_number = 1;  // `jieguobianhao`
         const int n = static_cast<int>(gene.slices.size());
-        WorkingCopy copy;
-        copy.markers_intact = marks_from_occurrences(gene);
-        for (std::uint32_t e : linked) {
-            const HitRead& read = file.hits.entries()[e];
-            copy.reads.emplace_back(read.marked);
-            copy.markers_intact = copy.markers_intact && read.sequence.find("《") == std::string_view::npos &&
-                                  read.sequence.find("》") == std::string_view::npos;
-        }
+        std::vector<std::string_view> marked;
+        marked.reserve(linked.size());
+        for (std::uint32_t e : linked) marked.push_back(file.hits.entries()[e].marked);
 
-        const std::vector<std::string_view> marked(copy.reads.begin(), copy.reads.end());
         const ChainSupport support = slice_chain_support(gene, marked);
         const CoverageGrade grade = grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
             const char* level = m == CoverageMessage::good        ? "参考基因覆盖度程度好"
@@ -142,15 +136,32 @@ private:
             results_.checkpoint(session_);
         }
 
-        const ReadClasses classes = classify_reads(copy.reads, gene, table.k);
+        const ReadClasses classes = classify_reads(marked, gene, table.k);
         CandidateLists lists;
-        lists.left = left_candidates(copy.reads, classes.left_open, gene, table.k);
-        lists.right = right_candidates(copy.reads, classes.right_open, gene, table.k);
-        lists.middle = middle_candidates(copy.reads, classes.gapped, gene, table.k);
+        lists.left = left_candidates(marked, classes.left_open, gene, table.k);
+        lists.right = right_candidates(marked, classes.right_open, gene, table.k);
+        lists.middle = middle_candidates(marked, classes.gapped, gene, table.k);
         MutationTable selected = select_mutations(session_, gene.gene_id, lists);
-        const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
-        run_combination_search(session_, std::move(selected), copy, context);
+        if (!selected.empty()) {
+            WorkingCopy copy = working_copy_of(gene, file, linked);
+            const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
+            run_combination_search(session_, std::move(selected), copy, context);
+        }
         results_.checkpoint(session_);
+    }
+
+    // The re-markable copy of a gene's linked reads, made only when there is something to try.
+    static WorkingCopy working_copy_of(const GeneSlices& gene, const CleanDataFile& file,
+                                       const std::vector<std::uint32_t>& linked) {
+        WorkingCopy copy;
+        copy.markers_intact = marks_from_occurrences(gene);
+        for (std::uint32_t e : linked) {
+            const HitRead& read = file.hits.entries()[e];
+            copy.reads.emplace_back(read.marked);
+            copy.markers_intact = copy.markers_intact && read.sequence.find("《") == std::string_view::npos &&
+                                  read.sequence.find("》") == std::string_view::npos;
+        }
+        return copy;
     }
 
     void end_pass(PassKind pass) {

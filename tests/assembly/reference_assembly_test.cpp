@@ -52,7 +52,9 @@ TEST_P(Grading, MessagesAssemblyAndLabel) {
     EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.end()),
               std::vector<std::string>(c.messages.begin(), c.messages.end()));
     EXPECT_EQ(grade.assembled(c.slices), c.assembled);
-    if (c.assembled) EXPECT_EQ(grade.label(c.slices), c.label);
+    if (c.assembled) {
+        EXPECT_EQ(grade.label(c.slices), c.label);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

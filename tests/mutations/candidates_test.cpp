@@ -13,7 +13,8 @@ GeneSlices gene_of(int slices, std::size_t last_length = 18) {
 }
 
 SideCandidates left_of(const std::string& head) {
-    const std::vector<std::string> copy = {head + "《g<2》《g<3》"};
+    const std::string read = head + "《g<2》《g<3》";
+    const std::vector<std::string_view> copy = {read};
     return left_candidates(copy, {0}, gene_of(4), 18);
 }
 
@@ -47,7 +48,8 @@ TEST(LeftCandidates, CodonForms) {
 TEST(RightCandidates, StopCodonChoiceWithALongLastSlice) {
     const GeneSlices gene = gene_of(12, 20);
     auto right_of = [&](const std::string& tail) {
-        const std::vector<std::string> copy = {"《g<10》《g<11》" + tail};
+        const std::string read = "《g<10》《g<11》" + tail;
+        const std::vector<std::string_view> copy = {read};
         return right_candidates(copy, {0}, gene, 18);
     };
     // Stop codons ending 20 and 23 letters after the marker: the 20-letter candidate.

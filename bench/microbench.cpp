@@ -1,0 +1,80 @@
+// Per-step costs on one synthetic clean-data file: matching its reads against the slices, and
+// grading every gene from the linked reads that matching left.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+
+#include "assembly/reference_assembly.hpp"
+#include "reads/clean_data_reader.hpp"
+
+namespace {
+
+using namespace genestitch;
+
+struct FileSet {
+    ReferenceGenes genes;
+    std::vector<std::string> reads;
+};
+
+const FileSet& file_set(int gene_percent) {
+    static std::map<int, FileSet> sets;
+    auto [it, inserted] = sets.try_emplace(gene_percent);
+    if (!inserted) return it->second;
+    std::mt19937_64 rng(7);
+    const char bases[] = "ACGT";
+    auto letters = [&](std::size_t n) {
+        std::string s(n, 'A');
+        for (auto& c : s) c = bases[rng() & 3];
+        return s;
+    };
+    FileSet& set = it->second;
+    for (int g = 0; g < 30; ++g) set.genes.push_back({"gene" + std::to_string(g + 1), letters(1000 + rng() % 2000)});
+    for (int i = 0; i < 200'000; ++i) {
+        if (static_cast<int>(rng() % 100) < gene_percent) {
+            const std::string& g = set.genes[rng() % 30].sequence;
+            set.reads.push_back(g.substr(rng() % (g.size() - 150), 150));
+        } else {
+            set.reads.push_back(letters(150));
+        }
+    }
+    return set;
+}
+
+void BM_MatchFile(benchmark::State& state) {
+    const FileSet& set = file_set(static_cast<int>(state.range(0)));
+    const SliceTable table = cut_slices(set.genes, 18);
+    HitCollector collector(table);
+    for (auto _ : state) {
+        HitReads hits;
+        for (const std::string& read : set.reads) collector.take_read("@r", read, hits);
+        benchmark::DoNotOptimize(hits.size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.reads.size()));
+}
+BENCHMARK(BM_MatchFile)->Arg(3)->Arg(60)->Unit(benchmark::kMillisecond);
+
+void BM_GradeFile(benchmark::State& state) {
+    const FileSet& set = file_set(static_cast<int>(state.range(0)));
+    const SliceTable table = cut_slices(set.genes, 18);
+    HitCollector collector(table);
+    HitReads hits;
+    for (std::size_t i = 0; i < set.reads.size(); ++i) collector.take_read("@r" + std::to_string(i), set.reads[i], hits);
+    std::vector<std::vector<std::string_view>> linked(table.genes.size());
+    for (const HitRead& read : hits.entries())
+        if (read.linked) linked[read.gene].push_back(read.marked);
+    for (auto _ : state) {
+        int assembled = 0;
+        for (std::size_t g = 0; g < table.genes.size(); ++g) {
+            const int n = static_cast<int>(table.genes[g].slices.size());
+            const ChainSupport support = slice_chain_support(table.genes[g], linked[g]);
+            assembled += grade_coverage(support, n, 18, 150, [](CoverageMessage) {}).assembled(n);
+        }
+        benchmark::DoNotOptimize(assembled);
+    }
+}
+BENCHMARK(BM_GradeFile)->Arg(3)->Arg(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
