@@ -30,7 +30,7 @@ public:
 private:
     void grow(std::size_t at_least) {
         const std::size_t size = at_least > block_size_ ? at_least : block_size_;
-        blocks_.push_back(std::make_unique<char[]>(size));
+        blocks_.emplace_back(new char[size]);  // not zeroed: every byte is written before it is read
         cursor_ = blocks_.back().get();
         free_ = size;
     }

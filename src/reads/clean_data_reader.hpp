@@ -15,7 +15,8 @@ namespace genestitch {
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
 public:
-    explicit HitCollector(const SliceTable& table);
+    // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
+    HitCollector(const SliceTable& table, bool keep_marked_text = true);
 
     // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
     // Returns false when the text stops being UTF-8 (the reads before that point are kept).
@@ -27,6 +28,7 @@ public:
 private:
     const SliceTable& table_;
     SliceIndex index_;
+    bool keep_marked_text_;
     std::vector<bool> fast_marking_;
     std::vector<Occurrence> occurrences_;
     MarkingScratch scratch_;

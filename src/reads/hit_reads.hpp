@@ -31,12 +31,18 @@ public:
     bool empty() const { return entries_.empty(); }
 
 private:
-    std::size_t slot_of(std::uint32_t gene, std::string_view header) const;
+    std::size_t slot_of(std::uint64_t hash, std::uint32_t gene, std::string_view header) const;
     void grow();
 
     Arena arena_;
     std::vector<HitRead> entries_;
-    std::vector<std::uint32_t> slots_;  // entry index + 1, 0 when free
+    struct Slot {
+        std::uint32_t entry;        // entry index + 1, 0 when free
+        std::uint32_t fingerprint;  // high bits of the key's hash: most probes end here
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> hashes_;  // per entry, so that growing rehashes nothing
+    std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;
     bool stored_ = false;
 };

@@ -46,9 +46,8 @@ bool marks_from_occurrences(const GeneSlices& gene) {
     return true;
 }
 
-void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
-                           std::span<Occurrence> occurrences, MarkingScratch& scratch,
-                           std::string& out) {
+void choose_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
+                        MarkingScratch& scratch) {
     std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
         return a.slice != b.slice ? a.slice < b.slice : a.pos < b.pos;
     });
@@ -77,9 +76,12 @@ void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
               [](const MarkingScratch::Taken& a, const MarkingScratch::Taken& b) {
                   return a.begin < b.begin;
               });
+}
+
+void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch, std::string& out) {
     out.clear();
     std::uint32_t at = 0;
-    for (const auto& t : taken) {
+    for (const auto& t : scratch.taken) {
         out.append(read.substr(at, t.begin - at));
         out += "《";
         out += gene.slices[t.slice].key;
@@ -87,6 +89,12 @@ void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
         at = t.end;
     }
     out.append(read.substr(at));
+}
+
+void mark_from_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
+                           MarkingScratch& scratch, std::string& out) {
+    choose_occurrences(read, gene, occurrences, scratch);
+    write_marked(read, gene, scratch, out);
 }
 
 }  // namespace genestitch

@@ -33,6 +33,11 @@ struct MarkingScratch {
     std::vector<unsigned char> covered;
 };
 
+// The occurrences that the literal replacement turns into markers, by position, into scratch.taken.
+void choose_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
+                        MarkingScratch& scratch);
+void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch, std::string& out);
+
 // The literal result, built from the occurrences of this gene's slices in the unmarked read.
 // `occurrences` is reordered.
 void mark_from_occurrences(std::string_view read, const GeneSlices& gene,

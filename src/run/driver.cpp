@@ -78,7 +78,7 @@ public:
             session_.log().line(" 开始比对，运行时间较长，请耐心等候…………");
         }
         const SliceTable table = cut_slices(genes, k);
-        HitCollector collector(table);
+        HitCollector collector(table, /*keep_marked_text=*/!extract_only);
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             CleanDataFile file =

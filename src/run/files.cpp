@@ -102,46 +102,67 @@ LineReader::Result LineReader::next(std::string_view& line) {
 }
 
 OutputFile OutputFile::create(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw file_error("无法写入文件", path.filename().string());
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-    return OutputFile(file, path.filename().string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw file_error("无法写入文件", path.filename().string());
+    return OutputFile(fd, path.filename().string());
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : file_(other.file_), name_(std::move(other.name_)) {
-    other.file_ = nullptr;
+    : fd_(other.fd_), name_(std::move(other.name_)), buffer_(std::move(other.buffer_)) {
+    other.fd_ = -1;
 }
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
-        if (file_) std::fclose(file_);
-        file_ = other.file_;
+        if (fd_ >= 0) {
+            try {
+                flush_buffer();
+            } catch (...) {
+            }
+            ::close(fd_);
+        }
+        fd_ = other.fd_;
         name_ = std::move(other.name_);
-        other.file_ = nullptr;
+        buffer_ = std::move(other.buffer_);
+        other.fd_ = -1;
     }
     return *this;
 }
 
 OutputFile::~OutputFile() {
-    if (file_) std::fclose(file_);
+    if (fd_ < 0) return;
+    try {
+        flush_buffer();
+    } catch (...) {
+        // A destructor cannot report it; close() is where write failures surface.
+    }
+    ::close(fd_);
 }
 
-void OutputFile::write(std::string_view text) {
-    if (!file_) throw std::runtime_error("文件已关闭：" + name_);
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw file_error("无法写入文件", name_);
+void OutputFile::write_through(std::string_view text) {
+    if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd_, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw file_error("无法写入文件", name_);
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
-void OutputFile::flush() {
-    if (file_ && std::fflush(file_) != 0) throw file_error("无法写入文件", name_);
+void OutputFile::flush_buffer() {
+    if (buffer_.empty()) return;
+    write_through(buffer_);
+    buffer_.clear();
 }
 
 void OutputFile::close() {
-    if (!file_) return;
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) throw file_error("无法关闭文件", name_);
+    if (fd_ < 0) return;
+    flush_buffer();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw file_error("无法关闭文件", name_);
 }
 
 std::vector<std::string> Workspace::list_names() const {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,19 +56,29 @@ public:
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     ~OutputFile();
-    void write(std::string_view text);
+    void write(std::string_view text) {
+        if (buffer_.size() + text.size() > kBufferSize) flush_buffer();
+        if (text.size() >= kBufferSize)
+            write_through(text);
+        else
+            buffer_.append(text);
+    }
     void line(std::string_view text) {
         write(text);
         write("\n");
     }
-    void flush();
+    void flush() { flush_buffer(); }
     void close();
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
 
 private:
-    OutputFile(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-    std::FILE* file_;
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) { buffer_.reserve(kBufferSize); }
+    void flush_buffer();
+    void write_through(std::string_view text);
+    int fd_;
     std::string name_;
+    std::string buffer_;
 };
 
 // The working folder: every file the run reads or writes is named relative to it.

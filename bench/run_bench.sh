@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# End-to-end read matching: genestitch in extract-only mode against `wc -l` on the same file, the
+# literal hit test (each read against each slice with std::string::find) and BBDuk (Debian's
+# bbmap, k=18, forward strand, exact, one thread). Two seeded sets of 150-nt reads: 3% and 60% of
+# the reads from the genes. Prints reads/s, MB/s and peak memory of each, and the ratios.
+#
+#   bench/run_bench.sh [READS]      (default 2000000; sets are kept in bench/out/)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+reads="${1:-2000000}"
+literal_reads=20000  # the literal test is too slow for the whole file; its rate is measured on a prefix
+
+"$root/scripts/setup.sh"
+command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y bbmap; }
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set literal_extract >/dev/null
+
+real_genes="$root/../shared/data/real_cds.fa"
+[ -f "$real_genes" ] || real_genes=""
+
+# Runs a command, prints "seconds peak_kB".
+measure() { /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" >/dev/null 2>&1; cat "$tmp/time"; }
+rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+printf '%-8s %-12s %10s %12s %10s %12s\n' set tool seconds reads/s MB/s peak_MB
+for percent in 3 60; do
+    set_dir="$here/out/set_${percent}"
+    mkdir -p "$set_dir"
+    if [ ! -s "$set_dir/reads.fq" ] || [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$reads" ]; then
+        "$root/build/bench/generate_bench_set" "$set_dir" "$reads" "$percent" $real_genes
+        echo "$reads" > "$set_dir/reads.count"
+    fi
+    work="$tmp/work_$percent"
+    mkdir -p "$work"
+    ln -sf "$set_dir/genes.fa" "$work/genes.fa"
+    ln -sf "$set_dir/reads.fq" "$work/reads.fq"
+    megabytes=$(awk -v b="$(stat -L -c %s "$set_dir/reads.fq")" 'BEGIN { print b / 1e6 }')
+
+    read -r wc_s wc_kb < <(measure wc -l "$set_dir/reads.fq")
+    read -r gs_s gs_kb < <(cd "$work" && printf 'T\n\n' | measure "$root/build/genestitch")
+    head -n $((literal_reads * 4)) "$set_dir/reads.fq" > "$tmp/prefix.fq"
+    read -r lit_s lit_kb < <(measure "$root/build/bench/literal_extract" "$set_dir/genes.fa" "$tmp/prefix.fq")
+    read -r bb_s bb_kb < <(measure bbduk.sh in="$set_dir/reads.fq" ref="$set_dir/genes.fa" k=18 rcomp=f mm=f threads=1 \
+        outm="$tmp/bbduk_matched.fq" overwrite=t)
+    rm -rf "$work"
+
+    for row in "wc-l $wc_s $wc_kb $reads" "genestitch $gs_s $gs_kb $reads" \
+               "literal $lit_s $lit_kb $literal_reads" "bbduk $bb_s $bb_kb $reads"; do
+        read -r tool s kb n <<<"$row"
+        printf '%-8s %-12s %10s %12s %10s %12s\n' "${percent}%" "$tool" "$s" "$(rate "$n" "$s")" \
+            "$(awk -v m="$megabytes" -v n="$n" -v r="$reads" -v s="$s" 'BEGIN { printf "%.1f", (s > 0 ? m * n / r / s : 0) }')" \
+            "$(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')"
+    done
+    gs_rate=$(rate "$reads" "$gs_s")
+    echo "  ratios on the ${percent}% set: genestitch/bbduk $(awk -v a="$gs_rate" -v b="$(rate "$reads" "$bb_s")" 'BEGIN { printf "%.1f", a / b }')," \
+         "genestitch/literal $(awk -v a="$gs_rate" -v b="$(rate "$literal_reads" "$lit_s")" 'BEGIN { printf "%.0f", a / b }')," \
+         "wc-l/genestitch $(awk -v a="$(rate "$reads" "$wc_s")" -v b="$gs_rate" 'BEGIN { printf "%.1f", a / b }')"
+done
