@@ -61,8 +61,8 @@ void BM_GradeFile(benchmark::State& state) {
     HitReads hits;
     for (std::size_t i = 0; i < set.reads.size(); ++i) collector.take_read("@r" + std::to_string(i), set.reads[i], hits);
     std::vector<std::vector<std::string_view>> linked(table.genes.size());
-    for (const HitRead& read : hits.entries())
-        if (read.linked) linked[read.gene].push_back(read.marked);
+    for (std::size_t e = 0; e < hits.size(); ++e)
+        if (hits[e].linked) linked[hits[e].gene].push_back(hits[e].marked);
     for (auto _ : state) {
         int assembled = 0;
         for (std::size_t g = 0; g < table.genes.size(); ++g) {

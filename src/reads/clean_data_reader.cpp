@@ -65,7 +65,7 @@ std::vector<GeneGroup> group_by_gene(const HitReads& hits, const std::vector<std
     std::vector<GeneGroup> groups;
     std::vector<std::int64_t> group_of;
     for (std::uint32_t e : entries) {
-        const std::uint32_t gene = hits.entries()[e].gene;
+        const std::uint32_t gene = hits[e].gene;
         if (gene >= group_of.size()) group_of.resize(gene + 1, -1);
         if (group_of[gene] < 0) {
             group_of[gene] = static_cast<std::int64_t>(groups.size());
@@ -87,9 +87,8 @@ CleanDataFile read_clean_data(Session& session, const std::string& table_name,
         session.print(session.log().last_stamp() + " 请耐心等候…………");
         session.log().line(" 请耐心等候…………");
     }
-    const auto& entries = file.hits.entries();
-    for (std::uint32_t e = 0; e < entries.size(); ++e)
-        if (entries[e].linked) file.linked.push_back(e);
+    for (std::uint32_t e = 0; e < file.hits.size(); ++e)
+        if (file.hits[e].linked) file.linked.push_back(e);
     const std::string count = std::to_string(file.linked.size());
     session.print("基于参考序列在" + file.name + "中搜索到clean reads" + count + "条");
     session.log().line(" 基于参考序列在" + file.name + "中搜索到clean reads" + count + "条");

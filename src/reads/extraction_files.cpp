@@ -36,7 +36,7 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file, con
         names_.push_back(name);
         OutputFile out = session.files().create(name);
         for (std::uint32_t e : group.entries) {
-            const HitRead& read = file.hits.entries()[e];
+            const HitRead& read = file.hits[e];
             line.clear();
             line.push_back('>');
             line.append(gene_id).append("<").append(read.header).append(file.name);

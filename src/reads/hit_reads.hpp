@@ -26,22 +26,22 @@ public:
     void begin_read(std::string_view header, std::string_view sequence);
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
-    const std::vector<HitRead>& entries() const { return entries_; }
+    const HitRead& operator[](std::size_t entry) const { return entries_[entry]; }
     std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return entries_.size() == 0; }
 
 private:
     std::size_t slot_of(std::uint64_t hash, std::uint32_t gene, std::string_view header) const;
     void grow();
 
     Arena arena_;
-    std::vector<HitRead> entries_;
+    BlockArray<HitRead> entries_;
     struct Slot {
         std::uint32_t entry;        // entry index + 1, 0 when free
         std::uint32_t fingerprint;  // high bits of the key's hash: most probes end here
     };
     std::vector<Slot> slots_;
-    std::vector<std::uint64_t> hashes_;  // per entry, so that growing rehashes nothing
+    BlockArray<std::uint64_t> hashes_;  // per entry, so that growing rehashes nothing
     std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;
     bool stored_ = false;

@@ -96,7 +96,7 @@ std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& 
     }
     std::vector<std::int64_t> lengths;
     lengths.reserve(file.hits.size());
-    for (const HitRead& read : file.hits.entries()) lengths.push_back(read.length);
+    for (std::size_t e = 0; e < file.hits.size(); ++e) lengths.push_back(file.hits[e].length);
 
     if (lengths_uniform(lengths)) {
         const std::string length = std::to_string(lengths.back());
@@ -106,7 +106,7 @@ std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& 
     }
     const std::int64_t wanted = ask_read_length(session, lengths);
     std::erase_if(file.linked, [&](std::uint32_t e) {
-        return static_cast<std::int64_t>(file.hits.entries()[e].length) < wanted;
+        return static_cast<std::int64_t>(file.hits[e].length) < wanted;
     });
     return wanted;
 }

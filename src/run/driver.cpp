@@ -116,7 +116,7 @@ private:
         const int n = static_cast<int>(gene.slices.size());
         std::vector<std::string_view> marked;
         marked.reserve(linked.size());
-        for (std::uint32_t e : linked) marked.push_back(file.hits.entries()[e].marked);
+        for (std::uint32_t e : linked) marked.push_back(file.hits[e].marked);
 
         const ChainSupport support = slice_chain_support(gene, marked);
         const CoverageGrade grade = grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
@@ -156,7 +156,7 @@ private:
         WorkingCopy copy;
         copy.markers_intact = marks_from_occurrences(gene);
         for (std::uint32_t e : linked) {
-            const HitRead& read = file.hits.entries()[e];
+            const HitRead& read = file.hits[e];
             copy.reads.emplace_back(read.marked);
             copy.markers_intact = copy.markers_intact && read.sequence.find("《") == std::string_view::npos &&
                                   read.sequence.find("》") == std::string_view::npos;

@@ -54,6 +54,8 @@ bool LineReader::fill() {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         scanned_ -= begin_;
+        validated_ -= std::min(validated_, begin_);
+        suspect_end_ -= std::min(suspect_end_, begin_);
         begin_ = 0;
     }
     if (buffer_.size() - end_ < chunk_size_ / 2) buffer_.resize(buffer_.size() * 2);
@@ -74,6 +76,28 @@ const char* LineReader::find_line_end() {
     return stop;
 }
 
+// Checks the whole run of complete lines in the buffer at once; only when that run holds a bad
+// byte are the lines checked one by one, so that the lines before it are still delivered.
+bool LineReader::validate_ahead(std::size_t line_end) {
+    std::size_t run_end = line_end;
+    for (std::size_t i = end_; i > line_end; --i)
+        if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') {
+            run_end = i - 1;
+            break;
+        }
+    const std::size_t from = std::max(validated_, begin_);
+    if (run_end > suspect_end_) {
+        if (utf8::is_valid(std::string_view(buffer_.data() + from, run_end - from))) {
+            validated_ = run_end;
+            return true;
+        }
+        suspect_end_ = run_end;  // up to here, line by line
+    }
+    if (!utf8::is_valid(std::string_view(buffer_.data() + from, line_end - from))) return false;
+    validated_ = line_end;
+    return true;
+}
+
 LineReader::Result LineReader::next(std::string_view& line) {
     for (;;) {
         if (pending_cr_) {
@@ -92,7 +116,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
         const std::size_t length =
             stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
         line = std::string_view(start, length);
-        if (!utf8::is_valid(line)) return Result::bad_encoding;
+        if (begin_ + length > validated_ && !validate_ahead(begin_ + length)) return Result::bad_encoding;
         terminated_ = stop != nullptr;
         begin_ += length + (stop ? 1 : 0);
         scanned_ = begin_;

@@ -37,6 +37,7 @@ public:
 private:
     bool fill();
     const char* find_line_end();
+    bool validate_ahead(std::size_t line_end);
 
     InputFile file_;
     std::size_t chunk_size_;
@@ -44,6 +45,8 @@ private:
     std::size_t begin_ = 0;      // first unread byte
     std::size_t end_ = 0;        // end of data in the buffer
     std::size_t scanned_ = 0;    // bytes before this hold no line end
+    std::size_t validated_ = 0;  // bytes before this are known to be valid UTF-8
+    std::size_t suspect_end_ = 0;  // a bad byte lies before this: check line by line
     bool eof_ = false;
     bool pending_cr_ = false;    // a CR ended the last line; skip a following LF
     bool terminated_ = false;

@@ -77,7 +77,7 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
                 const auto expected = literal_hits(table, read);
                 ASSERT_EQ(hits.size(), expected.size()) << read;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    const HitRead& got = hits.entries()[i];
+                    const HitRead& got = hits[i];
                     EXPECT_EQ(got.gene, expected[i].gene);
                     const bool linked = count_open_brackets(expected[i].marked) > 1;
                     EXPECT_EQ(got.linked, linked);
@@ -98,10 +98,10 @@ TEST(Marking, OrderRulesOfTheLiteralReplacement) {
     HitReads hits;
     collector.take_read("@r", "xGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCCy", hits);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits.entries()[0].marked, "x《G<3》《G<2》y");  // read order, not slice order
+    EXPECT_EQ(hits[0].marked, "x《G<3》《G<2》y");  // read order, not slice order
     HitReads twice;
     collector.take_read("@r", std::string(40, 'T'), twice);
-    EXPECT_EQ(twice.entries()[0].marked, "《H<1》《H<1》TTTT");
+    EXPECT_EQ(twice[0].marked, "《H<1》《H<1》TTTT");
 }
 
 TEST(HitReads, RepeatedHitKeyKeepsFirstPlaceWithNewerRead) {
@@ -113,11 +113,11 @@ TEST(HitReads, RepeatedHitKeyKeepsFirstPlaceWithNewerRead) {
     collector.take_read("@b", "TTTTTGGGGGCCCCCAAAACGTTGCAACGTTGCAAC", hits);
     collector.take_read("@a", "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC", hits);
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits.entries()[0].header, "@a");
-    EXPECT_EQ(hits.entries()[0].sequence, "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC");
-    EXPECT_TRUE(hits.entries()[0].linked);
-    EXPECT_EQ(hits.entries()[1].gene, 0u);  // "@b" hits G first, in reference order
-    EXPECT_EQ(hits.entries()[2].gene, 1u);
+    EXPECT_EQ(hits[0].header, "@a");
+    EXPECT_EQ(hits[0].sequence, "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC");
+    EXPECT_TRUE(hits[0].linked);
+    EXPECT_EQ(hits[1].gene, 0u);  // "@b" hits G first, in reference order
+    EXPECT_EQ(hits[2].gene, 1u);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(ReadLength, FilterKeepsLinkedReadsOfAtLeastTheLengthInOrder) {
     for (std::size_t i = 0; i < sizes.size(); ++i)
         collector.take_read("@" + std::to_string(i), kGene.substr(0, sizes[i]), file.hits);
     for (std::uint32_t e = 0; e < file.hits.size(); ++e)
-        if (file.hits.entries()[e].linked) file.linked.push_back(e);
+        if (file.hits[e].linked) file.linked.push_back(e);
     ASSERT_EQ(file.linked.size(), 5u);
     StepHarness h({"50"});
     EXPECT_EQ(settle_read_length(h.session(), file), 50);
