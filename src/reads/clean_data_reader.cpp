@@ -8,6 +8,26 @@
 
 namespace genestitch {
 
+namespace {
+
+// Groups occurrences by gene, keeping position order within a gene. Reads hold few occurrences,
+// so insertion sort, which needs no buffer, beats std::stable_sort up to a few dozen.
+void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
+    auto by_gene = [](const Occurrence& a, const Occurrence& b) { return a.gene < b.gene; };
+    if (occurrences.size() > 48) {
+        std::stable_sort(occurrences.begin(), occurrences.end(), by_gene);
+        return;
+    }
+    for (std::size_t i = 1; i < occurrences.size(); ++i) {
+        const Occurrence moving = occurrences[i];
+        std::size_t j = i;
+        for (; j > 0 && by_gene(moving, occurrences[j - 1]); --j) occurrences[j] = occurrences[j - 1];
+        occurrences[j] = moving;
+    }
+}
+
+}  // namespace
+
 HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
     : table_(table), index_(table), keep_marked_text_(keep_marked_text) {
     for (const GeneSlices& gene : table.genes) fast_marking_.push_back(marks_from_occurrences(gene));
@@ -17,8 +37,7 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     occurrences_.clear();
     index_.find_all(sequence, occurrences_);
     if (occurrences_.empty()) return;
-    std::stable_sort(occurrences_.begin(), occurrences_.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.gene < b.gene; });
+    group_by_gene_stably(occurrences_);
     hits.begin_read(header, sequence);
     const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
     // The read's own brackets all survive fast marking (its slices hold none); counted once.

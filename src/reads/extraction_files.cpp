@@ -28,7 +28,6 @@ std::string ExtractionFiles::unused_name(std::string_view gene_id, std::string_v
 
 void ExtractionFiles::write_for(Session& session, const CleanDataFile& file, const SliceTable& table,
                                 const std::vector<GeneGroup>& linked_by_gene) {
-    std::string line;
     for (const GeneGroup& group : linked_by_gene) {
         const std::string& gene_id = table.genes[group.gene].gene_id;
         std::string name = unused_name(gene_id, file.name);
@@ -37,10 +36,11 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file, con
         OutputFile out = session.files().create(name);
         for (std::uint32_t e : group.entries) {
             const HitRead& read = file.hits[e];
-            line.clear();
-            line.push_back('>');
-            line.append(gene_id).append("<").append(read.header).append(file.name);
-            out.line(line);
+            out.write(">");
+            out.write(gene_id);
+            out.write("<");
+            out.write(read.header);
+            out.line(file.name);
             out.line(read.sequence);
         }
         out.close();
