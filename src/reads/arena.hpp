@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,23 +17,27 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
-// Memory in 2 MiB-aligned blocks the kernel may back with huge pages: hit reads fill hundreds of
-// megabytes, and small pages would cost a page fault every 4 KiB. Not zeroed.
-inline std::unique_ptr<char, FreeDeleter> allocate_block(std::size_t& size) {
+// Large blocks are 2 MiB-aligned so that the kernel may back them with huge pages: hit reads fill
+// hundreds of megabytes, and small pages would cost a page fault every 4 KiB. Not zeroed.
+inline std::unique_ptr<char, FreeDeleter> allocate_block(std::size_t size) {
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    size = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, size);
+    void* block = nullptr;
+    if (size >= kHugePage) {
+        block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
+        if (block) ::madvise(block, size, MADV_HUGEPAGE);
+    } else {
+        block = std::malloc(size);
+    }
     if (!block) throw std::bad_alloc();
-    ::madvise(block, size, MADV_HUGEPAGE);
     return std::unique_ptr<char, FreeDeleter>(static_cast<char*>(block));
 }
 
 }  // namespace detail
 
-// Append-only text storage in large blocks; the views it hands out stay valid until it is cleared.
+// Append-only text storage in blocks that double from 64 KiB up to 16 MiB; the views it hands out
+// stay valid as long as the arena.
 class Arena {
 public:
-    explicit Arena(std::size_t block_size = std::size_t{1} << 24) : block_size_(block_size) {}
 
     std::string_view store(std::string_view text) {
         if (text.empty()) return {};
@@ -46,42 +51,47 @@ public:
 
 private:
     void grow(std::size_t at_least) {
-        std::size_t size = at_least > block_size_ ? at_least : block_size_;
+        const std::size_t size = at_least > next_block_ ? at_least : next_block_;
+        if (next_block_ < (std::size_t{1} << 24)) next_block_ *= 2;
         blocks_.push_back(detail::allocate_block(size));
         cursor_ = blocks_.back().get();
         free_ = size;
     }
 
-    std::size_t block_size_;
+    std::size_t next_block_ = std::size_t{1} << 16;
     std::vector<std::unique_ptr<char, detail::FreeDeleter>> blocks_;
     char* cursor_ = nullptr;
     std::size_t free_ = 0;
 };
 
-// A growing array that never moves its elements: blocks of 2^16, so that millions of entries are
-// neither copied on growth nor touched twice. T must be trivially copyable.
+// A growing array that never moves its elements: block b holds 2^(10+b) of them, so millions of
+// entries are neither copied on growth nor touched twice. T must be trivially copyable.
 template <typename T>
 class BlockArray {
 public:
-    static constexpr std::size_t kShift = 16;
-    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
-
     void push_back(const T& value) {
-        if ((size_ & (kBlock - 1)) == 0 && size_ >> kShift == blocks_.size()) {
-            std::size_t bytes = kBlock * sizeof(T);
-            blocks_.push_back(detail::allocate_block(bytes));
+        if (size_ == capacity_) {
+            const std::size_t count = kFirst << blocks_.size();
+            blocks_.push_back(detail::allocate_block(count * sizeof(T)));
+            capacity_ += count;
         }
         (*this)[size_++] = value;
     }
-    T& operator[](std::size_t i) { return reinterpret_cast<T*>(blocks_[i >> kShift].get())[i & (kBlock - 1)]; }
-    const T& operator[](std::size_t i) const {
-        return reinterpret_cast<const T*>(blocks_[i >> kShift].get())[i & (kBlock - 1)];
-    }
+    T& operator[](std::size_t i) { return *slot(i); }
+    const T& operator[](std::size_t i) const { return *const_cast<BlockArray*>(this)->slot(i); }
     std::size_t size() const { return size_; }
 
 private:
+    static constexpr std::size_t kShift = 10;
+    static constexpr std::size_t kFirst = std::size_t{1} << kShift;
+    T* slot(std::size_t i) {
+        const std::size_t block = static_cast<std::size_t>(std::bit_width((i >> kShift) + 1)) - 1;
+        const std::size_t start = ((std::size_t{1} << block) - 1) << kShift;
+        return reinterpret_cast<T*>(blocks_[block].get()) + (i - start);
+    }
     std::vector<std::unique_ptr<char, detail::FreeDeleter>> blocks_;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 }  // namespace genestitch

@@ -1,0 +1,65 @@
+// The combination search on arbitrary selected mutations and working copies: the fast
+// re-marking must give the literal texts, messages and records.
+// Input: gene sequence 0x01 mutations (key@sequence per line) 0x01 reads (plain, one per line).
+#include "assembly/mutant_assembly.hpp"
+#include "fuzz_support.hpp"
+#include "reads/marking.hpp"
+#include "run/utf8.hpp"
+
+namespace {
+
+struct Outcome {
+    std::string console;
+    std::vector<std::string> reads;
+    std::size_t records;
+};
+
+Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTable& table,
+               const std::vector<std::string>& reads, bool intact) {
+    using namespace genestitch;
+    testing::StepHarness h;
+    WorkingCopy copy{reads, intact};
+    ResultTable results;
+    int number = 1;
+    const GeneContext context{gene, "r.fq", PassKind::first, 60, results, number};
+    try {
+        run_combination_search(h.session(), table, copy, context);
+    } catch (const std::runtime_error&) {
+        // Key numbers that do not parse: the run's failure handler takes it.
+    }
+    return {h.console(), copy.reads, results.nucleotides().size()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace genestitch;
+    const auto parts = fuzzing::parts_of(data, size, 3);
+    if (!utf8::is_valid(parts[0]) || utf8::length(parts[0]) < 18 || parts[0].size() > 400) return 0;
+    const ReferenceGenes genes = {{"ACG", parts[0]}};
+    const SliceTable table = cut_slices(genes, 18);
+    const GeneSlices& gene = table.genes[0];
+    MutationTable selected;
+    for (const std::string& line : fuzzing::lines_of(parts[1])) {
+        const std::size_t at = line.find('@');
+        if (at == std::string::npos || selected.size() >= 4 || !utf8::is_valid(line) || at + 1 == line.size()) continue;
+        const std::string numbers = line.substr(0, at);
+        if (numbers.empty() || numbers.find_first_not_of("0123456789-") != std::string::npos) continue;
+        selected.set("ACG<" + numbers, line.substr(at + 1));
+    }
+    std::vector<std::string> reads;
+    bool intact = marks_from_occurrences(gene);
+    for (const std::string& line : fuzzing::lines_of(parts[2])) {
+        if (!utf8::is_valid(line) || reads.size() >= 12) continue;
+        intact = intact && line.find("《") == std::string::npos && line.find("》") == std::string::npos;
+        reads.push_back(mark_literal(line, gene));
+    }
+    if (selected.empty()) return 0;
+    const Outcome literal = search(gene, selected, reads, false);
+    if (intact) {
+        const Outcome fast = search(gene, selected, reads, true);
+        if (fast.console != literal.console || fast.reads != literal.reads || fast.records != literal.records)
+            fuzzing::differ("combination search");
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+// The reference reader on arbitrary file content: it must end in genes or an orderly stop.
+#include "fuzz_support.hpp"
+#include "reference/reference_reader.hpp"
+#include "reference/slices.hpp"
+#include "run/errors.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace genestitch;
+    testing::StepHarness h(std::vector<std::string>(64, ""));
+    h.folder().write("ref.fa", std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        const ReferenceGenes genes = read_reference(h.session(), "ref.fa", *h.session().files().open_input("ref.fa"));
+        for (int k : {18, 21}) {
+            const SliceTable table = cut_slices(genes, k);
+            for (const GeneSlices& gene : table.genes)
+                for (const Slice& slice : gene.slices)
+                    if (utf8::length(slice.sequence) < static_cast<std::size_t>(k)) std::abort();
+        }
+    } catch (const OrderlyStop&) {
+    } catch (const InputEnded&) {
+    }
+    return 0;
+}
