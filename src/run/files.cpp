@@ -45,8 +45,9 @@ std::size_t InputFile::read(char* into, std::size_t size) {
     }
 }
 
+// The buffer starts small, so that small files cost little, and doubles up to the chunk size.
 LineReader::LineReader(InputFile file, std::size_t chunk_size)
-    : file_(std::move(file)), chunk_size_(chunk_size), buffer_(chunk_size) {}
+    : file_(std::move(file)), chunk_size_(chunk_size), buffer_(std::min<std::size_t>(chunk_size, 1 << 16)) {}
 
 bool LineReader::fill() {
     if (eof_) return false;
@@ -58,7 +59,7 @@ bool LineReader::fill() {
         suspect_end_ -= std::min(suspect_end_, begin_);
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < chunk_size_ / 2) buffer_.resize(buffer_.size() * 2);
+    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2) buffer_.resize(buffer_.size() * 2);
     const std::size_t n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
     if (n == 0) eof_ = true;
     end_ += n;

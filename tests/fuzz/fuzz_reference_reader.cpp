@@ -3,6 +3,7 @@
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
 #include "run/errors.hpp"
+#include "run/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
