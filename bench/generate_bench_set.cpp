@@ -2,7 +2,9 @@
 // ones when a FASTA of real genes is given) and reads.fq (150-nt reads, a given share of them
 // drawn from the genes with a few sequencing errors, the rest random).
 //
-//   generate_bench_set FOLDER READS GENE_PERCENT [REAL_GENES.fa]
+//   generate_bench_set FOLDER READS GENE_PERCENT [REAL_GENES.fa] [--exact]
+//
+// --exact leaves out the sequencing errors (a whole comparison run then selects no mutations).
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -45,7 +47,15 @@ int main(int argc, char** argv) {
         return s;
     };
 
-    std::vector<std::string> genes = argc > 4 ? real_genes(argv[4]) : std::vector<std::string>{};
+    bool exact = false;
+    std::string real_path;
+    for (int i = 4; i < argc; ++i) {
+        if (std::string(argv[i]) == "--exact")
+            exact = true;
+        else
+            real_path = argv[i];
+    }
+    std::vector<std::string> genes = real_path.empty() ? std::vector<std::string>{} : real_genes(real_path);
     while (genes.size() < 30) genes.push_back("ATG" + random_letters(1000 + rng() % 2000) + "TAA");
     genes.resize(30);
     {
@@ -61,7 +71,7 @@ int main(int argc, char** argv) {
             const std::string& g = genes[rng() % genes.size()];
             const std::size_t start = rng() % (g.size() - 150);
             read = g.substr(start, 150);
-            for (int e = 0; e < 2; ++e)
+            for (int e = 0; e < 2 && !exact; ++e)
                 if (rng() % 4 == 0) read[rng() % 150] = bases[rng() & 3];
         } else {
             read = random_letters(150);
