@@ -55,12 +55,14 @@ int main(int argc, char** argv) {
         else
             real_path = argv[i];
     }
-    std::vector<std::string> genes = real_path.empty() ? std::vector<std::string>{} : real_genes(real_path);
+    std::vector<std::string> genes =
+        real_path.empty() ? std::vector<std::string>{} : real_genes(real_path);
     while (genes.size() < 30) genes.push_back("ATG" + random_letters(1000 + rng() % 2000) + "TAA");
     genes.resize(30);
     {
         std::ofstream fa(folder + "/genes.fa");
-        for (std::size_t i = 0; i < genes.size(); ++i) fa << ">gene" << i + 1 << "\n" << genes[i] << "\n";
+        for (std::size_t i = 0; i < genes.size(); ++i)
+            fa << ">gene" << i + 1 << "\n" << genes[i] << "\n";
     }
 
     std::ofstream fq(folder + "/reads.fq");
@@ -76,7 +78,9 @@ int main(int argc, char** argv) {
         } else {
             read = random_letters(150);
         }
-        fq << "@SIM:1:FCX:1:" << i / 1000 << ":" << i % 1000 << " 1:N:0:ACGT\n" << read << "\n+\n" << quality << "\n";
+        fq << "@SIM:1:FCX:1:" << i / 1000 << ":" << i % 1000 << " 1:N:0:ACGT\n"
+           << read << "\n+\n"
+           << quality << "\n";
     }
     return 0;
 }

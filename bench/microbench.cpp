@@ -29,7 +29,8 @@ const FileSet& file_set(int gene_percent) {
         return s;
     };
     FileSet& set = it->second;
-    for (int g = 0; g < 30; ++g) set.genes.push_back({"gene" + std::to_string(g + 1), letters(1000 + rng() % 2000)});
+    for (int g = 0; g < 30; ++g)
+        set.genes.push_back({"gene" + std::to_string(g + 1), letters(1000 + rng() % 2000)});
     for (int i = 0; i < 200'000; ++i) {
         if (static_cast<int>(rng() % 100) < gene_percent) {
             const std::string& g = set.genes[rng() % 30].sequence;
@@ -59,7 +60,8 @@ void BM_GradeFile(benchmark::State& state) {
     const SliceTable table = cut_slices(set.genes, 18);
     HitCollector collector(table);
     HitReads hits;
-    for (std::size_t i = 0; i < set.reads.size(); ++i) collector.take_read("@r" + std::to_string(i), set.reads[i], hits);
+    for (std::size_t i = 0; i < set.reads.size(); ++i)
+        collector.take_read("@r" + std::to_string(i), set.reads[i], hits);
     std::vector<std::vector<std::string_view>> linked(table.genes.size());
     for (std::size_t e = 0; e < hits.size(); ++e)
         if (hits[e].linked) linked[hits[e].gene].push_back(hits[e].marked);

@@ -6,10 +6,12 @@
 
 namespace genestitch {
 
-void ChainSupport::add_read(int r, const std::vector<Marker>& markers, std::vector<int>& last_read) {
+void ChainSupport::add_read(int r, const std::vector<Marker>& markers,
+                            std::vector<int>& last_read) {
     for (std::size_t i = 0; i < markers.size();) {
         std::size_t j = i;
-        while (j + 1 < markers.size() && markers[j].position > 0 && markers[j + 1].begin == markers[j].end &&
+        while (j + 1 < markers.size() && markers[j].position > 0 &&
+               markers[j + 1].begin == markers[j].end &&
                markers[j + 1].position == markers[j].position + 1)
             ++j;
         for (std::size_t t = i; t <= j && markers[i].position > 0; ++t) {
@@ -40,7 +42,8 @@ int ChainSupport::count(int first, int last, int cap) const {
     return found;
 }
 
-int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain, int cap) {
+int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain,
+                          int cap) {
     int found = 0;
     for (std::string_view read : reads) {
         if (found >= cap) break;

@@ -8,17 +8,14 @@
 
 namespace genestitch {
 
-// Maps a marker's content ("gene<3", "gene<4-6") to its entry position 1..n, or 0 for none.
-using EntryLookup = std::function<int(std::string_view content)>;
-
 // How many reads hold a marker chain of consecutive entries. Each read is scanned once into its
 // runs of adjacent markers; a chain of entries i..j is held exactly when some run carries the
 // positions i, i+1, ..., j in a row. Reads whose brackets do not pair up as markers do are tested
 // literally, so every count equals the substring test on the marked text.
 class ChainSupport {
-public:
-    // `lookup` maps a marker's content to its entry position (see EntryLookup); a template so
-    // that the per-marker call inlines.
+  public:
+    // `lookup` maps a marker's content ("gene<3", "gene<4-6") to its entry position 1..n, or 0
+    // for none; a template so that the per-marker call inlines.
     template <typename Lookup>
     ChainSupport(const std::vector<std::string_view>& reads, int entries, const Lookup& lookup,
                  std::function<std::string(int)> marker_of);
@@ -31,13 +28,14 @@ public:
     }
     int reads() const { return reads_; }
 
-private:
+  private:
     struct Marker {
         std::size_t begin, end;  // the marker text, brackets included
         int position;
     };
     template <typename Lookup>
-    static bool parse_markers(std::string_view text, const Lookup& lookup, std::vector<Marker>& out);
+    static bool parse_markers(std::string_view text, const Lookup& lookup,
+                              std::vector<Marker>& out);
     void add_read(int read, const std::vector<Marker>& markers, std::vector<int>& last_read);
 
     int reads_ = 0;
@@ -48,11 +46,12 @@ private:
 };
 
 // The literal definition: counts reads holding the chain text as a substring, up to `cap`.
-int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain, int cap);
+int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain,
+                          int cap);
 
 template <typename Lookup>
-ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entries, const Lookup& lookup,
-                           std::function<std::string(int)> marker_of)
+ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entries,
+                           const Lookup& lookup, std::function<std::string(int)> marker_of)
     : reads_(static_cast<int>(reads.size())),
       entries_(entries),
       reach_(static_cast<std::size_t>(entries) + 2),
@@ -65,7 +64,8 @@ ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entri
         // A gene's reads lie scattered among other genes' in memory: fetch ahead.
         if (r + 8 < reads_) {
             const std::string_view ahead = reads[static_cast<std::size_t>(r + 8)];
-            for (std::size_t at = 0; at < ahead.size(); at += 64) __builtin_prefetch(ahead.data() + at);
+            for (std::size_t at = 0; at < ahead.size(); at += 64)
+                __builtin_prefetch(ahead.data() + at);
         }
         if (parse_markers(read, lookup, markers))
             add_read(r, markers, last_read);
@@ -78,7 +78,8 @@ ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entri
 // alternate as markers' do. The brackets are E3 80 8A and E3 80 8B in UTF-8. Stretches between
 // brackets are too short for memchr to pay off; ASCII letters are skipped eight at a time.
 template <typename Lookup>
-bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup, std::vector<Marker>& out) {
+bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
+                                 std::vector<Marker>& out) {
     out.clear();
     const char* data = text.data();
     const std::size_t size = text.size();
@@ -92,7 +93,8 @@ bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup, st
                 continue;
             }
         }
-        if (data[pos] != '\xE3' || data[pos + 1] != '\x80' || (data[pos + 2] != '\x8A' && data[pos + 2] != '\x8B')) {
+        if (data[pos] != '\xE3' || data[pos + 1] != '\x80' ||
+            (data[pos + 2] != '\x8A' && data[pos + 2] != '\x8B')) {
             ++pos;
             continue;
         }

@@ -15,8 +15,10 @@ constexpr int T = 5;  // `jiansuocishu`
 
 // Whether a sequence can only ever be found in unmarked letters of intact reads.
 bool only_in_letters(std::string_view sequence, std::string_view gene_id) {
-    if (sequence.find('<') != std::string_view::npos || sequence.find("《") != std::string_view::npos ||
-        sequence.find("》") != std::string_view::npos || gene_id.find(sequence) != std::string_view::npos)
+    if (sequence.find('<') != std::string_view::npos ||
+        sequence.find("《") != std::string_view::npos ||
+        sequence.find("》") != std::string_view::npos ||
+        gene_id.find(sequence) != std::string_view::npos)
         return false;
     return sequence.find_first_not_of("0123456789-") != std::string_view::npos;
 }
@@ -49,7 +51,8 @@ std::vector<std::pair<int, int>> windows(const std::vector<std::int64_t>& length
     return out;
 }
 
-bool all_supported(const ChainSupport& support, const std::vector<std::pair<int, int>>& chains, int t) {
+bool all_supported(const ChainSupport& support, const std::vector<std::pair<int, int>>& chains,
+                   int t) {
     for (const auto& [first, last] : chains)
         if (!support.supported(first, last, t)) return false;
     return true;
@@ -57,10 +60,12 @@ bool all_supported(const ChainSupport& support, const std::vector<std::pair<int,
 
 }  // namespace
 
-std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths, std::int64_t L) {
+std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths,
+                                              std::int64_t L) {
     return windows(lengths, L, WindowKind::good);
 }
-std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths, std::int64_t L) {
+std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths,
+                                                   std::int64_t L) {
     return windows(lengths, L, WindowKind::excellent);
 }
 
@@ -80,13 +85,14 @@ MutantGrade grade_mutant(const ChainSupport& support, const std::vector<std::int
 
 void remark_literally(WorkingCopy& copy, const Entries& slice_table) {
     for (std::string& read : copy.reads)
-        for (const auto& [key, sequence] : slice_table) replace_all_in_place(read, sequence, marker(key));
+        for (const auto& [key, sequence] : slice_table)
+            replace_all_in_place(read, sequence, marker(key));
 }
 
 namespace {
 
 class CombinationSearch {
-public:
+  public:
     CombinationSearch(Session& session, WorkingCopy& copy, const GeneContext& context)
         : session_(session), copy_(copy), context_(context) {}
 
@@ -94,17 +100,19 @@ public:
         fast_ = copy_.markers_intact;
         for (const auto& [key, sequence] : table)
             fast_ = fast_ && only_in_letters(sequence, context_.gene.gene_id);
-        for_each_attempt(std::move(table), [this](const MutationTable& kept, const std::vector<std::string>& removed) {
+        for_each_attempt(std::move(table), [this](const MutationTable& kept,
+                                                  const std::vector<std::string>& removed) {
             attempt(kept, removed);
         });
     }
 
-private:
+  private:
     void attempt(const MutationTable& kept, const std::vector<std::string>& removed) {
         if (!removed.empty()) session_.log().line(" 去除" + list_text(removed) + "后进行拼接");
         const MutantLayout layout = lay_out(kept, context_.gene);
         std::vector<std::string> listed;
-        for (const auto& [key, sequence] : layout.sorted_mutations) listed.push_back(key + ":" + sequence);
+        for (const auto& [key, sequence] : layout.sorted_mutations)
+            listed.push_back(key + ":" + sequence);
         session_.print("参考以下突变位置进行序列拼接： " + map_text(layout.sorted_mutations));
         session_.log().line(" 参考以下突变位置进行序列拼接：" + list_text(listed));
         remark(layout);

@@ -33,7 +33,8 @@ struct MutantGrade {
 
 // The reach-based windows of an order whose entries have the given lengths: each window is
 // (first, last) and first > last is the empty chain.
-std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths, std::int64_t read_length);
+std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths,
+                                              std::int64_t read_length);
 std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths,
                                                    std::int64_t read_length);
 

@@ -43,14 +43,17 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
         if (numbers.is_insertion())
             insertions.push_back(key);
         else
-            for (long long s = numbers.start; s <= numbers.end && s <= static_cast<long long>(gene.slices.size()); ++s)
+            for (long long s = numbers.start;
+                 s <= numbers.end && s <= static_cast<long long>(gene.slices.size()); ++s)
                 covered.insert(s);
     }
     std::stable_sort(by_start.begin(), by_start.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [start, at] : by_start) layout.sorted_mutations.push_back(layout.slice_table[at]);
+    for (const auto& [start, at] : by_start)
+        layout.sorted_mutations.push_back(layout.slice_table[at]);
     for (const Slice& slice : gene.slices)
-        if (!covered.count(slice.number)) layout.slice_table.emplace_back(slice.key, slice.sequence);
+        if (!covered.count(slice.number))
+            layout.slice_table.emplace_back(slice.key, slice.sequence);
 
     std::vector<std::pair<long long, std::string>> placed;  // (start number, key)
     for (const auto& [key, sequence] : layout.slice_table) {
@@ -73,8 +76,9 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     return layout;
 }
 
-void for_each_attempt(MutationTable table,
-                      const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
+void for_each_attempt(
+    MutationTable table,
+    const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
     const MutationTable backup = table;
     const std::vector<std::string> keys = table.keys();
     for (std::size_t r = 0; r < keys.size(); ++r)

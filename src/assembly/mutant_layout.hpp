@@ -33,7 +33,8 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene);
 // each size in lexicographic order of list positions. Before each attempt every mutation is
 // restored (removed ones come back at the end) and the attempt's removal set deleted.
 void for_each_attempt(MutationTable table,
-                      const std::function<void(const MutationTable& kept, const std::vector<std::string>& removed)>& attempt);
+                      const std::function<void(const MutationTable& kept,
+                                               const std::vector<std::string>& removed)>& attempt);
 
 // All r-element combinations of positions 0..n-1, in lexicographic order.
 std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r);

@@ -1,6 +1,5 @@
 #include "assembly/reference_assembly.hpp"
 
-
 #include "results/result_table.hpp"
 
 namespace genestitch {
@@ -10,10 +9,12 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::string_view>& reads) {
+ChainSupport slice_chain_support(const GeneSlices& gene,
+                                 const std::vector<std::string_view>& reads) {
     const std::string prefix = gene.gene_id + "<";
     const int n = static_cast<int>(gene.slices.size());
-    // Content "gene<n" with n written as in keys: no sign, no leading zero, at most the slice count.
+    // Content "gene<n" with n written as in keys: no sign, no leading zero, at most the slice
+    // count.
     auto lookup = [&prefix, n](std::string_view content) -> int {
         const std::size_t p = prefix.size();
         if (content.size() <= p || content.size() > p + 9 || content[p] == '0') return 0;
@@ -26,7 +27,9 @@ ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::
         }
         return value <= n ? value : 0;
     };
-    auto marker_of = [&gene](int i) { return marker(gene.slices[static_cast<std::size_t>(i - 1)].key); };
+    auto marker_of = [&gene](int i) {
+        return marker(gene.slices[static_cast<std::size_t>(i - 1)].key);
+    };
     return ChainSupport(reads, n, lookup, marker_of);
 }
 

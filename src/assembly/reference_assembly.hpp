@@ -13,7 +13,8 @@ namespace genestitch {
 inline constexpr int kSupportThreshold = 5;  // `jiansuocishu`
 
 // Counts of slice chains in a gene's linked reads.
-ChainSupport slice_chain_support(const GeneSlices& gene, const std::vector<std::string_view>& reads);
+ChainSupport slice_chain_support(const GeneSlices& gene,
+                                 const std::vector<std::string_view>& reads);
 
 // Window test of width W at threshold T over a gene of N slices: every chain i..i+W-1 supported.
 bool window_test(const ChainSupport& support, int slices, std::int64_t width, int threshold);
@@ -31,10 +32,11 @@ struct CoverageGrade {
     std::string_view label(int slices) const;
 };
 
-// The pair, triple and window tests, in order; `on_message` gets each coverage message as it is decided.
+// The pair, triple and window tests, in order; `on_message` gets each coverage message as it is
+// decided.
 template <typename OnMessage>
-CoverageGrade grade_coverage(const ChainSupport& support, int slices, int k, std::int64_t read_length,
-                             OnMessage on_message);
+CoverageGrade grade_coverage(const ChainSupport& support, int slices, int k,
+                             std::int64_t read_length, OnMessage on_message);
 
 }  // namespace genestitch
 

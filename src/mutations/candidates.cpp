@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kOpen = "《";
 constexpr std::string_view kClose = "》";
 
-long long mod3(long long value) { return ((value % 3) + 3) % 3; }
+long long mod3(long long value) {
+    return ((value % 3) + 3) % 3;
+}
 
 bool is_start_codon(std::string_view three) {
     return three == "ATG" || three == "atg" || three == "AUG" || three == "aug";
@@ -27,8 +29,9 @@ bool is_stop_codon(std::string_view three) {
 
 }  // namespace
 
-SideCandidates left_candidates(const std::vector<std::string_view>& linked, const std::vector<std::size_t>& reads,
-                               const GeneSlices& gene, int k) {
+SideCandidates left_candidates(const std::vector<std::string_view>& linked,
+                               const std::vector<std::size_t>& reads, const GeneSlices& gene,
+                               int k) {
     SideCandidates out;
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
@@ -51,14 +54,16 @@ SideCandidates left_candidates(const std::vector<std::string_view>& linked, cons
                 out.primary.push_back(key + "@" + std::string(head.substr(it->first)));
                 break;
             }
-        out.backup.push_back(key + "@" + std::string(utf8::last(head, static_cast<std::size_t>(expected))));
+        out.backup.push_back(key + "@" +
+                             std::string(utf8::last(head, static_cast<std::size_t>(expected))));
         if (shape.first_number > 1) ++out.open_reads;
     }
     return out;
 }
 
-SideCandidates right_candidates(const std::vector<std::string_view>& linked, const std::vector<std::size_t>& reads,
-                                const GeneSlices& gene, int k) {
+SideCandidates right_candidates(const std::vector<std::string_view>& linked,
+                                const std::vector<std::size_t>& reads, const GeneSlices& gene,
+                                int k) {
     SideCandidates out;
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());
@@ -79,20 +84,22 @@ SideCandidates right_candidates(const std::vector<std::string_view>& linked, con
                 break;
             }
         }
-        out.backup.push_back(key + "@" + std::string(utf8::first(tail, static_cast<std::size_t>(expected))));
+        out.backup.push_back(key + "@" +
+                             std::string(utf8::first(tail, static_cast<std::size_t>(expected))));
         if (shape.last_number < n) ++out.open_reads;
     }
     return out;
 }
 
 std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
-                                           const std::vector<std::size_t>& reads, const GeneSlices& gene,
-                                           int k) {
+                                           const std::vector<std::size_t>& reads,
+                                           const GeneSlices& gene, int k) {
     std::vector<std::string> out;
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
         std::vector<std::size_t> closes;
-        for (std::size_t pos = 0; (pos = text.find(kClose, pos)) != std::string_view::npos; pos += kClose.size())
+        for (std::size_t pos = 0; (pos = text.find(kClose, pos)) != std::string_view::npos;
+             pos += kClose.size())
             closes.push_back(pos);
         OrderedMap<std::string, std::string> gaps;
         for (std::size_t i = 0; i + 1 < closes.size(); ++i) {
@@ -111,7 +118,8 @@ std::vector<std::string> middle_candidates(const std::vector<std::string_view>& 
             const long long first = std::stoll(std::string(numbers.substr(0, dash)));
             const long long last = std::stoll(std::string(numbers.substr(dash + 1)));
             const long long expected = k * (last - first + 1);
-            if (mod3(static_cast<long long>(utf8::length(gap))) == mod3(expected)) out.push_back(key + "@" + gap);
+            if (mod3(static_cast<long long>(utf8::length(gap))) == mod3(expected))
+                out.push_back(key + "@" + gap);
         }
     }
     return out;

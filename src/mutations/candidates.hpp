@@ -16,7 +16,8 @@ struct SideCandidates {
 
 // Gene starts: from a start codon in the head of each left-open read.
 SideCandidates left_candidates(const std::vector<std::string_view>& linked,
-                               const std::vector<std::size_t>& left_open, const GeneSlices& gene, int k);
+                               const std::vector<std::size_t>& left_open, const GeneSlices& gene,
+                               int k);
 // Gene ends: up to a stop codon in the tail of each right-open read.
 SideCandidates right_candidates(const std::vector<std::string_view>& linked,
                                 const std::vector<std::size_t>& right_open, const GeneSlices& gene,

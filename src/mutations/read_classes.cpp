@@ -14,10 +14,15 @@ constexpr std::string_view kClose = "》";
 
 std::size_t count_nucleotide_letters(std::string_view text) {
     std::size_t count = 0;
-    for (char c : text)
-        switch (c) {
-            case 'A': case 'T': case 'C': case 'G':
-            case 'a': case 't': case 'c': case 'g':
+    for (char c : text) switch (c) {
+            case 'A':
+            case 'T':
+            case 'C':
+            case 'G':
+            case 'a':
+            case 't':
+            case 'c':
+            case 'g':
                 ++count;
                 break;
             default:
@@ -28,7 +33,8 @@ std::size_t count_nucleotide_letters(std::string_view text) {
 
 std::size_t count_of(std::string_view text, std::string_view what) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string_view::npos; pos += what.size())
+    for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string_view::npos;
+         pos += what.size())
         ++count;
     return count;
 }
@@ -37,8 +43,9 @@ std::size_t count_of(std::string_view text, std::string_view what) {
 
 long long marker_number_before(std::string_view text, std::size_t close) {
     const std::size_t lt = text.rfind('<', close);
-    const std::string_view digits =
-        lt == std::string_view::npos ? std::string_view{} : utf8::strip(text.substr(lt + 1, close - lt - 1));
+    const std::string_view digits = lt == std::string_view::npos
+                                        ? std::string_view{}
+                                        : utf8::strip(text.substr(lt + 1, close - lt - 1));
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
@@ -66,7 +73,8 @@ ReadShape shape_of(std::string_view text, const GeneSlices& gene) {
     return shape;
 }
 
-ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene, int k) {
+ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene,
+                           int k) {
     ReadClasses classes;
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());

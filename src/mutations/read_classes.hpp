@@ -9,8 +9,8 @@ namespace genestitch {
 
 // The numbers read off a marked read for the mutation search.
 struct ReadShape {
-    std::string_view head;  // before the first "《"
-    std::string_view tail;  // after the last "》"
+    std::string_view head;       // before the first "《"
+    std::string_view tail;       // after the last "》"
     std::size_t head_count = 0;  // nucleotide letters of the head, 0 if the read holds slice 1
     std::size_t tail_count = 0;  // same for the tail and the last slice
     std::size_t closing = 0;     // "》" characters
@@ -32,6 +32,7 @@ struct ReadClasses {
     std::vector<std::size_t> gapped;      // `zhongjianbuwanzhengxiaojihe`
 };
 
-ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene, int k);
+ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene,
+                           int k);
 
 }  // namespace genestitch

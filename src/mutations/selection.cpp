@@ -9,7 +9,9 @@ namespace genestitch {
 
 namespace {
 
-std::string key_of(const std::string& candidate) { return candidate.substr(0, candidate.find('@')); }
+std::string key_of(const std::string& candidate) {
+    return candidate.substr(0, candidate.find('@'));
+}
 std::string sequence_of(const std::string& candidate) {
     const std::size_t at = candidate.find('@');
     return at == std::string::npos ? std::string{} : candidate.substr(at + 1);
@@ -33,7 +35,7 @@ struct Position {
 };
 
 class Selector {
-public:
+  public:
     Selector(Session& session, const std::string& gene_id) : session_(session), gene_id_(gene_id) {}
 
     int select_side(const Tally& t) {
@@ -70,15 +72,16 @@ public:
 
     MutationTable take() { return std::move(table_); }
 
-private:
+  private:
     void include(const std::string& candidate, int count, std::vector<std::string>& included) {
         included.push_back(display_form(candidate, count));
         positions_.push_back({included.back(), first_slice_number(candidate)});
     }
 
     void list_positions() {
-        std::stable_sort(positions_.begin(), positions_.end(),
-                         [](const Position& a, const Position& b) { return a.first_number < b.first_number; });
+        std::stable_sort(
+            positions_.begin(), positions_.end(),
+            [](const Position& a, const Position& b) { return a.first_number < b.first_number; });
         std::vector<std::string> shown;
         for (const Position& p : positions_) shown.push_back(p.display);
         const std::string list = list_text(shown);
@@ -97,7 +100,8 @@ private:
             it->second.push_back(i);
         }
         for (const std::string& key : keys)
-            if (members[key].size() == 1) table_.set(key, sequence_of(counted[members[key][0]].first));
+            if (members[key].size() == 1)
+                table_.set(key, sequence_of(counted[members[key][0]].first));
         std::vector<std::string> duplicates;
         for (std::size_t i = 0; i < counted.size(); ++i)
             if (members[key_of(counted[i].first)].size() > 1) duplicates.push_back(included[i]);
@@ -153,7 +157,8 @@ std::string display_form(const std::string& candidate, int count) {
     return candidate + "为" + std::to_string(count) + "条";
 }
 
-MutationTable select_mutations(Session& session, const std::string& gene_id, const CandidateLists& lists) {
+MutationTable select_mutations(Session& session, const std::string& gene_id,
+                               const CandidateLists& lists) {
     Selector selector(session, gene_id);
     for (const SideCandidates* side : {&lists.left, &lists.right}) {
         const int max = selector.select_side(tally(side->primary));

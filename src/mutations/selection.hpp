@@ -27,6 +27,7 @@ struct CandidateLists {
 
 // Counts the reads behind every candidate, warns where support is weak or ambiguous, lists the
 // gene's mutation positions and returns the mutations selected for assembly.
-MutationTable select_mutations(Session& session, const std::string& gene_id, const CandidateLists& lists);
+MutationTable select_mutations(Session& session, const std::string& gene_id,
+                               const CandidateLists& lists);
 
 }  // namespace genestitch

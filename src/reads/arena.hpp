@@ -37,8 +37,7 @@ inline std::unique_ptr<char, FreeDeleter> allocate_block(std::size_t size) {
 // Append-only text storage in blocks that double from 64 KiB up to 16 MiB; the views it hands out
 // stay valid as long as the arena.
 class Arena {
-public:
-
+  public:
     std::string_view store(std::string_view text) {
         if (text.empty()) return {};
         if (free_ < text.size()) grow(text.size());
@@ -49,7 +48,7 @@ public:
         return {at, text.size()};
     }
 
-private:
+  private:
     void grow(std::size_t at_least) {
         const std::size_t size = at_least > next_block_ ? at_least : next_block_;
         if (next_block_ < (std::size_t{1} << 24)) next_block_ *= 2;
@@ -68,7 +67,7 @@ private:
 // entries are neither copied on growth nor touched twice. T must be trivially copyable.
 template <typename T>
 class BlockArray {
-public:
+  public:
     void push_back(const T& value) {
         if (size_ == capacity_) {
             const std::size_t count = kFirst << blocks_.size();
@@ -81,7 +80,7 @@ public:
     const T& operator[](std::size_t i) const { return *const_cast<BlockArray*>(this)->slot(i); }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     static constexpr std::size_t kShift = 10;
     static constexpr std::size_t kFirst = std::size_t{1} << kShift;
     T* slot(std::size_t i) {

@@ -21,7 +21,8 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
     for (std::size_t i = 1; i < occurrences.size(); ++i) {
         const Occurrence moving = occurrences[i];
         std::size_t j = i;
-        for (; j > 0 && by_gene(moving, occurrences[j - 1]); --j) occurrences[j] = occurrences[j - 1];
+        for (; j > 0 && by_gene(moving, occurrences[j - 1]); --j)
+            occurrences[j] = occurrences[j - 1];
         occurrences[j] = moving;
     }
 }
@@ -30,7 +31,8 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 
 HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
     : table_(table), index_(table), keep_marked_text_(keep_marked_text) {
-    for (const GeneSlices& gene : table.genes) fast_marking_.push_back(marks_from_occurrences(gene));
+    for (const GeneSlices& gene : table.genes)
+        fast_marking_.push_back(marks_from_occurrences(gene));
 }
 
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
@@ -48,15 +50,18 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
         const std::uint32_t gene = occurrences_[i].gene;
         std::size_t brackets;
         if (fast_marking_[gene]) {
-            choose_occurrences(sequence, table_.genes[gene], std::span(occurrences_.data() + i, j - i), scratch_);
+            choose_occurrences(sequence, table_.genes[gene],
+                               std::span(occurrences_.data() + i, j - i), scratch_);
             if (!own_brackets) own_brackets = count_open_brackets(sequence);
             brackets = scratch_.taken.size() + *own_brackets;
-            if (keep_marked_text_ && brackets > 1) write_marked(sequence, table_.genes[gene], scratch_, marked_);
+            if (keep_marked_text_ && brackets > 1)
+                write_marked(sequence, table_.genes[gene], scratch_, marked_);
         } else {
             marked_ = mark_literal(sequence, table_.genes[gene]);
             brackets = count_open_brackets(marked_);
         }
-        hits.add(gene, length, keep_marked_text_ ? std::string_view(marked_) : std::string_view{}, brackets > 1);
+        hits.add(gene, length, keep_marked_text_ ? std::string_view(marked_) : std::string_view{},
+                 brackets > 1);
         i = j;
     }
 }
@@ -80,7 +85,8 @@ bool HitCollector::collect(LineReader& lines, HitReads& hits) {
     }
 }
 
-std::vector<GeneGroup> group_by_gene(const HitReads& hits, const std::vector<std::uint32_t>& entries) {
+std::vector<GeneGroup> group_by_gene(const HitReads& hits,
+                                     const std::vector<std::uint32_t>& entries) {
     std::vector<GeneGroup> groups;
     std::vector<std::int64_t> group_of;
     for (std::uint32_t e : entries) {

@@ -14,7 +14,7 @@ namespace genestitch {
 
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
-public:
+  public:
     // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
     HitCollector(const SliceTable& table, bool keep_marked_text = true);
 
@@ -25,7 +25,7 @@ public:
     // Tests and marks one read; exposed for tests and benchmarks.
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
 
-private:
+  private:
     const SliceTable& table_;
     SliceIndex index_;
     bool keep_marked_text_;
@@ -47,7 +47,8 @@ struct GeneGroup {
     std::uint32_t gene;
     std::vector<std::uint32_t> entries;
 };
-std::vector<GeneGroup> group_by_gene(const HitReads& hits, const std::vector<std::uint32_t>& entries);
+std::vector<GeneGroup> group_by_gene(const HitReads& hits,
+                                     const std::vector<std::uint32_t>& entries);
 
 // Opens (with the re-prompt), reads, marks and reports one clean-data file.
 CleanDataFile read_clean_data(Session& session, const std::string& table_name,

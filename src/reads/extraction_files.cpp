@@ -26,7 +26,8 @@ std::string ExtractionFiles::unused_name(std::string_view gene_id, std::string_v
     return name;
 }
 
-void ExtractionFiles::write_for(Session& session, const CleanDataFile& file, const SliceTable& table,
+void ExtractionFiles::write_for(Session& session, const CleanDataFile& file,
+                                const SliceTable& table,
                                 const std::vector<GeneGroup>& linked_by_gene) {
     for (const GeneGroup& group : linked_by_gene) {
         const std::string& gene_id = table.genes[group.gene].gene_id;
@@ -48,7 +49,8 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file, con
 }
 
 void ExtractionFiles::write_merged(Session& session) const {
-    const std::string name = "00_clean_reads_合并（" + compact_timestamp(session.clock().now()) + "）.txt";
+    const std::string name =
+        "00_clean_reads_合并（" + compact_timestamp(session.clock().now()) + "）.txt";
     OutputFile out = session.files().create(name);
     long long number = 0;
     for (const std::string& source : names_) {

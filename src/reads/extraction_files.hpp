@@ -16,7 +16,7 @@ std::string safe_name_part(std::string_view text);
 
 // `xulietiquwenjian`: every extraction file of the run, in creation order.
 class ExtractionFiles {
-public:
+  public:
     // One file per gene with linked reads, holding each linked read's hit key and unmarked read.
     void write_for(Session& session, const CleanDataFile& file, const SliceTable& table,
                    const std::vector<GeneGroup>& linked_by_gene);
@@ -24,7 +24,7 @@ public:
     void write_merged(Session& session) const;
     const std::vector<std::string>& names() const { return names_; }
 
-private:
+  private:
     std::string unused_name(std::string_view gene_id, std::string_view file_name);
 
     std::vector<std::string> names_;

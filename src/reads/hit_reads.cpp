@@ -24,7 +24,8 @@ std::uint64_t header_hash(std::string_view text) {
 }
 
 std::uint64_t key_hash(std::uint64_t header, std::uint32_t gene) {
-    const std::uint64_t h = (header ^ (std::uint64_t{gene} + 1) * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t h =
+        (header ^ (std::uint64_t{gene} + 1) * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
     return h ^ (h >> 31);
 }
 
@@ -37,7 +38,8 @@ void HitReads::begin_read(std::string_view header, std::string_view sequence) {
     stored_ = false;
 }
 
-std::size_t HitReads::slot_of(std::uint64_t hash, std::uint32_t gene, std::string_view header) const {
+std::size_t HitReads::slot_of(std::uint64_t hash, std::uint32_t gene,
+                              std::string_view header) const {
     const std::size_t mask = slots_.size() - 1;
     const auto fingerprint = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -77,7 +79,8 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
     }
     entries_.push_back({gene, header_, sequence_, kept_marked, length, linked});
     hashes_.push_back(hash);
-    slots_[at] = {static_cast<std::uint32_t>(entries_.size()), static_cast<std::uint32_t>(hash >> 32)};
+    slots_[at] = {static_cast<std::uint32_t>(entries_.size()),
+                  static_cast<std::uint32_t>(hash >> 32)};
 }
 
 }  // namespace genestitch

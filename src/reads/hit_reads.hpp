@@ -21,7 +21,7 @@ struct HitRead {
 // The hit reads of one clean-data file in hit-read map order. Texts live in one arena; a repeated
 // hit key takes the newer read in the place of the first.
 class HitReads {
-public:
+  public:
     // `header` and `sequence` are stored once per read, however many genes it hits.
     void begin_read(std::string_view header, std::string_view sequence);
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
@@ -30,7 +30,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.size() == 0; }
 
-private:
+  private:
     std::size_t slot_of(std::uint64_t hash, std::uint32_t gene, std::string_view header) const;
     void grow();
 

@@ -31,7 +31,8 @@ std::size_t count_open_brackets(std::string_view text) {
 
 std::string mark_literal(std::string_view read, const GeneSlices& gene) {
     std::string text(read);
-    for (const Slice& slice : gene.slices) replace_all_in_place(text, slice.sequence, marker(slice.key));
+    for (const Slice& slice : gene.slices)
+        replace_all_in_place(text, slice.sequence, marker(slice.key));
     return text;
 }
 
@@ -39,15 +40,14 @@ bool marks_from_occurrences(const GeneSlices& gene) {
     for (const Slice& slice : gene.slices) {
         const std::string_view seq = slice.sequence;
         if (seq.find('<') != std::string_view::npos || seq.find("《") != std::string_view::npos ||
-            seq.find("》") != std::string_view::npos ||
-            gene.gene_id.find(seq) != std::string::npos)
+            seq.find("》") != std::string_view::npos || gene.gene_id.find(seq) != std::string::npos)
             return false;
     }
     return true;
 }
 
-void choose_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
-                        MarkingScratch& scratch) {
+void choose_occurrences(std::string_view read, const GeneSlices& gene,
+                        std::span<Occurrence> occurrences, MarkingScratch& scratch) {
     std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
         return a.slice != b.slice ? a.slice < b.slice : a.pos < b.pos;
     });
@@ -78,7 +78,8 @@ void choose_occurrences(std::string_view read, const GeneSlices& gene, std::span
               });
 }
 
-void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch, std::string& out) {
+void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
+                  std::string& out) {
     out.clear();
     std::uint32_t at = 0;
     for (const auto& t : scratch.taken) {
@@ -91,8 +92,9 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
     out.append(read.substr(at));
 }
 
-void mark_from_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
-                           MarkingScratch& scratch, std::string& out) {
+void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
+                           std::span<Occurrence> occurrences, MarkingScratch& scratch,
+                           std::string& out) {
     choose_occurrences(read, gene, occurrences, scratch);
     write_marked(read, gene, scratch, out);
 }

@@ -34,9 +34,10 @@ struct MarkingScratch {
 };
 
 // The occurrences that the literal replacement turns into markers, by position, into scratch.taken.
-void choose_occurrences(std::string_view read, const GeneSlices& gene, std::span<Occurrence> occurrences,
-                        MarkingScratch& scratch);
-void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch, std::string& out);
+void choose_occurrences(std::string_view read, const GeneSlices& gene,
+                        std::span<Occurrence> occurrences, MarkingScratch& scratch);
+void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
+                  std::string& out);
 
 // The literal result, built from the occurrences of this gene's slices in the unmarked read.
 // `occurrences` is reordered.

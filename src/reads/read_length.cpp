@@ -22,7 +22,8 @@ double percentile(std::vector<std::int64_t> values, double fraction) {
 
 std::string decimal_text(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
     if (text.find('.') == std::string::npos) text += ".0";
     return text;
@@ -90,8 +91,10 @@ std::int64_t ask_read_length(Session& session, const std::vector<std::int64_t>& 
 
 std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& file) {
     if (file.hits.empty()) {
-        session.print("\n请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！");
-        session.log().line(" 请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！");
+        session.print("\n请注意，在" + file.name +
+                      "中未搜索到匹配参考基因的clean reads，跳过此文件！");
+        session.log().line(" 请注意，在" + file.name +
+                           "中未搜索到匹配参考基因的clean reads，跳过此文件！");
         return std::nullopt;
     }
     std::vector<std::int64_t> lengths;

@@ -17,13 +17,13 @@ struct Occurrence {
 // each k-byte window is checked against a bitmap of slice prefixes, and only a bitmap hit is
 // looked up and compared in full. Any bytes work, not only nucleotide letters.
 class SliceIndex {
-public:
+  public:
     explicit SliceIndex(const SliceTable& table);
 
     // Appends the occurrences of all slices in `read` to `out`, ordered by position.
     void find_all(std::string_view read, std::vector<Occurrence>& out) const;
 
-private:
+  private:
     struct Ref {
         std::uint64_t hash;
         std::uint32_t gene;
@@ -39,8 +39,8 @@ private:
     const Bucket* find_bucket(std::uint64_t hash) const;
 
     const SliceTable& table_;
-    std::size_t width_;       // window length in bytes (k)
-    std::uint64_t top_power_; // B^(width - 1)
+    std::size_t width_;        // window length in bytes (k)
+    std::uint64_t top_power_;  // B^(width - 1)
     std::vector<std::uint64_t> bitmap_;
     int bitmap_shift_;
     std::vector<Ref> refs_;

@@ -13,8 +13,14 @@ namespace {
 
 bool is_nucleotide_letter(char32_t c) {
     switch (c) {
-        case U'A': case U'T': case U'C': case U'G':
-        case U'a': case U't': case U'c': case U'g':
+        case U'A':
+        case U'T':
+        case U'C':
+        case U'G':
+        case U'a':
+        case U't':
+        case U'c':
+        case U'g':
             return true;
         default:
             return false;
@@ -26,7 +32,7 @@ bool ends_with(std::string_view s, std::string_view end) {
 }
 
 class ReferenceBuilder {
-public:
+  public:
     explicit ReferenceBuilder(Session& session) : session_(session) {}
 
     void close_record(const std::string& id, std::string&& sequence) {
@@ -54,7 +60,7 @@ public:
 
     ReferenceGenes take() { return std::move(genes_); }
 
-private:
+  private:
     void report_special_characters(const Gene& gene) {
         const std::string_view seq = gene.sequence;
         std::size_t pos = 0;

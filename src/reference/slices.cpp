@@ -22,7 +22,9 @@ std::string marker(std::string_view key) {
     return text;
 }
 
-std::string_view gene_of_key(std::string_view key) { return key.substr(0, key.find('<')); }
+std::string_view gene_of_key(std::string_view key) {
+    return key.substr(0, key.find('<'));
+}
 
 std::string_view number_part(std::string_view key) {
     const std::size_t open = key.find('<');
@@ -31,7 +33,9 @@ std::string_view number_part(std::string_view key) {
     return rest.substr(0, rest.find('<'));
 }
 
-std::size_t GeneSlices::last_slice_length() const { return utf8::length(slices.back().sequence); }
+std::size_t GeneSlices::last_slice_length() const {
+    return utf8::length(slices.back().sequence);
+}
 
 SliceTable cut_slices(const ReferenceGenes& genes, int k) {
     SliceTable table;
@@ -45,7 +49,8 @@ SliceTable cut_slices(const ReferenceGenes& genes, int k) {
             const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
             if (utf8::length(seq.substr(begin, end - begin)) < width) break;
             const int number = static_cast<int>(cut.slices.size()) + 1;
-            cut.slices.push_back({number, slice_key(gene.id, number), std::string(seq.substr(begin, end - begin))});
+            cut.slices.push_back(
+                {number, slice_key(gene.id, number), std::string(seq.substr(begin, end - begin))});
             begin = end;
         }
         if (cut.slices.empty()) continue;

@@ -14,7 +14,8 @@ std::string nucleotide_record_name(const Assembly& a, int record_number) {
     else
         name += a.pass == PassKind::first ? "有突变" : "有突变(验证)";
     name.append(std::to_string(record_number)).append("_").append(a.grade);
-    if (a.kind == RecordKind::mutant) name.append("_").append(std::to_string(a.mutations)).append("个突变位置");
+    if (a.kind == RecordKind::mutant)
+        name.append("_").append(std::to_string(a.mutations)).append("个突变位置");
     return name;
 }
 

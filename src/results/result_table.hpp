@@ -40,7 +40,7 @@ bool is_reliable(std::string_view record_name);
 // `jieguozidian`: every record of the run, nucleotide and protein records each in creation order.
 // Records are kept as pairs, so two records that happen to share a name both keep their text.
 class ResultTable {
-public:
+  public:
     // Adds the nucleotide and protein records, showing and logging both. Uses and advances the
     // gene's record number `jieguobianhao`.
     void record(Session& session, const Assembly& assembly, int& record_number);
@@ -53,7 +53,7 @@ public:
     const std::vector<Record>& nucleotides() const { return nucleotides_; }
     const std::vector<Record>& proteins() const { return proteins_; }
 
-private:
+  private:
     void write_reliable_file(Session& session);
 
     std::vector<Record> nucleotides_;

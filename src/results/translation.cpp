@@ -10,11 +10,16 @@ namespace {
 
 int base_index(char c) {
     switch (c) {
-        case 'T': return 0;
-        case 'C': return 1;
-        case 'A': return 2;
-        case 'G': return 3;
-        default: return -1;
+        case 'T':
+            return 0;
+        case 'C':
+            return 1;
+        case 'A':
+            return 2;
+        case 'G':
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -47,7 +52,8 @@ std::string translate_gene_to_amino_acid(std::string_view sequence) {
     while (pos < sequence.size()) {
         std::array<char, 3> codon{};
         std::size_t n = 0;
-        for (; n < 3 && pos < sequence.size(); ++n) codon[n] = normalised_base(utf8::next(sequence, pos));
+        for (; n < 3 && pos < sequence.size(); ++n)
+            codon[n] = normalised_base(utf8::next(sequence, pos));
         const char amino = amino_acid_of(std::string_view(codon.data(), n));
         protein += amino ? amino : 'X';
     }

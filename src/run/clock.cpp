@@ -17,8 +17,12 @@ std::string formatted(const std::tm& time, const char* format) {
 }
 }  // namespace
 
-std::string log_timestamp(const std::tm& time) { return formatted(time, "%Y-%m-%d %H:%M:%S"); }
+std::string log_timestamp(const std::tm& time) {
+    return formatted(time, "%Y-%m-%d %H:%M:%S");
+}
 
-std::string compact_timestamp(const std::tm& time) { return formatted(time, "%Y%m%d%H%M%S"); }
+std::string compact_timestamp(const std::tm& time) {
+    return formatted(time, "%Y%m%d%H%M%S");
+}
 
 }  // namespace genestitch

@@ -5,13 +5,13 @@
 namespace genestitch {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::tm now() = 0;  // local time
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     std::tm now() override;
 };
 

@@ -5,9 +5,13 @@
 
 namespace genestitch {
 
-void StreamConsole::write(std::string_view text) { out_.write(text.data(), text.size()); }
+void StreamConsole::write(std::string_view text) {
+    out_.write(text.data(), text.size());
+}
 
-void StreamConsole::flush() { out_.flush(); }
+void StreamConsole::flush() {
+    out_.flush();
+}
 
 std::optional<std::string> StreamConsole::read_line() {
     std::string line;

@@ -8,7 +8,7 @@ namespace genestitch {
 
 // The user's terminal: text out, one typed line in.
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
     virtual void flush() = 0;
@@ -17,13 +17,13 @@ public:
 };
 
 class StreamConsole : public Console {
-public:
+  public:
     StreamConsole(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
     void write(std::string_view text) override;
     void flush() override;
     std::optional<std::string> read_line() override;
 
-private:
+  private:
     std::istream& in_;
     std::ostream& out_;
 };

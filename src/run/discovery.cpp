@@ -73,8 +73,10 @@ OpenedInput open_chosen_file(Session& session, const std::string& name, FileRole
     if (auto file = session.files().open_input(name)) return {name, std::move(*file)};
     const std::string_view prompt =
         role == FileRole::reference
-            ? "\n参考基因文件名称错误，\n确保参考基因文件和此程序位于同一文件夹，\n请输入参考基因文件名称："
-            : "\nclean data文件名称输入错误，\n确保文件和此程序位于同一文件夹，\n请输入clean data文件名称：";
+            ? "\n参考基因文件名称错误，\n确保参考基因文件和此程序位于同一文件夹，\n请输入参考基因文"
+              "件名称："
+            : "\nclean data文件名称输入错误，\n确保文件和此程序位于同一文件夹，\n请输入clean "
+              "data文件名称：";
     std::string typed = session.prompt(prompt);
     if (auto file = session.files().open_input(typed)) return {std::move(typed), std::move(*file)};
     session.stop("\n文件名称输入错误，程序终止！", " 文件名称输入错误，程序终止！");
@@ -82,8 +84,9 @@ OpenedInput open_chosen_file(Session& session, const std::string& name, FileRole
 
 void stop_not_utf8(Session& session, std::string_view name) {
     const std::string file(name);
-    session.stop("\n请注意\"" + file + "\"文件内容不是utf-8编码!\n请转换为utf-8编码，否则文件无法读取！",
-                 " 请注意" + file + "文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
+    session.stop(
+        "\n请注意\"" + file + "\"文件内容不是utf-8编码!\n请转换为utf-8编码，否则文件无法读取！",
+        " 请注意" + file + "文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
 }
 
 }  // namespace genestitch

@@ -35,8 +35,10 @@ void print_banner(Session& session) {
 void write_log_header(RunLog& log) {
     log.untimed("###genestitch 基因切片拼接与突变检测 v3.6###");
     log.untimed("###重要参数一，定义切片长度为" +
-                list_text(std::vector<int>(std::begin(kSliceLengths), std::end(kSliceLengths))) + "bp。");
-    log.untimed("###重要参数二，成功匹配到read的次数，设置为" + std::to_string(kSupportThreshold) + "。");
+                list_text(std::vector<int>(std::begin(kSliceLengths), std::end(kSliceLengths))) +
+                "bp。");
+    log.untimed("###重要参数二，成功匹配到read的次数，设置为" + std::to_string(kSupportThreshold) +
+                "。");
 }
 
 bool asks_for_extraction_only(const std::string& answer) {
@@ -45,7 +47,7 @@ bool asks_for_extraction_only(const std::string& answer) {
 
 // The run state: everything that outlives a pass.
 class Run {
-public:
+  public:
     explicit Run(Session& session) : session_(session) {}
 
     void start() {
@@ -61,7 +63,8 @@ public:
 
     // Returns false when the run ended inside the pass (extract-only mode).
     bool run_pass(int k) {
-        const PassKind pass = k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
+        const PassKind pass =
+            k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
         OpenedInput reference =
             open_chosen_file(session_, inputs_.reference_name(), FileRole::reference);
         const ReferenceGenes genes =
@@ -81,8 +84,8 @@ public:
         HitCollector collector(table, /*keep_marked_text=*/!extract_only);
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
-            CleanDataFile file =
-                read_clean_data(session_, inputs_.name(inputs_.clean_numbers[i]), collector, extract_only);
+            CleanDataFile file = read_clean_data(session_, inputs_.name(inputs_.clean_numbers[i]),
+                                                 collector, extract_only);
             if (pass == PassKind::first)
                 extraction_.write_for(session_, file, table, group_by_gene(file.hits, file.linked));
             if (last) extraction_.write_merged(session_);
@@ -100,7 +103,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void process_genes(const SliceTable& table, const CleanDataFile& file, PassKind pass,
                        std::int64_t read_length) {
         std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
@@ -111,7 +114,8 @@ private:
     }
 
     void process_gene(const SliceTable& table, const GeneSlices& gene, const CleanDataFile& file,
-                      const std::vector<std::uint32_t>& linked, PassKind pass, std::int64_t read_length) {
+                      const std::vector<std::uint32_t>& linked, PassKind pass,
+                      std::int64_t read_length) {
         int record_number = 1;  // `jieguobianhao`
         const int n = static_cast<int>(gene.slices.size());
         std::vector<std::string_view> marked;
@@ -119,19 +123,20 @@ private:
         for (std::uint32_t e : linked) marked.push_back(file.hits[e].marked);
 
         const ChainSupport support = slice_chain_support(gene, marked);
-        const CoverageGrade grade = grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
-            const char* level = m == CoverageMessage::good        ? "参考基因覆盖度程度好"
-                                : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
-                                                                  : "参考基因覆盖度程度一般";
-            session_.print(gene.gene_id + level);
-            session_.log().line(" " + gene.gene_id + level);
-        });
+        const CoverageGrade grade =
+            grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
+                const char* level = m == CoverageMessage::good ? "参考基因覆盖度程度好"
+                                    : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
+                                                                      : "参考基因覆盖度程度一般";
+                session_.print(gene.gene_id + level);
+                session_.log().line(" " + gene.gene_id + level);
+            });
         if (grade.assembled(n)) {
             std::string sequence;
             for (const Slice& slice : gene.slices) sequence += slice.sequence;
             results_.record(session_,
-                            {gene.gene_id, file.name, pass, RecordKind::unmutated, grade.label(n), 0,
-                             std::move(sequence)},
+                            {gene.gene_id, file.name, pass, RecordKind::unmutated, grade.label(n),
+                             0, std::move(sequence)},
                             record_number);
             results_.checkpoint(session_);
         }
@@ -158,7 +163,8 @@ private:
         for (std::uint32_t e : linked) {
             const HitRead& read = file.hits[e];
             copy.reads.emplace_back(read.marked);
-            copy.markers_intact = copy.markers_intact && read.sequence.find("《") == std::string_view::npos &&
+            copy.markers_intact = copy.markers_intact &&
+                                  read.sequence.find("《") == std::string_view::npos &&
                                   read.sequence.find("》") == std::string_view::npos;
         }
         return copy;
@@ -171,7 +177,8 @@ private:
         session_.log().line_at(stamp, " 成功拼接序列" + count + "条");
         if (pass == PassKind::first) {
             session_.print("\n成功拼接序列" + count + "条");
-            session_.log().line_at(stamp, " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证");
+            session_.log().line_at(stamp,
+                                   " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证");
             session_.prompt("程序第一阶段运行完毕，\"ctrl+c\"关闭，或输入回车进行验证: ");
         } else {
             session_.log().line_at(stamp, " 所有程序运行完毕！");
@@ -184,7 +191,7 @@ private:
 
     Session& session_;
     InputFiles inputs_;
-    ResultTable results_;        // `jieguozidian`
+    ResultTable results_;         // `jieguozidian`
     ExtractionFiles extraction_;  // `xulietiquwenjian`
 };
 

@@ -5,7 +5,8 @@
 namespace genestitch {
 
 // An input problem the run cannot get past. The step that meets it has already printed and logged
-// its message; the driver shows the exit prompt. It is not a failure: nothing but the driver sees it.
+// its message; the driver shows the exit prompt. It is not a failure: nothing but the driver sees
+// it.
 struct OrderlyStop {};
 
 // Console input ended at a prompt that needs an answer.

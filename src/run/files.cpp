@@ -31,7 +31,9 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
     return InputFile(fd);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -47,7 +49,9 @@ std::size_t InputFile::read(char* into, std::size_t size) {
 
 // The buffer starts small, so that small files cost little, and doubles up to the chunk size.
 LineReader::LineReader(InputFile file, std::size_t chunk_size)
-    : file_(std::move(file)), chunk_size_(chunk_size), buffer_(std::min<std::size_t>(chunk_size, 1 << 16)) {}
+    : file_(std::move(file)),
+      chunk_size_(chunk_size),
+      buffer_(std::min<std::size_t>(chunk_size, 1 << 16)) {}
 
 bool LineReader::fill() {
     if (eof_) return false;
@@ -59,7 +63,8 @@ bool LineReader::fill() {
         suspect_end_ -= std::min(suspect_end_, begin_);
         begin_ = 0;
     }
-    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2) buffer_.resize(buffer_.size() * 2);
+    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2)
+        buffer_.resize(buffer_.size() * 2);
     const std::size_t n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
     if (n == 0) eof_ = true;
     end_ += n;
@@ -114,10 +119,10 @@ LineReader::Result LineReader::next(std::string_view& line) {
         }
         if (!stop && begin_ == end_) return Result::end;
         const char* start = buffer_.data() + begin_;
-        const std::size_t length =
-            stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
+        const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
         line = std::string_view(start, length);
-        if (begin_ + length > validated_ && !validate_ahead(begin_ + length)) return Result::bad_encoding;
+        if (begin_ + length > validated_ && !validate_ahead(begin_ + length))
+            return Result::bad_encoding;
         terminated_ = stop != nullptr;
         begin_ += length + (stop ? 1 : 0);
         scanned_ = begin_;
@@ -219,7 +224,9 @@ std::optional<InputFile> Workspace::open_input(std::string_view name) const {
     return InputFile::open(path_of(name));
 }
 
-OutputFile Workspace::create(std::string_view name) const { return OutputFile::create(path_of(name)); }
+OutputFile Workspace::create(std::string_view name) const {
+    return OutputFile::create(path_of(name));
+}
 
 bool Workspace::exists(std::string_view name) const {
     struct stat info {};

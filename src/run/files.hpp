@@ -10,7 +10,7 @@ namespace genestitch {
 
 // A file opened for reading with large unbuffered reads; directories do not open.
 class InputFile {
-public:
+  public:
     static std::optional<InputFile> open(const std::filesystem::path& path);
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&&) = delete;
@@ -18,14 +18,14 @@ public:
     // Reads up to `size` bytes into `into`; 0 at the end. Throws on a read error.
     std::size_t read(char* into, std::size_t size);
 
-private:
+  private:
     explicit InputFile(int fd) : fd_(fd) {}
     int fd_;
 };
 
 // Splits a file into lines at LF, CR LF and lone CR, checking that each line is valid UTF-8.
 class LineReader {
-public:
+  public:
     enum class Result { line, end, bad_encoding };
 
     explicit LineReader(InputFile file, std::size_t chunk_size = 1 << 22);
@@ -34,7 +34,7 @@ public:
     // Whether the last line delivered ended with a line end (the last line of a file need not).
     bool last_line_terminated() const { return terminated_; }
 
-private:
+  private:
     bool fill();
     const char* find_line_end();
     bool validate_ahead(std::size_t line_end);
@@ -42,19 +42,19 @@ private:
     InputFile file_;
     std::size_t chunk_size_;
     std::vector<char> buffer_;
-    std::size_t begin_ = 0;      // first unread byte
-    std::size_t end_ = 0;        // end of data in the buffer
-    std::size_t scanned_ = 0;    // bytes before this hold no line end
-    std::size_t validated_ = 0;  // bytes before this are known to be valid UTF-8
+    std::size_t begin_ = 0;        // first unread byte
+    std::size_t end_ = 0;          // end of data in the buffer
+    std::size_t scanned_ = 0;      // bytes before this hold no line end
+    std::size_t validated_ = 0;    // bytes before this are known to be valid UTF-8
     std::size_t suspect_end_ = 0;  // a bad byte lies before this: check line by line
     bool eof_ = false;
-    bool pending_cr_ = false;    // a CR ended the last line; skip a following LF
+    bool pending_cr_ = false;  // a CR ended the last line; skip a following LF
     bool terminated_ = false;
 };
 
 // A text file written through a large buffer; every failure throws.
 class OutputFile {
-public:
+  public:
     static OutputFile create(const std::filesystem::path& path);  // empties an existing file
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
@@ -74,9 +74,11 @@ public:
     void close();
     bool is_open() const { return fd_ >= 0; }
 
-private:
+  private:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-    OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) { buffer_.reserve(kBufferSize); }
+    OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+        buffer_.reserve(kBufferSize);
+    }
     void flush_buffer();
     void write_through(std::string_view text);
     int fd_;
@@ -86,7 +88,7 @@ private:
 
 // The working folder: every file the run reads or writes is named relative to it.
 class Workspace {
-public:
+  public:
     explicit Workspace(std::filesystem::path dir) : dir_(std::move(dir)) {}
     virtual ~Workspace() = default;
     // Entry names (files and folders) in the platform's listing order.
@@ -100,7 +102,7 @@ public:
     void rename(std::string_view from, std::string_view to) const;
     const std::filesystem::path& dir() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

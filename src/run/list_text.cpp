@@ -82,12 +82,13 @@ std::string quoted_item(std::string_view text) {
 }
 
 std::string list_text(const std::vector<std::string>& items) {
-    return joined('[', items, [](std::string& out, const std::string& s) { out += quoted_item(s); },
-                  ']');
+    return joined(
+        '[', items, [](std::string& out, const std::string& s) { out += quoted_item(s); }, ']');
 }
 
 std::string list_text(const std::vector<int>& numbers) {
-    return joined('[', numbers, [](std::string& out, int n) { out += std::to_string(n); }, ']');
+    return joined(
+        '[', numbers, [](std::string& out, int n) { out += std::to_string(n); }, ']');
 }
 
 std::string map_text(const std::vector<std::pair<std::string, std::string>>& entries) {

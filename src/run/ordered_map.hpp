@@ -11,11 +11,11 @@ namespace genestitch {
 // that was erased and comes back goes to the end. Erasing leaves a hole that iteration skips.
 template <typename Key, typename Value, typename Hash = std::hash<Key>>
 class OrderedMap {
-public:
+  public:
     using Entry = std::pair<Key, Value>;
 
     class const_iterator {
-    public:
+      public:
         const_iterator(const std::vector<std::optional<Entry>>* slots, std::size_t at)
             : slots_(slots), at_(at) {
             skip();
@@ -29,7 +29,7 @@ public:
         }
         bool operator==(const const_iterator& other) const { return at_ == other.at_; }
 
-    private:
+      private:
         void skip() {
             while (at_ < slots_->size() && !(*slots_)[at_]) ++at_;
         }
@@ -85,7 +85,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<std::optional<Entry>> slots_;
     std::unordered_map<Key, std::size_t, Hash> index_;
 };

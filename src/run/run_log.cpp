@@ -4,7 +4,9 @@
 
 namespace genestitch {
 
-void RunLog::open(const Workspace& files) { file_.emplace(files.create(kRunLogName)); }
+void RunLog::open(const Workspace& files) {
+    file_.emplace(files.create(kRunLogName));
+}
 
 OutputFile& RunLog::file() {
     if (!is_open()) throw std::runtime_error("运行日志已关闭");
@@ -18,7 +20,9 @@ void RunLog::line_at(const std::string& stamp, std::string_view message) {
     last_stamp_ = stamp;
 }
 
-void RunLog::untimed(std::string_view message) { file().line(message); }
+void RunLog::untimed(std::string_view message) {
+    file().line(message);
+}
 
 void RunLog::begin_timed_line() {
     const std::string stamp = stamp_now();

@@ -13,7 +13,7 @@ inline constexpr std::string_view kRunLogName = "00_日志.txt";
 // The run log: timed lines (timestamp + message), untimed lines, and the irregular forms
 // (a timestamp with the message still to come).
 class RunLog {
-public:
+  public:
     explicit RunLog(Clock& clock) : clock_(clock) {}
     void open(const Workspace& files);
     bool is_open() const { return file_.has_value() && file_->is_open(); }
@@ -29,7 +29,7 @@ public:
     void flush();
     void close();
 
-private:
+  private:
     OutputFile& file();
     Clock& clock_;
     std::optional<OutputFile> file_;

@@ -14,7 +14,7 @@ inline constexpr std::string_view kContinuePrompt = "\n输入回车继续程序:
 
 // What every step talks through: the console, the working folder, the clock and the run log.
 class Session {
-public:
+  public:
     Session(Console& console, Workspace& files, Clock& clock)
         : console_(console), files_(files), clock_(clock), log_(clock) {}
 
@@ -32,7 +32,7 @@ public:
     // Prints and logs a fatal input problem and stops the run (the driver shows the exit prompt).
     [[noreturn]] void stop(std::string_view console_text, std::string_view log_message);
 
-private:
+  private:
     void show_prompt(std::string_view text);
     Console& console_;
     Workspace& files_;

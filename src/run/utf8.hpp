@@ -27,6 +27,8 @@ void append(std::string& out, char32_t code_point);
 bool is_white_space(char32_t code_point);
 std::string_view strip(std::string_view text);
 
-inline bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+inline bool is_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 }  // namespace genestitch::utf8

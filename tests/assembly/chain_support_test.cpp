@@ -17,12 +17,24 @@ std::string random_marked_read(std::mt19937& rng, int slices) {
     const int parts = 1 + static_cast<int>(rng() % 8);
     for (int i = 0; i < parts; ++i) {
         switch (piece(rng)) {
-            case 0: read += "AC"; break;
-            case 1: read += "《ACG<" + std::to_string(number(rng)) + "》"; break;
-            case 2: read += rng() % 20 == 0 ? "《" : "T"; break;
-            case 3: read += rng() % 20 == 0 ? "》" : "G"; break;
-            case 4: read += "《AC<2》"; break;
-            case 5: read += "《ACG<0" + std::to_string(number(rng)) + "》"; break;
+            case 0:
+                read += "AC";
+                break;
+            case 1:
+                read += "《ACG<" + std::to_string(number(rng)) + "》";
+                break;
+            case 2:
+                read += rng() % 20 == 0 ? "《" : "T";
+                break;
+            case 3:
+                read += rng() % 20 == 0 ? "》" : "G";
+                break;
+            case 4:
+                read += "《AC<2》";
+                break;
+            case 5:
+                read += "《ACG<0" + std::to_string(number(rng)) + "》";
+                break;
             default: {
                 int n = number(rng);
                 const int run = 1 + static_cast<int>(rng() % 5);
@@ -38,7 +50,8 @@ TEST(ChainSupport, CountsEqualTheSubstringTestOnRandomReads) {
     for (int round = 0; round < 200; ++round) {
         const int slices = 1 + round % 12;
         GeneSlices gene{"ACG", {}};
-        for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
+        for (int i = 1; i <= slices; ++i)
+            gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
         std::vector<std::string> texts;
         const int reads = static_cast<int>(rng() % 30);
         for (int r = 0; r < reads; ++r) texts.push_back(random_marked_read(rng, slices));
@@ -49,7 +62,8 @@ TEST(ChainSupport, CountsEqualTheSubstringTestOnRandomReads) {
                 std::string chain;
                 for (int i = first; i <= last; ++i) chain += marker(slice_key("ACG", i));
                 for (int cap : {1, 4, 5, 100})
-                    ASSERT_EQ(support.count(first, last, cap), count_chain_literally(views, chain, cap))
+                    ASSERT_EQ(support.count(first, last, cap),
+                              count_chain_literally(views, chain, cap))
                         << "chain " << first << ".." << last;
             }
         EXPECT_EQ(support.count(2, 1, 100), reads);  // the empty chain

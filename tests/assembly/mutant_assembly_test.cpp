@@ -15,12 +15,31 @@ using Windows = std::vector<std::pair<int, int>>;
 TEST(MutantWindows, NineteenEntriesWithOneLongEntry) {
     std::vector<std::int64_t> lengths(19, 18);
     lengths[7] = 30;
-    EXPECT_EQ(good_windows(lengths, 150),
-              (Windows{{1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 10}, {6, 11}, {7, 12}, {8, 13}, {9, 15}, {10, 16},
-                       {11, 17}, {12, 18}, {13, 19}}));
-    EXPECT_EQ(excellent_windows(lengths, 150),
-              (Windows{{1, 7}, {2, 8}, {3, 9}, {4, 10}, {5, 11}, {6, 12}, {7, 13}, {8, 14}, {9, 16}, {10, 17},
-                       {11, 18}, {12, 19}}));
+    EXPECT_EQ(good_windows(lengths, 150), (Windows{{1, 6},
+                                                   {2, 7},
+                                                   {3, 8},
+                                                   {4, 9},
+                                                   {5, 10},
+                                                   {6, 11},
+                                                   {7, 12},
+                                                   {8, 13},
+                                                   {9, 15},
+                                                   {10, 16},
+                                                   {11, 17},
+                                                   {12, 18},
+                                                   {13, 19}}));
+    EXPECT_EQ(excellent_windows(lengths, 150), (Windows{{1, 7},
+                                                        {2, 8},
+                                                        {3, 9},
+                                                        {4, 10},
+                                                        {5, 11},
+                                                        {6, 12},
+                                                        {7, 13},
+                                                        {8, 14},
+                                                        {9, 16},
+                                                        {10, 17},
+                                                        {11, 18},
+                                                        {12, 19}}));
 }
 
 TEST(MutantWindows, TwentyEqualEntriesMatchTheFixedWidths) {
@@ -29,8 +48,10 @@ TEST(MutantWindows, TwentyEqualEntriesMatchTheFixedWidths) {
     const Windows excellent = excellent_windows(lengths, 150);
     ASSERT_EQ(good.size(), 14u);
     ASSERT_EQ(excellent.size(), 13u);
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(good[static_cast<std::size_t>(i)], std::make_pair(i + 1, i + 7));
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(excellent[static_cast<std::size_t>(i)], std::make_pair(i + 1, i + 8));
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(good[static_cast<std::size_t>(i)], std::make_pair(i + 1, i + 7));
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(excellent[static_cast<std::size_t>(i)], std::make_pair(i + 1, i + 8));
 }
 
 TEST(MutantWindows, EmptyWindows) {
@@ -51,8 +72,9 @@ struct SearchOutcome {
     std::vector<Record> records;
 };
 
-SearchOutcome search(const GeneSlices& gene, const MutationTable& selected, std::vector<std::string> reads,
-                     bool markers_intact, std::int64_t read_length) {
+SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
+                     std::vector<std::string> reads, bool markers_intact,
+                     std::int64_t read_length) {
     testing::StepHarness h;
     WorkingCopy copy{std::move(reads), markers_intact};
     ResultTable results;
@@ -84,11 +106,13 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
         const int mutations = 1 + static_cast<int>(rng() % 3);
         for (int m = 0; m < mutations; ++m) {
             const int at = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 2));
-            const std::string text = rng() % 3 == 0 ? std::string(3 + 3 * (rng() % 2), 'A') : random_letters(18);
+            const std::string text =
+                rng() % 3 == 0 ? std::string(3 + 3 * (rng() % 2), 'A') : random_letters(18);
             selected.set(region_key(id, at, at), text);
             variants.emplace_back(at, text);
         }
-        if (rng() % 4 == 0) selected.set(region_key(id, 3, 2), "ACG");  // an insertion found in the ID
+        if (rng() % 4 == 0)
+            selected.set(region_key(id, 3, 2), "ACG");  // an insertion found in the ID
         std::vector<std::string> reads;
         for (int r = 0; r < 30; ++r) {
             std::string read = random_letters(rng() % 5);
@@ -115,8 +139,10 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
 }
 
 TEST(CombinationSearch, ReplacementInsideAMarkerIsLiteral) {
-    // "CGA" occurs inside the marker text of gene "ACGA": the literal replacement rewrites it there.
-    const ReferenceGenes genes = {{"ACGA", "TTTTTTTTTTTTTTTTTTGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCC"}};
+    // "CGA" occurs inside the marker text of gene "ACGA": the literal replacement rewrites it
+    // there.
+    const ReferenceGenes genes = {
+        {"ACGA", "TTTTTTTTTTTTTTTTTTGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCC"}};
     const SliceTable table = cut_slices(genes, 18);
     MutationTable selected;
     selected.set("ACGA<2-1", "CGA");

@@ -7,7 +7,8 @@ namespace {
 
 GeneSlices gene_of(int slices) {
     GeneSlices gene{"g", {}};
-    for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("g", i), "S" + std::to_string(i)});
+    for (int i = 1; i <= slices; ++i)
+        gene.slices.push_back({i, slice_key("g", i), "S" + std::to_string(i)});
     return gene;
 }
 
@@ -25,17 +26,20 @@ std::vector<std::string> keys_of(const Entries& entries) {
 
 TEST(MutantLayout, TenSliceExample) {
     const MutantLayout layout = lay_out(table_of({"g<1-2", "g<6-5", "g<8-8"}), gene_of(10));
-    EXPECT_EQ(keys_of(layout.sorted_mutations), (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8"}));
-    EXPECT_EQ(keys_of(layout.slice_table), (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8", "g<3", "g<4", "g<5",
-                                                                     "g<6", "g<7", "g<9", "g<10"}));
-    EXPECT_EQ(layout.order, (std::vector<std::string>{"g<1-2", "g<3", "g<4", "g<5", "g<6-5", "g<6", "g<7", "g<8-8",
-                                                      "g<9", "g<10"}));
+    EXPECT_EQ(keys_of(layout.sorted_mutations),
+              (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8"}));
+    EXPECT_EQ(keys_of(layout.slice_table),
+              (std::vector<std::string>{"g<1-2", "g<6-5", "g<8-8", "g<3", "g<4", "g<5", "g<6",
+                                        "g<7", "g<9", "g<10"}));
+    EXPECT_EQ(layout.order, (std::vector<std::string>{"g<1-2", "g<3", "g<4", "g<5", "g<6-5", "g<6",
+                                                      "g<7", "g<8-8", "g<9", "g<10"}));
 }
 
 TEST(MutantLayout, InsertionsAndSharedStartNumbers) {
     // Two insertions before slice 6 in list order; g<4-5 and g<4-4 keep table order.
     EXPECT_EQ(lay_out(table_of({"g<6-5", "g<4-5", "g<4-4", "g<6-4"}), gene_of(8)).order,
-              (std::vector<std::string>{"g<1", "g<2", "g<3", "g<4-5", "g<4-4", "g<6-5", "g<6-4", "g<6", "g<7", "g<8"}));
+              (std::vector<std::string>{"g<1", "g<2", "g<3", "g<4-5", "g<4-4", "g<6-5", "g<6-4",
+                                        "g<6", "g<7", "g<8"}));
     // With slice 6 covered, the first insertion goes to the front and the second before it.
     EXPECT_EQ(lay_out(table_of({"g<6-5", "g<4-6", "g<6-4"}), gene_of(7)).order,
               (std::vector<std::string>{"g<6-4", "g<6-5", "g<1", "g<2", "g<3", "g<4-6", "g<7"}));
@@ -57,10 +61,11 @@ TEST(MutantLayout, GeneIdWithDash) {
 
 TEST(CombinationSearch, AttemptsInOrderWithRestoredKeysAtTheEnd) {
     std::vector<std::vector<std::string>> kept, removed;
-    for_each_attempt(table_of({"K1", "K2", "K3"}), [&](const MutationTable& table, const std::vector<std::string>& gone) {
-        kept.push_back(table.keys());
-        removed.push_back(gone);
-    });
+    for_each_attempt(table_of({"K1", "K2", "K3"}),
+                     [&](const MutationTable& table, const std::vector<std::string>& gone) {
+                         kept.push_back(table.keys());
+                         removed.push_back(gone);
+                     });
     const std::vector<std::vector<std::string>> expected_kept = {
         {"K1", "K2", "K3"}, {"K2", "K3"}, {"K3", "K1"}, {"K1", "K2"}, {"K3"}, {"K2"}, {"K1"}};
     const std::vector<std::vector<std::string>> expected_removed = {
@@ -68,7 +73,8 @@ TEST(CombinationSearch, AttemptsInOrderWithRestoredKeysAtTheEnd) {
     EXPECT_EQ(kept, expected_kept);
     EXPECT_EQ(removed, expected_removed);
     int attempts = 0;
-    for_each_attempt(table_of({"a", "b", "c", "d", "e"}), [&](const auto&, const auto&) { ++attempts; });
+    for_each_attempt(table_of({"a", "b", "c", "d", "e"}),
+                     [&](const auto&, const auto&) { ++attempts; });
     EXPECT_EQ(attempts, 31);
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 GeneSlices gene_of(int slices) {
     GeneSlices gene{"G", {}};
-    for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("G", i), std::string(18, 'A')});
+    for (int i = 1; i <= slices; ++i)
+        gene.slices.push_back({i, slice_key("G", i), std::string(18, 'A')});
     return gene;
 }
 
@@ -17,7 +18,8 @@ std::string chain(int first, int last) {
     return text;
 }
 
-// Every window of eight slices of a 20-slice gene held by four reads, and one read of the whole gene.
+// Every window of eight slices of a 20-slice gene held by four reads, and one read of the whole
+// gene.
 std::vector<std::pair<std::string, int>> overlapping_windows() {
     std::vector<std::pair<std::string, int>> reads = {{chain(1, 20), 1}};
     for (int i = 1; i <= 13; ++i) reads.emplace_back(chain(i, i + 7), 4);
@@ -33,7 +35,9 @@ struct GradeCase {
     bool assembled;
     std::string_view label;
 };
-void PrintTo(const GradeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GradeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Grading : public ::testing::TestWithParam<GradeCase> {};
 
@@ -45,9 +49,11 @@ TEST_P(Grading, MessagesAssemblyAndLabel) {
         for (int i = 0; i < copies; ++i) texts.push_back(read);
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     std::vector<const char*> messages;
-    const CoverageGrade grade =
-        grade_coverage(slice_chain_support(gene, views), c.slices, 18, c.read_length, [&](CoverageMessage m) {
-            messages.push_back(m == CoverageMessage::good ? "good" : m == CoverageMessage::excellent ? "excellent" : "fair");
+    const CoverageGrade grade = grade_coverage(
+        slice_chain_support(gene, views), c.slices, 18, c.read_length, [&](CoverageMessage m) {
+            messages.push_back(m == CoverageMessage::good        ? "good"
+                               : m == CoverageMessage::excellent ? "excellent"
+                                                                 : "fair");
         });
     EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.end()),
               std::vector<std::string>(c.messages.begin(), c.messages.end()));
@@ -63,22 +69,56 @@ INSTANTIATE_TEST_SUITE_P(
         GradeCase{"one_slice_without_reads", 1, 150, {}, {}, true, kVeryPoor},
         GradeCase{"two_slices_five_pairs", 2, 150, {{chain(1, 2), 5}}, {}, true, kPoor},
         GradeCase{"two_slices_four_pairs", 2, 150, {{chain(1, 2), 4}}, {}, false, {}},
-        GradeCase{"five_slices_fair_without_windows", 5, 150, {{chain(1, 5), 5}}, {"fair"}, true, kFair},
+        GradeCase{
+            "five_slices_fair_without_windows", 5, 150, {{chain(1, 5), 5}}, {"fair"}, true, kFair},
         GradeCase{"six_slices_good_without_windows", 6, 150, {}, {"good"}, false, {}},
         GradeCase{"six_slices_assembled_good", 6, 150, {{chain(1, 6), 5}}, {"good"}, true, kGood},
-        GradeCase{"seven_slices_excellent", 7, 150, {{chain(1, 7), 5}}, {"good", "excellent"}, true, kExcellent},
-        GradeCase{"seven_slices_three_full_reads", 7, 150, {{chain(1, 7), 3}, {chain(1, 4), 2}, {chain(4, 7), 2}},
-                  {}, true, kVeryPoor},
-        GradeCase{"twenty_slices_every_window", 20, 150,
-                  overlapping_windows(), {"good", "excellent"}, true, kExcellent},
-        GradeCase{"twenty_slices_triples_only", 20, 150,
-                  {{chain(1, 4), 5}, {chain(3, 6), 5}, {chain(5, 8), 5}, {chain(7, 10), 5}, {chain(9, 12), 5},
-                   {chain(11, 14), 5}, {chain(13, 16), 5}, {chain(15, 18), 5}, {chain(17, 20), 5}},
-                  {}, true, kPoor},
+        GradeCase{"seven_slices_excellent",
+                  7,
+                  150,
+                  {{chain(1, 7), 5}},
+                  {"good", "excellent"},
+                  true,
+                  kExcellent},
+        GradeCase{"seven_slices_three_full_reads",
+                  7,
+                  150,
+                  {{chain(1, 7), 3}, {chain(1, 4), 2}, {chain(4, 7), 2}},
+                  {},
+                  true,
+                  kVeryPoor},
+        GradeCase{"twenty_slices_every_window",
+                  20,
+                  150,
+                  overlapping_windows(),
+                  {"good", "excellent"},
+                  true,
+                  kExcellent},
+        GradeCase{"twenty_slices_triples_only",
+                  20,
+                  150,
+                  {{chain(1, 4), 5},
+                   {chain(3, 6), 5},
+                   {chain(5, 8), 5},
+                   {chain(7, 10), 5},
+                   {chain(9, 12), 5},
+                   {chain(11, 14), 5},
+                   {chain(13, 16), 5},
+                   {chain(15, 18), 5},
+                   {chain(17, 20), 5}},
+                  {},
+                  true,
+                  kPoor},
         GradeCase{"reads_shorter_than_two_slices", 3, 35, {{chain(1, 3), 9}}, {}, true, kPoor},
-        GradeCase{"reads_of_two_slices_never_fair", 3, 53, {{chain(1, 2), 9}, {chain(2, 3), 9}},
-                  {"good", "excellent"}, true, kExcellent},
-        GradeCase{"negative_length_fails_every_window", 2, -5, {{chain(1, 2), 9}}, {}, true, kPoor}),
+        GradeCase{"reads_of_two_slices_never_fair",
+                  3,
+                  53,
+                  {{chain(1, 2), 9}, {chain(2, 3), 9}},
+                  {"good", "excellent"},
+                  true,
+                  kExcellent},
+        GradeCase{
+            "negative_length_fails_every_window", 2, -5, {{chain(1, 2), 9}}, {}, true, kPoor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Grading, ReadHoldingAChainTwiceCountsOnce) {

@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int slices = 1 + data[0] % 12;
     const int k = data[1] % 2 ? 18 : 21;
     GeneSlices gene{"g", {}};
-    for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("g", i), std::string(k + (i == slices) * 5, 'A')});
+    for (int i = 1; i <= slices; ++i)
+        gene.slices.push_back({i, slice_key("g", i), std::string(k + (i == slices) * 5, 'A')});
     std::vector<std::string> texts;
-    for (const std::string& line : fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 2), size - 2)))
+    for (const std::string& line :
+         fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 2), size - 2)))
         if (utf8::is_valid(line)) texts.push_back(line);
     const std::vector<std::string_view> reads(texts.begin(), texts.end());
     testing::StepHarness h;

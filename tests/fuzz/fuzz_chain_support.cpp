@@ -8,15 +8,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const int slices = 1 + data[0] % 12;
     GeneSlices gene{"ACG", {}};
-    for (int i = 1; i <= slices; ++i) gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
-    const std::vector<std::string> texts = fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    for (int i = 1; i <= slices; ++i)
+        gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
+    const std::vector<std::string> texts =
+        fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     const std::vector<std::string_view> reads(texts.begin(), texts.end());
     const ChainSupport support = slice_chain_support(gene, reads);
     for (int first = 1; first <= slices; ++first)
         for (int last = first; last <= slices; ++last) {
             std::string chain;
             for (int i = first; i <= last; ++i) chain += marker(slice_key("ACG", i));
-            if (support.count(first, last, 1000) != count_chain_literally(reads, chain, 1000)) fuzzing::differ("chain count");
+            if (support.count(first, last, 1000) != count_chain_literally(reads, chain, 1000))
+                fuzzing::differ("chain count");
         }
     return 0;
 }

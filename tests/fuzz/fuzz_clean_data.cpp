@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parts = fuzzing::parts_of(data, size, 2);
     ReferenceGenes genes;
     for (const std::string& line : fuzzing::lines_of(parts[0]))
-        if (!line.empty() && utf8::is_valid(line)) genes.push_back({"g" + std::to_string(genes.size()), line});
+        if (!line.empty() && utf8::is_valid(line))
+            genes.push_back({"g" + std::to_string(genes.size()), line});
     testing::TempFolder folder;
     folder.write("r.fq", parts[1]);
     for (int k : {18, 21}) {
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (linked != read.linked) fuzzing::differ("linked");
             if (linked && literal != read.marked) fuzzing::differ("marked text");
             bool hit = false;
-            for (const Slice& s : table.genes[read.gene].slices) hit = hit || read.sequence.find(s.sequence) != std::string_view::npos;
+            for (const Slice& s : table.genes[read.gene].slices)
+                hit = hit || read.sequence.find(s.sequence) != std::string_view::npos;
             if (!hit) fuzzing::differ("hit");
         }
     }

@@ -42,23 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MutationTable selected;
     for (const std::string& line : fuzzing::lines_of(parts[1])) {
         const std::size_t at = line.find('@');
-        if (at == std::string::npos || selected.size() >= 4 || !utf8::is_valid(line) || at + 1 == line.size()) continue;
+        if (at == std::string::npos || selected.size() >= 4 || !utf8::is_valid(line) ||
+            at + 1 == line.size())
+            continue;
         const std::string numbers = line.substr(0, at);
-        if (numbers.empty() || numbers.find_first_not_of("0123456789-") != std::string::npos) continue;
+        if (numbers.empty() || numbers.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
         selected.set("ACG<" + numbers, line.substr(at + 1));
     }
     std::vector<std::string> reads;
     bool intact = marks_from_occurrences(gene);
     for (const std::string& line : fuzzing::lines_of(parts[2])) {
         if (!utf8::is_valid(line) || reads.size() >= 12) continue;
-        intact = intact && line.find("《") == std::string::npos && line.find("》") == std::string::npos;
+        intact =
+            intact && line.find("《") == std::string::npos && line.find("》") == std::string::npos;
         reads.push_back(mark_literal(line, gene));
     }
     if (selected.empty()) return 0;
     const Outcome literal = search(gene, selected, reads, false);
     if (intact) {
         const Outcome fast = search(gene, selected, reads, true);
-        if (fast.console != literal.console || fast.reads != literal.reads || fast.records != literal.records)
+        if (fast.console != literal.console || fast.reads != literal.reads ||
+            fast.records != literal.records)
             fuzzing::differ("combination search");
     }
     return 0;

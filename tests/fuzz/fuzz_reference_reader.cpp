@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::StepHarness h(std::vector<std::string>(64, ""));
     h.folder().write("ref.fa", std::string(reinterpret_cast<const char*>(data), size));
     try {
-        const ReferenceGenes genes = read_reference(h.session(), "ref.fa", *h.session().files().open_input("ref.fa"));
+        const ReferenceGenes genes =
+            read_reference(h.session(), "ref.fa", *h.session().files().open_input("ref.fa"));
         for (int k : {18, 21}) {
             const SliceTable table = cut_slices(genes, k);
             for (const GeneSlices& gene : table.genes)

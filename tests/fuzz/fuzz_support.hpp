@@ -11,7 +11,8 @@
 namespace genestitch::fuzzing {
 
 // Parts separated by a 0x01 byte, so that the fuzzer can shape each one.
-inline std::vector<std::string> parts_of(const std::uint8_t* data, std::size_t size, std::size_t wanted) {
+inline std::vector<std::string> parts_of(const std::uint8_t* data, std::size_t size,
+                                         std::size_t wanted) {
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0x01 && parts.size() < wanted)

@@ -8,7 +8,8 @@ namespace {
 GeneSlices gene_of(int slices, std::size_t last_length = 18) {
     GeneSlices gene{"g", {}};
     for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("g", i), std::string(i == slices ? last_length : 18, 'A')});
+        gene.slices.push_back(
+            {i, slice_key("g", i), std::string(i == slices ? last_length : 18, 'A')});
     return gene;
 }
 
@@ -20,16 +21,22 @@ SideCandidates left_of(const std::string& head) {
 
 TEST(LeftCandidates, StartCodonChoiceAtK18) {
     // Start codons at 0 and 18 of a 36-letter head: the 18 letters from position 18.
-    const std::string a = "ATGCCCCCCCCCCCCCCC" "ATGCCCCCCCCCCCCCCC";
+    const std::string a =
+        "ATGCCCCCCCCCCCCCCC"
+        "ATGCCCCCCCCCCCCCCC";
     SideCandidates out = left_of(a);
     EXPECT_EQ(out.primary, (std::vector<std::string>{"g<1-1@ATGCCCCCCCCCCCCCCC"}));
     EXPECT_EQ(out.backup, (std::vector<std::string>{"g<1-1@ATGCCCCCCCCCCCCCCC"}));
     EXPECT_EQ(out.open_reads, 1);
     // Nearest start 20 before the marker (20 is no multiple of 3), next one 36 before it.
-    const std::string b = "ATGCCCCCCCCCCCCC" "ATGCCCCCCCCCCCCCCCCC";
+    const std::string b =
+        "ATGCCCCCCCCCCCCC"
+        "ATGCCCCCCCCCCCCCCCCC";
     EXPECT_EQ(left_of(b).primary, (std::vector<std::string>{"g<1-1@" + b}));
     // Only start codon 15 before the marker: backup only.
-    const std::string c = "CCCCCCCCCCCCCCCCCCCCC" "ATGCCCCCCCCCCCC";
+    const std::string c =
+        "CCCCCCCCCCCCCCCCCCCCC"
+        "ATGCCCCCCCCCCCC";
     out = left_of(c);
     EXPECT_TRUE(out.primary.empty());
     EXPECT_EQ(out.backup, (std::vector<std::string>{"g<1-1@" + c.substr(c.size() - 18)}));
@@ -37,9 +44,20 @@ TEST(LeftCandidates, StartCodonChoiceAtK18) {
 
 TEST(LeftCandidates, CodonForms) {
     const std::string tail = "CCCCCCCCCCCCCCC";
-    EXPECT_EQ(left_of("CCC" "atg" + tail).primary.size(), 1u);
-    EXPECT_EQ(left_of("CCC" "AUG" + tail).primary.size(), 1u);
-    EXPECT_TRUE(left_of("CCC" "Atg" + tail).primary.empty());
+    EXPECT_EQ(left_of("CCC"
+                      "atg" +
+                      tail)
+                  .primary.size(),
+              1u);
+    EXPECT_EQ(left_of("CCC"
+                      "AUG" +
+                      tail)
+                  .primary.size(),
+              1u);
+    EXPECT_TRUE(left_of("CCC"
+                        "Atg" +
+                        tail)
+                    .primary.empty());
     // Characters are counted, not bytes.
     EXPECT_EQ(left_of("基基ATG" + tail).primary, (std::vector<std::string>{"g<1-1@ATG" + tail}));
     EXPECT_EQ(left_of("基基ATG" + tail).backup, (std::vector<std::string>{"g<1-1@ATG" + tail}));
@@ -53,28 +71,38 @@ TEST(RightCandidates, StopCodonChoiceWithALongLastSlice) {
         return right_candidates(copy, {0}, gene, 18);
     };
     // Stop codons ending 20 and 23 letters after the marker: the 20-letter candidate.
-    const std::string t = "CCCCCCCCCCCCCCCCCTAATAG" "CCCC";
+    const std::string t =
+        "CCCCCCCCCCCCCCCCCTAATAG"
+        "CCCC";
     SideCandidates out = right_of(t);
     EXPECT_EQ(out.primary, (std::vector<std::string>{"g<12-12@" + t.substr(0, 20)}));
     EXPECT_EQ(out.backup, (std::vector<std::string>{"g<12-12@" + t.substr(0, 20)}));
     // The only stop codon ends 21 letters after the marker: 21 mod 3 differs from 20 mod 3.
-    EXPECT_TRUE(right_of("CCCCCCCCCCCCCCCCCCtga" "CCCC").primary.empty());
-    EXPECT_TRUE(right_of("CCCCCCCCCCCCCCCCCTaA" "CCCC").primary.empty());  // mixed case
+    EXPECT_TRUE(right_of("CCCCCCCCCCCCCCCCCCtga"
+                         "CCCC")
+                    .primary.empty());
+    EXPECT_TRUE(right_of("CCCCCCCCCCCCCCCCCTaA"
+                         "CCCC")
+                    .primary.empty());  // mixed case
 }
 
 TEST(MiddleCandidates, GapKeysAndFrames) {
     const GeneSlices gene = gene_of(10);
-    auto middle_of = [&](const std::string& read) { return middle_candidates({read}, {0}, gene, 18); };
+    auto middle_of = [&](const std::string& read) {
+        return middle_candidates({read}, {0}, gene, 18);
+    };
     EXPECT_EQ(middle_of("A《g<3》ACGTTA《g<5》C"), (std::vector<std::string>{"g<4-4@ACGTTA"}));
     EXPECT_TRUE(middle_of("《g<3》ACGT《g<5》").empty());
     EXPECT_EQ(middle_of("《g<3》AAACCC《g<4》"), (std::vector<std::string>{"g<4-3@AAACCC"}));
     EXPECT_TRUE(middle_of("《g<3》《g<6》TTT").empty());
     EXPECT_EQ(middle_of("《g<7》TTTGGG《g<2》"), (std::vector<std::string>{"g<8-1@TTTGGG"}));
-    EXPECT_EQ(middle_of("《g<1》AAA《g<2》CCC《g<3》"), (std::vector<std::string>{"g<2-1@AAA", "g<3-2@CCC"}));
+    EXPECT_EQ(middle_of("《g<1》AAA《g<2》CCC《g<3》"),
+              (std::vector<std::string>{"g<2-1@AAA", "g<3-2@CCC"}));
     // The same key twice in one read: the later text in the first place.
     EXPECT_EQ(middle_of("《g<1》AAA《g<3》GGG《g<1》TTT《g<3》"),
               (std::vector<std::string>{"g<2-2@TTT", "g<4-0@GGG"}));
-    EXPECT_EQ(middle_candidates({"《g<1》GGG《g<1》"}, {0}, gene_of(1), 18), (std::vector<std::string>{"g<2-0@GGG"}));
+    EXPECT_EQ(middle_candidates({"《g<1》GGG《g<1》"}, {0}, gene_of(1), 18),
+              (std::vector<std::string>{"g<2-0@GGG"}));
 }
 
 }  // namespace

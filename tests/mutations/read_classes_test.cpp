@@ -8,7 +8,8 @@ namespace {
 GeneSlices gene_of(int slices, std::size_t last_length = 18) {
     GeneSlices gene{"g", {}};
     for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("g", i), std::string(i == slices ? last_length : 18, 'A')});
+        gene.slices.push_back(
+            {i, slice_key("g", i), std::string(i == slices ? last_length : 18, 'A')});
     return gene;
 }
 
@@ -17,7 +18,9 @@ struct ClassCase {
     std::string read;
     bool left, right, gapped;
 };
-void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Classification : public ::testing::TestWithParam<ClassCase> {};
 
@@ -35,14 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"left_open_example", "GGATGAAACCCGGGTTTAAA《g<2》《g<3》", true, false, false},
         ClassCase{"head_of_19", "GATGAAACCCGGGTTTAAA《g<2》《g<3》", true, false, false},
         ClassCase{"head_too_short", "ATGAAACCCGGGTTTAA《g<2》《g<3》", false, false, false},
-        ClassCase{"n_letters_do_not_count", "NNNATGAAACCCGGGTTTAA《g<2》《g<3》", false, false, false},
-        ClassCase{"holds_first_slice_later", std::string(40, 'C') + "《g<3》《g<1》", false, false, false},
-        ClassCase{"needs_two_slices_before_marker_3", std::string(30, 'C') + "《g<3》《g<4》", false, false, false},
+        ClassCase{"n_letters_do_not_count", "NNNATGAAACCCGGGTTTAA《g<2》《g<3》", false, false,
+                  false},
+        ClassCase{"holds_first_slice_later", std::string(40, 'C') + "《g<3》《g<1》", false, false,
+                  false},
+        ClassCase{"needs_two_slices_before_marker_3", std::string(30, 'C') + "《g<3》《g<4》",
+                  false, false, false},
         ClassCase{"right_open", "《g<1》《g<2》" + std::string(36, 'T'), false, true, false},
-        ClassCase{"right_open_short_tail", "《g<1》《g<2》" + std::string(35, 'T'), false, false, false},
+        ClassCase{"right_open_short_tail", "《g<1》《g<2》" + std::string(35, 'T'), false, false,
+                  false},
         ClassCase{"adjacent_markers_not_gapped", "CC《g<1》《g<2》《g<3》GG", false, false, false},
         ClassCase{"text_between_markers", "《g<1》《g<2》AC《g<3》", false, false, true},
-        ClassCase{"all_three", std::string(18, 'A') + "《g<2》AC《g<3》" + std::string(18, 'T'), true, true, true}),
+        ClassCase{"all_three", std::string(18, 'A') + "《g<2》AC《g<3》" + std::string(18, 'T'),
+                  true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadShape, NumbersReadFromTheLeftAndCountsOfBrackets) {
@@ -59,8 +67,8 @@ TEST(ReadShape, NumbersReadFromTheLeftAndCountsOfBrackets) {
 
 TEST(Classification, SingleSliceGeneIsNeverOpen) {
     const GeneSlices gene = gene_of(1);
-    const ReadClasses classes =
-        classify_reads({std::string(40, 'A') + "《g<1》TTT《g<1》" + std::string(40, 'A')}, gene, 18);
+    const ReadClasses classes = classify_reads(
+        {std::string(40, 'A') + "《g<1》TTT《g<1》" + std::string(40, 'A')}, gene, 18);
     EXPECT_TRUE(classes.left_open.empty());
     EXPECT_TRUE(classes.right_open.empty());
     EXPECT_EQ(classes.gapped.size(), 1u);

@@ -27,7 +27,8 @@ Selected select(const CandidateLists& lists) {
     const MutationTable table = select_mutations(h.session(), "g", lists);
     Selected out;
     for (const auto& entry : table) out.table.push_back(entry);
-    for (const std::string& line : h.log()) out.log.push_back(line.substr(std::string(kStamp).size()));
+    for (const std::string& line : h.log())
+        out.log.push_back(line.substr(std::string(kStamp).size()));
     out.console = h.console();
     return out;
 }
@@ -50,10 +51,12 @@ TEST(Selection, SideMaximumRules) {
     lists.left.primary = repeated({{"g<1-1@X", 4}, {"g<1-1@Y", 3}});
     Selected out = select(lists);
     EXPECT_EQ(out.table, (Table{{"g<1-1", "X"}}));
-    EXPECT_EQ(out.log, (Lines{" 请注意['g<1-1@X为4条', 'g<1-1@Y为3条']",
-                              " 警告！以下为序列数小于5的突变位置：['g<1-1@X为4条', 'g<1-1@Y为3条']"}));
-    EXPECT_EQ(out.console, "请注意 ['g<1-1@X为4条', 'g<1-1@Y为3条']\n"
-                           "警告！以下为序列数小于5的突变位置： ['g<1-1@X为4条', 'g<1-1@Y为3条']\n");
+    EXPECT_EQ(out.log,
+              (Lines{" 请注意['g<1-1@X为4条', 'g<1-1@Y为3条']",
+                     " 警告！以下为序列数小于5的突变位置：['g<1-1@X为4条', 'g<1-1@Y为3条']"}));
+    EXPECT_EQ(out.console,
+              "请注意 ['g<1-1@X为4条', 'g<1-1@Y为3条']\n"
+              "警告！以下为序列数小于5的突变位置： ['g<1-1@X为4条', 'g<1-1@Y为3条']\n");
 
     lists.left.primary = repeated({{"g<1-1@X", 3}, {"g<1-1@Y", 3}});
     EXPECT_EQ(select(lists).table, (Table{{"g<1-1", "Y"}}));
@@ -81,10 +84,12 @@ TEST(Selection, MiddleTallyWarningsListingAndDuplicates) {
     lists.middle = repeated({{"g<4-4@X", 4}, {"g<4-4@Y", 5}, {"g<4-4@Z", 5}});
     out = select(lists);
     EXPECT_EQ(out.table, (Table{{"g<4-4", "Y"}}));
-    EXPECT_EQ(out.log, (Lines{" 警告！以下为序列数小于5的突变位置：['g<4-4@X为4条']",
-                              " g存在以下可能突变位置：['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']",
-                              "g 请注意['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']"}));
-    EXPECT_TRUE(contains(out.console, "\n请注意 ['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']\n"));
+    EXPECT_EQ(out.log,
+              (Lines{" 警告！以下为序列数小于5的突变位置：['g<4-4@X为4条']",
+                     " g存在以下可能突变位置：['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']",
+                     "g 请注意['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']"}));
+    EXPECT_TRUE(
+        contains(out.console, "\n请注意 ['g<4-4@X为4条', 'g<4-4@Y为5条', 'g<4-4@Z为5条']\n"));
 }
 
 TEST(Selection, PositionListingByFirstSliceNumberAndTableOrder) {
@@ -94,8 +99,9 @@ TEST(Selection, PositionListingByFirstSliceNumberAndTableOrder) {
     lists.middle = repeated({{"g<5-5@M", 6}, {"g<7-6@I", 3}, {"g<7-6@J", 4}, {"g<3-3@K", 2}});
     const Selected out = select(lists);
     ASSERT_GE(out.log.size(), 2u);
-    EXPECT_EQ(out.log[out.log.size() - 2], " g存在以下可能突变位置：['g<1-2@L为5条', 'g<5-5@M为6条', 'g<7-6@I为3条', "
-                              "'g<7-6@J为4条', 'g<12-14@R为5条']");
+    EXPECT_EQ(out.log[out.log.size() - 2],
+              " g存在以下可能突变位置：['g<1-2@L为5条', 'g<5-5@M为6条', 'g<7-6@I为3条', "
+              "'g<7-6@J为4条', 'g<12-14@R为5条']");
     EXPECT_EQ(out.table, (Table{{"g<1-2", "L"}, {"g<12-14", "R"}, {"g<5-5", "M"}, {"g<7-6", "J"}}));
 }
 

@@ -1,7 +1,6 @@
-#include "reads/extraction_files.hpp"
-
 #include <gtest/gtest.h>
 
+#include "reads/extraction_files.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -10,31 +9,44 @@ namespace {
 using namespace genestitch::testing;
 
 // 90 letters: five slices of 18, or 21, 21, 21 and 27.
-const std::string kG1 = "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
-const std::string kG2 = "ATGCCCGGGAAATTTCCCGGGTTTAAACCCGGGAAATTTGGGCCCAAATTTGGGCCCTTTAAAGGGCCCAAATTTCCCGGGAAATTTTGA";
+const std::string kG1 =
+    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string kG2 =
+    "ATGCCCGGGAAATTTCCCGGGTTTAAACCCGGGAAATTTGGGCCCAAATTTGGGCCCTTTAAAGGGCCCAAATTTCCCGGGAAATTTTGA";
 
-std::string fastq(const std::string& header, const std::string& read, const std::string& end = "\n") {
+std::string fastq(const std::string& header, const std::string& read,
+                  const std::string& end = "\n") {
     return header + end + read + end + "+" + end + std::string(read.size(), '@') + end;
 }
 
 TEST(ExtractOnly, WritesExtractionAndMergedFilesAndRemovesTheReliableFile) {
     TempFolder folder;
     folder.write("ref.fa", ">G1\n" + kG1 + "\n>G2\n" + kG2 + "\n");
-    folder.write("r1.fq", fastq("@a 1:N", kG1.substr(0, 60), "\r\n") + "\n\n" + fastq("@b", kG2.substr(10, 70), "\r") +
-                               fastq("@c", kG1.substr(30, 20)) +  // one slice: hit, not linked
-                               fastq("@a 1:N", kG1.substr(20, 60)));  // same header again: replaces @a
+    folder.write("r1.fq",
+                 fastq("@a 1:N", kG1.substr(0, 60), "\r\n") + "\n\n" +
+                     fastq("@b", kG2.substr(10, 70), "\r") +
+                     fastq("@c", kG1.substr(30, 20)) +      // one slice: hit, not linked
+                     fastq("@a 1:N", kG1.substr(20, 60)));  // same header again: replaces @a
     folder.write("r2.fq", fastq("@d", kG1.substr(18, 54) + kG2.substr(0, 54)) + ">only\nACGT\n");
     const RunResult run = run_tool(folder, {"start"});
 
-    EXPECT_TRUE(contains(run.console, "\n clean reads提取中，请耐心等候…………\n基于参考序列在r1.fq中搜索到clean reads2条\n"));
-    EXPECT_FALSE(contains(run.console, std::string(kStamp) + " 请耐心等候"));  // no wait message here
-    EXPECT_TRUE(contains(run.console, "基于参考序列在r2.fq中搜索到clean reads2条\n\n clean reads提取完毕，输入回车退出程序: "));
-    EXPECT_EQ(folder.read("00_G1_r1.fq_（clean_reads_提取）.txt"), ">G1<@a 1:Nr1.fq\n" + kG1.substr(20, 60) + "\n");
-    EXPECT_EQ(folder.read("00_G2_r1.fq_（clean_reads_提取）.txt"), ">G2<@br1.fq\n" + kG2.substr(10, 70) + "\n");
+    EXPECT_TRUE(contains(
+        run.console,
+        "\n clean reads提取中，请耐心等候…………\n基于参考序列在r1.fq中搜索到clean reads2条\n"));
+    EXPECT_FALSE(
+        contains(run.console, std::string(kStamp) + " 请耐心等候"));  // no wait message here
+    EXPECT_TRUE(contains(
+        run.console,
+        "基于参考序列在r2.fq中搜索到clean reads2条\n\n clean reads提取完毕，输入回车退出程序: "));
+    EXPECT_EQ(folder.read("00_G1_r1.fq_（clean_reads_提取）.txt"),
+              ">G1<@a 1:Nr1.fq\n" + kG1.substr(20, 60) + "\n");
+    EXPECT_EQ(folder.read("00_G2_r1.fq_（clean_reads_提取）.txt"),
+              ">G2<@br1.fq\n" + kG2.substr(10, 70) + "\n");
     const std::string both = kG1.substr(18, 54) + kG2.substr(0, 54);
     EXPECT_EQ(folder.read("00_clean_reads_合并（20250314090503）.txt"),
-              ">G1<@a 1:Nr1.fq_1\n" + kG1.substr(20, 60) + "\n>G2<@br1.fq_2\n" + kG2.substr(10, 70) + "\n" +
-                  ">G1<@dr2.fq_3\n" + both + "\n>G2<@dr2.fq_4\n" + both + "\n");
+              ">G1<@a 1:Nr1.fq_1\n" + kG1.substr(20, 60) + "\n>G2<@br1.fq_2\n" +
+                  kG2.substr(10, 70) + "\n" + ">G1<@dr2.fq_3\n" + both + "\n>G2<@dr2.fq_4\n" +
+                  both + "\n");
     EXPECT_FALSE(folder.exists("00_拼接结果（较可靠）.txt"));
     const auto log = log_body(folder);
     EXPECT_EQ(log.back(), std::string(kStamp) + " clean reads提取完毕");
@@ -44,25 +56,30 @@ TEST(ExtractionFiles, UnsafeAndCollidingNamesStayInTheFolder) {
     TempFolder folder;
     const std::string read = kG1.substr(0, 60);
     folder.write("ref.fa", ">a/b\n" + kG1 + "\n>a_b\n" + kG1 + "\n>..\\x\n" + kG2 + "\n");
-    folder.write("r.fq", fastq("@r1", read) + fastq("@r2", kG2.substr(0, 60)) + std::string(1000, '\n'));
+    folder.write("r.fq",
+                 fastq("@r1", read) + fastq("@r2", kG2.substr(0, 60)) + std::string(1000, '\n'));
     run_tool(folder, {"T"});
     EXPECT_EQ(folder.read("00_a_b_r.fq_（clean_reads_提取）.txt"), ">a/b<@r1r.fq\n" + read + "\n");
-    EXPECT_EQ(folder.read("00_a_b_r.fq~2_（clean_reads_提取）.txt"), ">a_b<@r1r.fq\n" + read + "\n");
+    EXPECT_EQ(folder.read("00_a_b_r.fq~2_（clean_reads_提取）.txt"),
+              ">a_b<@r1r.fq\n" + read + "\n");
     EXPECT_TRUE(folder.exists("00_.._x_r.fq_（clean_reads_提取）.txt"));
     const std::string merged = folder.read("00_clean_reads_合并（20250314090503）.txt");
-    EXPECT_EQ(merged, ">a/b<@r1r.fq_1\n" + read + "\n>a_b<@r1r.fq_2\n" + read + "\n>..\\x<@r2r.fq_3\n" +
-                          kG2.substr(0, 60) + "\n");
+    EXPECT_EQ(merged, ">a/b<@r1r.fq_1\n" + read + "\n>a_b<@r1r.fq_2\n" + read +
+                          "\n>..\\x<@r2r.fq_3\n" + kG2.substr(0, 60) + "\n");
 }
 
 TEST(CleanDataReader, FileThatStopsBeingUtf8HalfWay) {
     TempFolder folder;
     folder.write("ref.fa", ">G1\n" + kG1 + "\n");
-    folder.write("r.fq", fastq("@a", kG1.substr(0, 60)) + "@b\nACGT\xff\n" + fastq("@c", kG1.substr(0, 60)) +
-                             std::string(300, 'A'));
+    folder.write("r.fq", fastq("@a", kG1.substr(0, 60)) + "@b\nACGT\xff\n" +
+                             fastq("@c", kG1.substr(0, 60)) + std::string(300, 'A'));
     const RunResult run = run_tool(folder, {""});
-    EXPECT_TRUE(contains(run.console, "\n请注意\"r.fq\"文件内容不是utf-8编码!\n请转换为utf-8编码，否则文件无法读取！\n\n输入回车退出程序: "));
+    EXPECT_TRUE(contains(run.console,
+                         "\n请注意\"r.fq\"文件内容不是utf-8编码!\n请转换为utf-"
+                         "8编码，否则文件无法读取！\n\n输入回车退出程序: "));
     EXPECT_EQ(log_body(folder).back(),
-              std::string(kStamp) + " 请注意r.fq文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
+              std::string(kStamp) +
+                  " 请注意r.fq文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
     EXPECT_FALSE(contains(run.console, "搜索到clean reads"));
 }
 
@@ -73,7 +90,10 @@ TEST(CleanDataReader, CleanDataThatCannotBeOpenedAsksForAName) {
     folder.write("real reads.txt", fastq("@a", kG1.substr(0, 60)) + std::string(9000, '\n'));
     // The folder entry is listed but cannot be read; the typed name serves for this pass.
     const RunResult run = run_tool(folder, {"T", "real reads.txt", "T"});
-    EXPECT_TRUE(contains(run.console, "\nclean data文件名称输入错误，\n确保文件和此程序位于同一文件夹，\n请输入clean data文件名称："));
+    EXPECT_TRUE(
+        contains(run.console,
+                 "\nclean data文件名称输入错误，\n确保文件和此程序位于同一文件夹，\n请输入clean "
+                 "data文件名称："));
     EXPECT_TRUE(folder.exists("00_G1_real reads.txt_（clean_reads_提取）.txt"));
 }
 

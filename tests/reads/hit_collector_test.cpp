@@ -20,13 +20,15 @@ std::vector<LiteralHit> literal_hits(const SliceTable& table, const std::string&
     std::vector<LiteralHit> out;
     for (std::uint32_t g = 0; g < table.genes.size(); ++g) {
         bool hit = false;
-        for (const Slice& s : table.genes[g].slices) hit = hit || read.find(s.sequence) != std::string::npos;
+        for (const Slice& s : table.genes[g].slices)
+            hit = hit || read.find(s.sequence) != std::string::npos;
         if (hit) out.push_back({g, mark_literal(read, table.genes[g])});
     }
     return out;
 }
 
-std::string random_text(std::mt19937& rng, std::size_t n, const std::vector<std::string>& alphabet) {
+std::string random_text(std::mt19937& rng, std::size_t n,
+                        const std::vector<std::string>& alphabet) {
     std::string out;
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     for (std::size_t i = 0; i < n; ++i) out += alphabet[pick(rng)];
@@ -34,20 +36,31 @@ std::string random_text(std::mt19937& rng, std::size_t n, const std::vector<std:
 }
 
 // Reads drawn from the genes, with changes, repeats and foreign text.
-std::string random_read(std::mt19937& rng, const ReferenceGenes& genes, const std::vector<std::string>& alphabet) {
+std::string random_read(std::mt19937& rng, const ReferenceGenes& genes,
+                        const std::vector<std::string>& alphabet) {
     std::uniform_int_distribution<int> kind(0, 5);
-    const std::string& g = genes[std::uniform_int_distribution<std::size_t>(0, genes.size() - 1)(rng)].sequence;
+    const std::string& g =
+        genes[std::uniform_int_distribution<std::size_t>(0, genes.size() - 1)(rng)].sequence;
     auto piece = [&](std::size_t len) {
         const std::size_t start = std::uniform_int_distribution<std::size_t>(0, g.size() - 1)(rng);
         return g.substr(start, len);
     };
     switch (kind(rng)) {
-        case 0: return random_text(rng, 60, alphabet);
-        case 1: return piece(40) + piece(40);                   // rearranged
-        case 2: return piece(30) + piece(30) + piece(30);
-        case 3: { std::string r = piece(80); if (r.size() > 10) r[r.size() / 2] = 'N'; return r; }
-        case 4: return piece(25) + random_text(rng, 5, alphabet) + piece(25);
-        default: return piece(150);
+        case 0:
+            return random_text(rng, 60, alphabet);
+        case 1:
+            return piece(40) + piece(40);  // rearranged
+        case 2:
+            return piece(30) + piece(30) + piece(30);
+        case 3: {
+            std::string r = piece(80);
+            if (r.size() > 10) r[r.size() / 2] = 'N';
+            return r;
+        }
+        case 4:
+            return piece(25) + random_text(rng, 5, alphabet) + piece(25);
+        default:
+            return piece(150);
     }
 }
 
@@ -64,9 +77,14 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
         ReferenceGenes genes;
         const int gene_count = 1 + round % 4;
         for (int g = 0; g < gene_count; ++g)
-            genes.push_back({"g" + std::to_string(g), random_text(rng, 30 + static_cast<std::size_t>(rng() % 90), alphabet)});
-        if (round % 5 == 0) genes.push_back({"dup", genes[0].sequence.substr(0, 18) + genes[0].sequence.substr(0, 18)});
-        if (round % 7 == 0) genes.push_back({"ACGTACGTACGTACGTACGTACGTACGT", "ACGTACGTACGTACGTACGTACGTACGTAC"});
+            genes.push_back(
+                {"g" + std::to_string(g),
+                 random_text(rng, 30 + static_cast<std::size_t>(rng() % 90), alphabet)});
+        if (round % 5 == 0)
+            genes.push_back(
+                {"dup", genes[0].sequence.substr(0, 18) + genes[0].sequence.substr(0, 18)});
+        if (round % 7 == 0)
+            genes.push_back({"ACGTACGTACGTACGTACGTACGTACGT", "ACGTACGTACGTACGTACGTACGTACGTAC"});
         for (int k : {18, 21}) {
             const SliceTable table = cut_slices(genes, k);
             HitCollector collector(table);
@@ -81,7 +99,9 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
                     EXPECT_EQ(got.gene, expected[i].gene);
                     const bool linked = count_open_brackets(expected[i].marked) > 1;
                     EXPECT_EQ(got.linked, linked);
-                    if (linked) EXPECT_EQ(got.marked, expected[i].marked) << read;
+                    if (linked) {
+                        EXPECT_EQ(got.marked, expected[i].marked) << read;
+                    }
                     EXPECT_EQ(got.length, utf8::length(read));
                 }
             }
@@ -90,7 +110,8 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
 }
 
 TEST(Marking, OrderRulesOfTheLiteralReplacement) {
-    // Markers follow the read, not the slice numbers; of two equal slices the lower takes every place.
+    // Markers follow the read, not the slice numbers; of two equal slices the lower takes every
+    // place.
     const ReferenceGenes genes = {{"G", "AAAAAAAAAAAAAAAAAACCCCCCCCCCCCCCCCCCGGGGGGGGGGGGGGGGGG"},
                                   {"H", "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"}};
     const SliceTable table = cut_slices(genes, 18);

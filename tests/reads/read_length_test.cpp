@@ -21,14 +21,17 @@ TEST(ReadLengthStatistics, InterpolatedPercentilesInShortestForm) {
 
 TEST(ReadLengthAnswer, WholeNumbersOnly) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-        {"150", 150}, {"  140", 140}, {"+12 ", 12}, {"-3", -3}, {"０１５０", 150}, {"\t7\u3000", 7},
-        {"", std::nullopt}, {"150.5", std::nullopt}, {"150bp", std::nullopt}, {"+", std::nullopt},
-        {"1 5", std::nullopt}, {"--1", std::nullopt}};
-    for (const auto& [answer, value] : cases) EXPECT_EQ(parse_whole_number(answer), value) << answer;
+        {"150", 150},        {"  140", 140},          {"+12 ", 12},
+        {"-3", -3},          {"０１５０", 150},       {"\t7\u3000", 7},
+        {"", std::nullopt},  {"150.5", std::nullopt}, {"150bp", std::nullopt},
+        {"+", std::nullopt}, {"1 5", std::nullopt},   {"--1", std::nullopt}};
+    for (const auto& [answer, value] : cases)
+        EXPECT_EQ(parse_whole_number(answer), value) << answer;
 }
 
 // 90 letters: five slices of 18.
-const std::string kGene = "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string kGene =
+    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
 
 std::string fastq(const std::string& header, const std::string& read) {
     return header + "\n" + read + "\n+\n" + std::string(read.size(), 'I') + "\n";
@@ -41,11 +44,13 @@ TEST(ReadLength, NonUniformLengthsAskUntilAWholeNumberAndFilter) {
                              fastq("@c", kGene.substr(0, 50)) + fastq("@d", kGene.substr(0, 51)));
     const RunResult run = run_tool(folder, {"", "50.5", "  50", ""});
     const std::string stats =
-        "请注意，clean reads长度不一致，最大值为51，最小值为49，中位数为50.0，上四分位为50.25，下四分位为49.75";
+        "请注意，clean "
+        "reads长度不一致，最大值为51，最小值为49，中位数为50.0，上四分位为50.25，下四分位为49.75";
     const std::string prompt = "请输入需要的clean reads长度，小于此长度的clean reads将被过滤掉: ";
     EXPECT_TRUE(contains(run.console, stats + "\n" + prompt + stats + "\n" + prompt));
     const std::string log = folder.read("00_日志.txt");
-    EXPECT_TRUE(contains(log, std::string(kStamp) + " " + stats + "\n" + kStamp + " " + stats + "\n"));
+    EXPECT_TRUE(
+        contains(log, std::string(kStamp) + " " + stats + "\n" + kStamp + " " + stats + "\n"));
     // Three reads of 50 or more remain: not enough to confirm a pair.
     EXPECT_FALSE(contains(run.console, "无突变1"));
 }
@@ -58,7 +63,8 @@ TEST(ReadLength, UniformLengthIsTakenAsIs) {
     folder.write("r.fq", reads);
     const RunResult run = run_tool(folder, {""});
     EXPECT_TRUE(contains(run.console, "r.fq文件clean reads长度为50 bp\n"));
-    EXPECT_TRUE(contains(folder.read("00_日志.txt"), std::string(kStamp) + " r.fq文件clean reads长度为50bp\n"));
+    EXPECT_TRUE(contains(folder.read("00_日志.txt"),
+                         std::string(kStamp) + " r.fq文件clean reads长度为50bp\n"));
     EXPECT_FALSE(contains(run.console, "不一致"));
 }
 
@@ -70,9 +76,11 @@ TEST(ReadLength, FileWithoutHitReadIsSkipped) {
     for (int i = 0; i < 6; ++i) reads += fastq("@r" + std::to_string(i), kGene.substr(0, 60));
     folder.write("b.fq", reads);
     const RunResult run = run_tool(folder, {"", ""});
-    EXPECT_TRUE(contains(run.console, "\n请注意，在a.fq中未搜索到匹配参考基因的clean reads，跳过此文件！\n"));
+    EXPECT_TRUE(contains(run.console,
+                         "\n请注意，在a.fq中未搜索到匹配参考基因的clean reads，跳过此文件！\n"));
     EXPECT_TRUE(contains(folder.read("00_日志.txt"),
-                         std::string(kStamp) + " 请注意，在a.fq中未搜索到匹配参考基因的clean reads，跳过此文件！\n"));
+                         std::string(kStamp) +
+                             " 请注意，在a.fq中未搜索到匹配参考基因的clean reads，跳过此文件！\n"));
     EXPECT_TRUE(contains(run.console, "b.fq文件clean reads长度为60 bp"));
     EXPECT_TRUE(contains(run.console, "所有程序运行完毕，输入回车退出程序: "));
 }

@@ -7,9 +7,10 @@ namespace {
 
 TEST(Translation, CodonFormsStopsAndUntranslatableCodons) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ATGGCTTAA", "MA_"},  {"atggcttaa", "MA_"}, {"AUGGCUUAA", "MA_"}, {"ATGgcuTGA", "MA_"},
-        {"ATGTAAGCT", "M_A"},  {"", ""},             {"ATgGCTTAA", "MA_"}, {"AtgTAU", "MY"},
-        {"ATGNNNTAA", "MX_"},  {"AT1 GC", "XX"},      {"ATG基CCTAG", "MX_"},  {"TTTTTCTTATTG", "FFLL"},
+        {"ATGGCTTAA", "MA_"},    {"atggcttaa", "MA_"},  {"AUGGCUUAA", "MA_"},
+        {"ATGgcuTGA", "MA_"},    {"ATGTAAGCT", "M_A"},  {"", ""},
+        {"ATgGCTTAA", "MA_"},    {"AtgTAU", "MY"},      {"ATGNNNTAA", "MX_"},
+        {"AT1 GC", "XX"},        {"ATG基CCTAG", "MX_"}, {"TTTTTCTTATTG", "FFLL"},
         {"TGGTGTTGCTAG", "WCC_"}};
     for (const auto& [sequence, protein] : cases)
         EXPECT_EQ(translate_gene_to_amino_acid(sequence), protein) << sequence;

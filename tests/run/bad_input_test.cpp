@@ -11,8 +11,10 @@ namespace {
 
 using namespace genestitch::testing;
 
-const std::string kGene = "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
-const std::string kNotUtf8 = " 请注意r.fq文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！";
+const std::string kGene =
+    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string kNotUtf8 =
+    " 请注意r.fq文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！";
 
 std::string record(const std::string& name, const std::string& read) {
     return "@" + name + "\n" + read + "\n+\n" + std::string(read.size(), 'I') + "\n";
@@ -20,11 +22,14 @@ std::string record(const std::string& name, const std::string& read) {
 
 std::string good_reads(int count) {
     std::string out;
-    for (int i = 0; i < count; ++i) out += record("r" + std::to_string(i), kGene.substr(static_cast<std::size_t>(i % 30), 60));
+    for (int i = 0; i < count; ++i)
+        out += record("r" + std::to_string(i), kGene.substr(static_cast<std::size_t>(i % 30), 60));
     return out;
 }
 
-std::string last_log_line(const TempFolder& folder) { return log_body(folder).back(); }
+std::string last_log_line(const TempFolder& folder) {
+    return log_body(folder).back();
+}
 
 TEST(BadInput, CleanDataThatIsNotUtf8AnywhereStopsTheRun) {
     std::mt19937 rng(3);
@@ -34,7 +39,8 @@ TEST(BadInput, CleanDataThatIsNotUtf8AnywhereStopsTheRun) {
     const std::vector<std::pair<const char*, std::string>> files = {
         {"binary", binary},
         {"first_byte", "\xff" + large},
-        {"mid_file", large.substr(0, large.size() / 2) + "\xc0\xaf" + large.substr(large.size() / 2)},
+        {"mid_file",
+         large.substr(0, large.size() / 2) + "\xc0\xaf" + large.substr(large.size() / 2)},
         {"last_line", large + "@z\nACGT\xe5\x9f"},
     };
     for (const auto& [name, content] : files) {
@@ -43,15 +49,19 @@ TEST(BadInput, CleanDataThatIsNotUtf8AnywhereStopsTheRun) {
         folder.write("r.fq", content);
         const RunResult run = run_tool(folder, {""});
         EXPECT_EQ(last_log_line(folder), std::string(kStamp) + kNotUtf8) << name;
-        EXPECT_TRUE(run.console.ends_with("\n请转换为utf-8编码，否则文件无法读取！\n\n输入回车退出程序: ")) << name;
+        EXPECT_TRUE(
+            run.console.ends_with("\n请转换为utf-8编码，否则文件无法读取！\n\n输入回车退出程序: "))
+            << name;
     }
 }
 
 TEST(BadInput, TruncatedLastRecordAndOddReads) {
     TempFolder folder;
     folder.write("ref.fa", ">G\n" + kGene + "\n>short\nATGAAATAG\n");
-    const std::string odd = record("n", "NN" + kGene.substr(0, 58)) + record("lower", "acgt" + kGene.substr(0, 56)) +
-                            record("cjk", "基因" + kGene.substr(0, 58)) + record("emoji", kGene.substr(0, 58) + "\U0001F600\U0001F600");
+    const std::string odd = record("n", "NN" + kGene.substr(0, 58)) +
+                            record("lower", "acgt" + kGene.substr(0, 56)) +
+                            record("cjk", "基因" + kGene.substr(0, 58)) +
+                            record("emoji", kGene.substr(0, 58) + "\U0001F600\U0001F600");
     folder.write("r.fq", good_reads(12) + odd + "@truncated\n" + kGene.substr(0, 30));
     const RunResult run = run_tool(folder, {"", "50", "", "50"});
     EXPECT_TRUE(contains(run.console, "所有程序运行完毕，输入回车退出程序: "));
@@ -82,7 +92,8 @@ TEST(BadInput, EmptyFilesAndFolders) {
         folder.write("empty.fq", "");
         folder.write("ref.fa", ">G\n" + kGene + "\n");
         run_tool(folder, {});
-        EXPECT_EQ(last_log_line(folder), std::string(kStamp) + " 请注意，无法从empty.fq文件读取到参考基因序列，请检查！");
+        EXPECT_EQ(last_log_line(folder),
+                  std::string(kStamp) + " 请注意，无法从empty.fq文件读取到参考基因序列，请检查！");
     }
     {
         TempFolder folder;  // a result file that cannot be created at start-up

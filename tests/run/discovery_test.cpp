@@ -10,10 +10,12 @@ namespace {
 using namespace genestitch::testing;
 
 TEST(CandidateName, EndingTestAndOwnOutputs) {
-    for (const char* yes : {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa"}) EXPECT_TRUE(is_candidate_name(yes)) << yes;
-    for (const char* no : {"A.TXT", "reads.fastq", "genes.fasta", "00_日志.txt", "00_拼接结果（较可靠）.txt",
-                           "00_拼接结果（所有）.txt", "00_g1_r.fq_（clean_reads_提取）.txt",
-                           "00_clean_reads_合并（20250314090503）.txt"})
+    for (const char* yes : {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa"})
+        EXPECT_TRUE(is_candidate_name(yes)) << yes;
+    for (const char* no :
+         {"A.TXT", "reads.fastq", "genes.fasta", "00_日志.txt", "00_拼接结果（较可靠）.txt",
+          "00_拼接结果（所有）.txt", "00_g1_r.fq_（clean_reads_提取）.txt",
+          "00_clean_reads_合并（20250314090503）.txt"})
         EXPECT_FALSE(is_candidate_name(no)) << no;
     // Only the tool's own name patterns are skipped.
     EXPECT_TRUE(is_candidate_name("00_notes.txt"));
@@ -23,12 +25,15 @@ TEST(Discovery, NoCleanDataFileStopsWithDoubleTimestamp) {
     TempFolder folder;
     folder.write("ref.fa", ">g\nATGAAATAG\n");
     const RunResult run = run_tool(folder, {});
-    EXPECT_TRUE(contains(run.console, "参考基因文件为:ref.fa\nclean data文件不存在，确保文件和此程序位于同一文件夹！\n\n输入回车退出程序: "));
+    EXPECT_TRUE(contains(run.console,
+                         "参考基因文件为:ref.fa\nclean "
+                         "data文件不存在，确保文件和此程序位于同一文件夹！\n\n输入回车退出程序: "));
     const auto log = log_body(folder);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], std::string(kStamp) + " 自动读入文件列表……");
     EXPECT_EQ(log[1], std::string(kStamp) + " 参考基因文件为:ref.fa");
-    EXPECT_EQ(log[2], std::string(kStamp) + kStamp + " clean data文件不存在，确保文件和此程序位于同一文件夹！");
+    EXPECT_EQ(log[2], std::string(kStamp) + kStamp +
+                          " clean data文件不存在，确保文件和此程序位于同一文件夹！");
     EXPECT_EQ(folder.read("00_拼接结果（较可靠）.txt"), "");
 }
 
@@ -48,7 +53,9 @@ TEST(Discovery, SmallestIsReferenceTiesToFirstListedAndCleanDataNumbered) {
     folder.write("c.txt", "@r\nACGT\n");   // 8 bytes, listed after a.fq
     folder.write("d.fq", "@r\nACGTACGTAC\n");
     const RunResult run = run_tool(folder, {});
-    EXPECT_TRUE(contains(run.console, "参考基因文件为:a.fq\nclean data文件为:b.fa\nclean data文件为:c.txt\nclean data文件为:d.fq\n"));
+    EXPECT_TRUE(contains(run.console,
+                         "参考基因文件为:a.fq\nclean data文件为:b.fa\nclean "
+                         "data文件为:c.txt\nclean data文件为:d.fq\n"));
     const auto log = log_body(folder);
     EXPECT_EQ(log[2], std::string(kStamp) + " clean data文件1:b.fa");
     EXPECT_EQ(log[3], " clean data文件2:c.txt");
@@ -75,8 +82,10 @@ TEST(Discovery, ReferenceThatCannotBeOpenedAsksForAName) {
     folder.write("r.fq", std::string(10000, 'A'));
     {
         const RunResult run = run_tool(folder, {"missing.fa"});
-        EXPECT_TRUE(contains(run.console, "\n参考基因文件名称错误，\n确保参考基因文件和此程序位于同一文件夹，\n请输入参考基因文件名称："
-                                          "\n文件名称输入错误，程序终止！\n\n输入回车退出程序: "));
+        EXPECT_TRUE(contains(run.console,
+                             "\n参考基因文件名称错误，\n确保参考基因文件和此程序位于同一文件夹，\n"
+                             "请输入参考基因文件名称："
+                             "\n文件名称输入错误，程序终止！\n\n输入回车退出程序: "));
         EXPECT_EQ(log_body(folder).back(), std::string(kStamp) + " 文件名称输入错误，程序终止！");
     }
     {

@@ -10,12 +10,15 @@ namespace {
 
 using namespace genestitch::testing;
 
-const std::string kGene = "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string kGene =
+    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
 
 void write_inputs(const TempFolder& folder) {
     folder.write("ref.fa", ">G\n" + kGene + "\n");
     std::string reads;
-    for (int i = 0; i < 6; ++i) reads += "@r" + std::to_string(i) + "\n" + kGene.substr(0, 60) + "\n+\n" + std::string(60, 'I') + "\n";
+    for (int i = 0; i < 6; ++i)
+        reads += "@r" + std::to_string(i) + "\n" + kGene.substr(0, 60) + "\n+\n" +
+                 std::string(60, 'I') + "\n";
     folder.write("r.fq", reads);
 }
 
@@ -36,7 +39,8 @@ TEST(Driver, BannerHeaderAndStartOrder) {
     EXPECT_EQ(log[2], "###重要参数二，成功匹配到read的次数，设置为5。");
     EXPECT_EQ(log[3], std::string(kStamp) + " 自动读入文件列表……");
     // The start prompt comes after the reference summary.
-    EXPECT_LT(run.console.find("共读取了1条参考基因序列!"), run.console.find("请确认无误，输入回车开始"));
+    EXPECT_LT(run.console.find("共读取了1条参考基因序列!"),
+              run.console.find("请确认无误，输入回车开始"));
 }
 
 TEST(Driver, StartAnswerChoosesTheMode) {
@@ -63,7 +67,8 @@ TEST(Driver, VerificationPassNeedsNoStartPromptAndAnyTextContinues) {
     EXPECT_EQ(run.prompts, 3u);  // start, end of the first pass, the final prompt
     const std::size_t second = run.console.find("程序第一阶段运行完毕");
     EXPECT_TRUE(contains(run.console.substr(second), "\n开始比对，运行时间较长，请耐心等候…………\n"));
-    EXPECT_TRUE(contains(run.console, "\n成功拼接序列0条\n所有程序运行完毕，输入回车退出程序: \n\n"));
+    EXPECT_TRUE(
+        contains(run.console, "\n成功拼接序列0条\n所有程序运行完毕，输入回车退出程序: \n\n"));
 }
 
 // Answers piped from a file run out: at a prompt that ends the run anyway that is Enter; at any
@@ -88,7 +93,8 @@ TEST(Driver, EndOfInput) {
         folder.write("ref.fa", "ACGT\n");
         folder.write("r.fq", std::string(100, 'A'));
         const RunResult run = run_tool(folder, {});  // exit prompt of an orderly stop
-        EXPECT_TRUE(run.console.ends_with("文件不符合\u200cFASTA格式，请修改！\n\n输入回车退出程序: "));
+        EXPECT_TRUE(
+            run.console.ends_with("文件不符合\u200cFASTA格式，请修改！\n\n输入回车退出程序: "));
         EXPECT_FALSE(contains(folder.read("00_日志.txt"), "所有运行错误"));
     }
     for (std::size_t answers : {0u, 1u}) {  // the start prompt, the first pass's end-of-pass prompt
@@ -96,9 +102,11 @@ TEST(Driver, EndOfInput) {
         write_inputs(folder);
         std::vector<std::string> given(answers, "");
         const RunResult run = run_tool(folder, given);
-        EXPECT_TRUE(contains(run.console, ": 发生了一个错误: ")) << answers;  // right behind the prompt
+        EXPECT_TRUE(contains(run.console, ": 发生了一个错误: "))
+            << answers;  // right behind the prompt
         EXPECT_TRUE(run.console.ends_with("\n输入回车退出程序: ")) << answers;
-        EXPECT_TRUE(folder.read("00_日志.txt").ends_with(std::string(kStamp) + " 所有运行错误！\n")) << answers;
+        EXPECT_TRUE(folder.read("00_日志.txt").ends_with(std::string(kStamp) + " 所有运行错误！\n"))
+            << answers;
     }
 }
 
@@ -123,7 +131,8 @@ TEST(Driver, EverythingIsOnDiskAtTheEndOfPassPrompt) {
     SortedWorkspace files(folder.path());
     FixedClock clock;
     run_genestitch(console, files, clock);
-    EXPECT_TRUE(console.log_seen.ends_with(" 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证\n"));
+    EXPECT_TRUE(
+        console.log_seen.ends_with(" 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证\n"));
     EXPECT_EQ(console.reliable_seen, "拼接结果较可靠的序列：\n");
 }
 

@@ -21,22 +21,28 @@ std::string file_text(const std::filesystem::path& path) {
 
 TEST(BundledExample, OutputsMatchTheCommittedCorpus) {
     TempFolder folder;
-    const std::filesystem::path examples = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / ".." / "examples";
+    const std::filesystem::path examples =
+        std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / ".." / "examples";
     for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
         std::filesystem::copy_file(examples / name, folder.path() / name);
     // The corpus was written where the folder lists reads_B.fq before reads_A.fq.
     const auto listed = Workspace(folder.path()).list_names();
-    if (std::find(listed.begin(), listed.end(), "reads_B.fq") > std::find(listed.begin(), listed.end(), "reads_A.fq"))
+    if (std::find(listed.begin(), listed.end(), "reads_B.fq") >
+        std::find(listed.begin(), listed.end(), "reads_A.fq"))
         GTEST_SKIP() << "this file system lists the read files in another order";
     const std::string command = "cd '" + folder.path().string() + "' && printf '\\n\\n' | '" +
                                 GENESTITCH_BINARY + "' > console.out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const std::filesystem::path expected = std::filesystem::path(GENESTITCH_TEST_DATA) / "example";
-    EXPECT_EQ(folder.read("00_拼接结果（所有）.txt"), file_text(expected / "00_拼接结果（所有）.txt"));
-    EXPECT_EQ(folder.read("00_拼接结果（较可靠）.txt"), file_text(expected / "00_拼接结果（较可靠）.txt"));
-    const std::regex stamp("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}", std::regex::multiline);
-    EXPECT_EQ(std::regex_replace(folder.read("00_日志.txt"), stamp, ""), file_text(expected / "run_log_untimed.txt"));
+    EXPECT_EQ(folder.read("00_拼接结果（所有）.txt"),
+              file_text(expected / "00_拼接结果（所有）.txt"));
+    EXPECT_EQ(folder.read("00_拼接结果（较可靠）.txt"),
+              file_text(expected / "00_拼接结果（较可靠）.txt"));
+    const std::regex stamp("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}",
+                           std::regex::multiline);
+    EXPECT_EQ(std::regex_replace(folder.read("00_日志.txt"), stamp, ""),
+              file_text(expected / "run_log_untimed.txt"));
     EXPECT_TRUE(folder.read("console.out").ends_with("所有程序运行完毕，输入回车退出程序: \n\n"));
 }
 

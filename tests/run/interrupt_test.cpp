@@ -63,7 +63,8 @@ TEST(Interrupt, CtrlCAtTheEndOfPassPromptLosesNothing) {
     EXPECT_TRUE(all.starts_with("所有拼接结果：\n>G_reads.fq_无突变1_"));
     EXPECT_TRUE(reliable.starts_with("拼接结果较可靠的序列：\n>G_reads.fq_无突变1_"));
     EXPECT_TRUE(all.ends_with("_蛋白序列\n" + all.substr(all.rfind('\n', all.size() - 2) + 1)));
-    EXPECT_TRUE(contains(log, "    " + all.substr(all.find('>'), all.find('\n', all.find('>')) - all.find('>'))));
+    EXPECT_TRUE(contains(
+        log, "    " + all.substr(all.find('>'), all.find('\n', all.find('>')) - all.find('>'))));
 }
 
 }  // namespace

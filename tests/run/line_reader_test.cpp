@@ -41,7 +41,10 @@ TEST(LineReader, LineEndsAndChunkBoundaries) {
 
 TEST(LineReader, BadByteStopsAfterTheLinesBeforeIt) {
     for (std::size_t chunk : {4u, 16u, 1024u}) {
-        const Lines got = read_all("ok1\nok2\nba\xff" "d\nnever\n", chunk);
+        const Lines got = read_all(
+            "ok1\nok2\nba\xff"
+            "d\nnever\n",
+            chunk);
         EXPECT_TRUE(got.bad_encoding);
         EXPECT_EQ(got.lines, (std::vector<std::string>{"ok1", "ok2"})) << chunk;
         EXPECT_TRUE(read_all("x\n\xe5\x9f", chunk).bad_encoding);  // cut off at the end

@@ -8,8 +8,8 @@ namespace {
 TEST(Utf8, StrictDecoding) {
     EXPECT_TRUE(utf8::is_valid("plain ASCII text of more than eight bytes"));
     EXPECT_TRUE(utf8::is_valid("基因\U0001F600"));
-    for (const char* bad : {"\xff", "ab\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                            "abcdefgh\xe5\x9f", "\x80", "12345678\xc3"})
+    for (const char* bad : {"\xff", "ab\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
+                            "\xf4\x90\x80\x80", "abcdefgh\xe5\x9f", "\x80", "12345678\xc3"})
         EXPECT_FALSE(utf8::is_valid(bad)) << bad;
 }
 

@@ -30,7 +30,8 @@ Sample make_sample() {
     const std::string new_start = "ATG" + data.letters(33);
     const std::string substituted = data.letters(18);
     const std::string inserted = "GGCGGC";
-    s.a_mutant = new_start + s.a.substr(36, 54) + substituted + s.a.substr(108, 36) + inserted + s.a.substr(144);
+    s.a_mutant = new_start + s.a.substr(36, 54) + substituted + s.a.substr(108, 36) + inserted +
+                 s.a.substr(144);
     s.reference = ">A\n" + s.a + "\n>B\n" + s.b + "\n>C\n" + s.c + "\n";
     std::vector<std::string> reads1;
     for (const auto& source : {s.a, s.a_mutant, s.b})
@@ -71,10 +72,13 @@ TEST(WholeRun, BothPassesTwoFilesMutantsAndResultFiles) {
     EXPECT_TRUE(contains(log, "A<9-8@GGCGGC为"));
     EXPECT_TRUE(contains(run.console, "参考以下突变位置进行序列拼接： {'A<1-2': '"));
     // All three mutations together give the mutant gene itself.
-    EXPECT_TRUE(contains(run.console, ">A_reads1.fq_有突变2_覆盖度极佳_3个突变位置 " + sample.a_mutant + "\n"));
+    EXPECT_TRUE(contains(run.console,
+                         ">A_reads1.fq_有突变2_覆盖度极佳_3个突变位置 " + sample.a_mutant + "\n"));
     const std::string first_pass = log.substr(0, log.find(" 第一阶段拼接的所有结果："));
     std::size_t attempts = 0;
-    for (std::size_t at = 0; (at = first_pass.find("参考以下突变位置进行序列拼接", at)) != std::string::npos; ++at) ++attempts;
+    for (std::size_t at = 0;
+         (at = first_pass.find("参考以下突变位置进行序列拼接", at)) != std::string::npos; ++at)
+        ++attempts;
     EXPECT_EQ(attempts, 7u);
 
     // The reliable file holds every unmutated record and only the excellent and good mutants.
@@ -87,17 +91,21 @@ TEST(WholeRun, BothPassesTwoFilesMutantsAndResultFiles) {
         if (line.empty() || line[0] != '>') continue;
         const bool protein = contains(line, "_蛋白序列");
         nucleotides += !protein;
-        EXPECT_EQ(contains(reliable, line + "\n"), contains(line, "无突变") || contains(line, "覆盖度极佳") ||
+        EXPECT_EQ(contains(reliable, line + "\n"), contains(line, "无突变") ||
+                                                       contains(line, "覆盖度极佳") ||
                                                        contains(line, "覆盖度好"))
             << line;
     }
     const std::string count = std::to_string(nucleotides);
-    EXPECT_TRUE(contains(run.console, "\n成功拼接序列" + count + "条\n所有程序运行完毕，输入回车退出程序: \n\n"));
+    EXPECT_TRUE(contains(
+        run.console, "\n成功拼接序列" + count + "条\n所有程序运行完毕，输入回车退出程序: \n\n"));
     const auto log_lines = lines_of(log);
     ASSERT_GE(log_lines.size(), 2u);
-    EXPECT_EQ(log_lines[log_lines.size() - 2], std::string(kStamp) + " 成功拼接序列" + count + "条");
+    EXPECT_EQ(log_lines[log_lines.size() - 2],
+              std::string(kStamp) + " 成功拼接序列" + count + "条");
     EXPECT_EQ(log_lines.back(), std::string(kStamp) + " 所有程序运行完毕！");
-    EXPECT_TRUE(contains(log, std::string(kStamp) + " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证\n"));
+    EXPECT_TRUE(contains(
+        log, std::string(kStamp) + " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证\n"));
     EXPECT_TRUE(contains(log, std::string(kStamp) + " 全部拼接结果：\n"));
     // Both passes wrote a merged reads file (same name here: the clock is fixed).
     EXPECT_TRUE(folder.exists("00_clean_reads_合并（20250314090503）.txt"));

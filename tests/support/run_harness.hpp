@@ -18,7 +18,7 @@
 namespace genestitch::testing {
 
 class ScriptedConsole : public Console {
-public:
+  public:
     explicit ScriptedConsole(std::vector<std::string> answers) : answers_(std::move(answers)) {}
     void write(std::string_view text) override { output_.append(text); }
     void flush() override {}
@@ -30,7 +30,7 @@ public:
     const std::string& output() const { return output_; }
     std::size_t prompts() const { return prompts_; }
 
-private:
+  private:
     std::vector<std::string> answers_;
     std::size_t next_ = 0;
     std::size_t prompts_ = 0;
@@ -38,7 +38,7 @@ private:
 };
 
 class FixedClock : public Clock {
-public:
+  public:
     std::tm now() override {
         std::tm t{};
         t.tm_year = 2025 - 1900;
@@ -54,7 +54,7 @@ inline constexpr const char* kStamp = "2025-03-14 09:05:03";
 
 // Lists names sorted, so that file numbering is the same on every file system.
 class SortedWorkspace : public Workspace {
-public:
+  public:
     using Workspace::Workspace;
     std::vector<std::string> list_names() const override {
         auto names = Workspace::list_names();
@@ -64,9 +64,10 @@ public:
 };
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "genestitch-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "genestitch-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
@@ -90,7 +91,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -118,7 +119,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // The run log without its three header lines.
 inline std::vector<std::string> log_body(const TempFolder& folder) {
     auto lines = lines_of(folder.read("00_日志.txt"));
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, lines.size())));
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min<std::size_t>(3, lines.size())));
     return lines;
 }
 
@@ -134,7 +136,7 @@ namespace genestitch::testing {
 
 // A session with an open run log in a temporary folder, for driving one step directly.
 class StepHarness {
-public:
+  public:
     explicit StepHarness(std::vector<std::string> answers = {})
         : console_(std::move(answers)), files_(folder_.path()), session_(console_, files_, clock_) {
         session_.log().open(files_);
@@ -147,7 +149,7 @@ public:
         return lines_of(folder_.read("00_日志.txt"));
     }
 
-private:
+  private:
     TempFolder folder_;
     ScriptedConsole console_;
     SortedWorkspace files_;

@@ -7,7 +7,7 @@
 namespace genestitch::testing {
 
 class SampleData {
-public:
+  public:
     explicit SampleData(unsigned seed) : rng_(seed) {}
 
     std::string letters(std::size_t n) {
@@ -29,21 +29,24 @@ public:
     }
 
     // Reads of `length` letters taken every `step` letters along flank + sequence + flank.
-    std::vector<std::string> tiled_reads(const std::string& sequence, std::size_t length, std::size_t step) {
+    std::vector<std::string> tiled_reads(const std::string& sequence, std::size_t length,
+                                         std::size_t step) {
         const std::string full = letters(length) + sequence + letters(length);
         std::vector<std::string> reads;
-        for (std::size_t at = 0; at + length <= full.size(); at += step) reads.push_back(full.substr(at, length));
+        for (std::size_t at = 0; at + length <= full.size(); at += step)
+            reads.push_back(full.substr(at, length));
         return reads;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
 inline std::string fastq_of(const std::vector<std::string>& reads, const std::string& prefix) {
     std::string out;
     for (std::size_t i = 0; i < reads.size(); ++i)
-        out += "@" + prefix + std::to_string(i) + " 1:N:0\n" + reads[i] + "\n+\n" + std::string(reads[i].size(), 'F') + "\n";
+        out += "@" + prefix + std::to_string(i) + " 1:N:0\n" + reads[i] + "\n+\n" +
+               std::string(reads[i].size(), 'F') + "\n";
     return out;
 }
 
