@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "support/genes.hpp"
+
 #include "assembly/reference_assembly.hpp"
 
 namespace genestitch {
@@ -49,9 +51,7 @@ TEST(ChainSupport, CountsEqualTheSubstringTestOnRandomReads) {
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
         const int slices = 1 + round % 12;
-        GeneSlices gene{"ACG", {}};
-        for (int i = 1; i <= slices; ++i)
-            gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
+        const GeneSlices gene = testing::numbered_gene("ACG", slices);
         std::vector<std::string> texts;
         const int reads = static_cast<int>(rng() % 30);
         for (int r = 0; r < reads; ++r) texts.push_back(random_marked_read(rng, slices));

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/genes.hpp"
+
 namespace genestitch {
 namespace {
 
-GeneSlices gene_of(int slices) {
-    GeneSlices gene{"G", {}};
-    for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("G", i), std::string(18, 'A')});
-    return gene;
-}
+GeneSlices gene_of(int slices) { return testing::numbered_gene("G", slices); }
 
 std::string chain(int first, int last) {
     std::string text;

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/genes.hpp"
+
 namespace genestitch {
 namespace {
 
 GeneSlices gene_of(int slices, std::size_t last_length = 18) {
-    GeneSlices gene{"g", {}};
-    for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back(
-            {i, slice_key("g", i), std::string(i == slices ? last_length : 18, 'A')});
-    return gene;
+    return testing::numbered_gene("g", slices, last_length);
 }
 
 struct ClassCase {
