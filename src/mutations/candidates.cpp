@@ -33,9 +33,10 @@ SideCandidates left_candidates(const std::vector<std::string_view>& linked,
                                const std::vector<std::size_t>& reads, const GeneSlices& gene,
                                int k) {
     SideCandidates out;
+    const EndMarkers ends(gene);
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
-        const ReadShape shape = shape_of(text, gene);
+        const ReadShape shape = shape_of(text, ends);
         const std::string_view head = shape.head;
         const long long expected = k * (shape.first_number - 1);
         const std::string key = region_key(gene.gene_id, 1, shape.first_number - 1);
@@ -65,11 +66,12 @@ SideCandidates right_candidates(const std::vector<std::string_view>& linked,
                                 const std::vector<std::size_t>& reads, const GeneSlices& gene,
                                 int k) {
     SideCandidates out;
+    const EndMarkers ends(gene);
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
-        const ReadShape shape = shape_of(text, gene);
+        const ReadShape shape = shape_of(text, ends);
         const std::string_view tail = shape.tail;
         const long long expected = k * (n - shape.last_number - 1) + last_length;
         const std::string key = region_key(gene.gene_id, shape.last_number + 1, n);

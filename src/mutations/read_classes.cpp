@@ -53,16 +53,16 @@ long long marker_number_before(std::string_view text, std::size_t close) {
     return value;
 }
 
-ReadShape shape_of(std::string_view text, const GeneSlices& gene) {
+ReadShape shape_of(std::string_view text, const EndMarkers& ends) {
     ReadShape shape;
     const std::size_t first_open = text.find(kOpen);
     const std::size_t last_close = text.rfind(kClose);
     shape.head = text.substr(0, first_open);
     shape.tail = last_close == std::string_view::npos ? std::string_view{}
                                                       : text.substr(last_close + kClose.size());
-    if (text.find(marker(gene.slices.front().key)) == std::string_view::npos)
+    if (text.find(ends.first) == std::string_view::npos)
         shape.head_count = count_nucleotide_letters(shape.head);
-    if (text.find(marker(gene.slices.back().key)) == std::string_view::npos)
+    if (text.find(ends.last) == std::string_view::npos)
         shape.tail_count = count_nucleotide_letters(shape.tail);
     shape.closing = count_of(text, kClose);
     shape.adjacent = count_of(text, "》《");
@@ -78,8 +78,9 @@ ReadClasses classify_reads(const std::vector<std::string_view>& linked, const Ge
     ReadClasses classes;
     const auto n = static_cast<long long>(gene.slices.size());
     const auto last_length = static_cast<long long>(gene.last_slice_length());
+    const EndMarkers ends(gene);
     for (std::size_t r = 0; r < linked.size(); ++r) {
-        const ReadShape s = shape_of(linked[r], gene);
+        const ReadShape s = shape_of(linked[r], ends);
         const auto head = static_cast<long long>(s.head_count);
         const auto tail = static_cast<long long>(s.tail_count);
         if (head >= k && head >= k * (s.first_number - 1)) classes.left_open.push_back(r);

@@ -22,7 +22,14 @@ struct ReadShape {
 // The number of the marker that a "》" at byte `close` ends: the digits between its '<' and it.
 long long marker_number_before(std::string_view text, std::size_t close);
 
-ReadShape shape_of(std::string_view marked, const GeneSlices& gene);
+// The markers of a gene's first and last slice, which decide whether a head or tail counts.
+struct EndMarkers {
+    explicit EndMarkers(const GeneSlices& gene)
+        : first(marker(gene.slices.front().key)), last(marker(gene.slices.back().key)) {}
+    std::string first, last;
+};
+
+ReadShape shape_of(std::string_view marked, const EndMarkers& ends);
 
 // The three sets (`zuo`/`you`/`zhongjianbuwanzhengxiaojihe`) as indices into the gene's linked
 // reads, which the working copy (`buwanzhengxiaojihe`) holds unchanged at this point.

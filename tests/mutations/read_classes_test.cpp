@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadShape, NumbersReadFromTheLeftAndCountsOfBrackets) {
     const GeneSlices gene = gene_of(12, 20);
-    const ReadShape shape = shape_of("AC基T《g<7》《g<3》GG《g<11》TTA", gene);
+    const ReadShape shape = shape_of("AC基T《g<7》《g<3》GG《g<11》TTA", EndMarkers(gene));
     EXPECT_EQ(shape.first_number, 7);
     EXPECT_EQ(shape.last_number, 11);
     EXPECT_EQ(shape.head, "AC基T");

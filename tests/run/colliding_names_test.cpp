@@ -13,7 +13,8 @@ using namespace genestitch::testing;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -31,7 +32,8 @@ TEST(CollidingNames, RecordsAndExtractionFilesKeepBothGenes) {
 
     const std::string name = ">g_1_r.fq_无突变1_";
     EXPECT_EQ(count_of(run.console, name), 4u);  // two genes, nucleotide and protein, first pass
-    for (const std::string& file : {std::string(kAllResultsName), std::string(kReliableResultsName)}) {
+    for (const std::string& file :
+         {std::string(kAllResultsName), std::string(kReliableResultsName)}) {
         const std::string text = folder.read(file);
         EXPECT_TRUE(contains(text, "\n" + g + "\n")) << file;
         EXPECT_TRUE(contains(text, "\n" + g1 + "\n")) << file;
