@@ -6,7 +6,7 @@
 #include "mutations/selection.hpp"
 #include "run/utf8.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int fuzz_one_candidates(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
     if (size < 2) return 0;
     const int slices = 1 + data[0] % 12;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 2), size - 2)))
         if (utf8::is_valid(line)) texts.push_back(line);
     const std::vector<std::string_view> reads(texts.begin(), texts.end());
-    testing::StepHarness h;
+    genestitch::testing::StepHarness h;
     try {
         const ReadClasses classes = classify_reads(reads, gene, k);
         CandidateLists lists;
@@ -32,3 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+#ifndef GENESTITCH_FUZZ_REGRESSIONS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_one_candidates(data, size);
+}
+#endif

@@ -3,7 +3,7 @@
 #include "assembly/reference_assembly.hpp"
 #include "fuzz_support.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int fuzz_one_chain_support(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
     if (size < 1) return 0;
     const int slices = 1 + data[0] % 12;
@@ -23,3 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     return 0;
 }
+
+#ifndef GENESTITCH_FUZZ_REGRESSIONS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_one_chain_support(data, size);
+}
+#endif

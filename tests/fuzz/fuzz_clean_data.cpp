@@ -5,14 +5,14 @@
 #include "reads/marking.hpp"
 #include "run/utf8.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
     const auto parts = fuzzing::parts_of(data, size, 2);
     ReferenceGenes genes;
     for (const std::string& line : fuzzing::lines_of(parts[0]))
         if (!line.empty() && utf8::is_valid(line))
             genes.push_back({"g" + std::to_string(genes.size()), line});
-    testing::TempFolder folder;
+    genestitch::testing::TempFolder folder;
     folder.write("r.fq", parts[1]);
     for (int k : {18, 21}) {
         const SliceTable table = cut_slices(genes, k);
@@ -34,3 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+#ifndef GENESTITCH_FUZZ_REGRESSIONS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_one_clean_data(data, size);
+}
+#endif

@@ -17,7 +17,7 @@ struct Outcome {
 Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTable& table,
                const std::vector<std::string>& reads, bool intact) {
     using namespace genestitch;
-    testing::StepHarness h;
+    genestitch::testing::StepHarness h;
     WorkingCopy copy{reads, intact};
     ResultTable results;
     int number = 1;
@@ -32,7 +32,7 @@ Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTab
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int fuzz_one_combination(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
     const auto parts = fuzzing::parts_of(data, size, 3);
     if (!utf8::is_valid(parts[0]) || utf8::length(parts[0]) < 18 || parts[0].size() > 400) return 0;
@@ -68,3 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+#ifndef GENESTITCH_FUZZ_REGRESSIONS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_one_combination(data, size);
+}
+#endif

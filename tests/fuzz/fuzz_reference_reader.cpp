@@ -5,9 +5,9 @@
 #include "run/errors.hpp"
 #include "run/utf8.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int fuzz_one_reference_reader(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
-    testing::StepHarness h(std::vector<std::string>(64, ""));
+    genestitch::testing::StepHarness h(std::vector<std::string>(64, ""));
     h.folder().write("ref.fa", std::string(reinterpret_cast<const char*>(data), size));
     try {
         const ReferenceGenes genes =
@@ -23,3 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+#ifndef GENESTITCH_FUZZ_REGRESSIONS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_one_reference_reader(data, size);
+}
+#endif
