@@ -17,8 +17,8 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
 printf '%-24s %10s %10s %12s\n' set reads seconds peak_MB
-for spec in "hits_30:$reads:30" "no_hits_small:$((reads / 10)):0" "no_hits_large:$reads:0"; do
-    IFS=: read -r name count percent <<<"$spec"
+for dataset in "hits_30:$reads:30" "no_hits_small:$((reads / 10)):0" "no_hits_large:$reads:0"; do
+    IFS=: read -r name count percent <<<"$dataset"
     set_dir="$here/out/mem_$name"
     mkdir -p "$set_dir"
     if [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$count" ]; then
