@@ -48,11 +48,11 @@ long long marker_number_before(std::string_view text, std::size_t close) {
                                         : utf8::strip(text.substr(lt + 1, close - lt - 1));
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    // Slice numbers are small; a larger one comes from text that only looks like a marker, and
-    // would overflow the lengths computed from it.
+    // Slice numbers are small and never negative; anything else comes from text that only looks
+    // like a marker, and would overflow the lengths or break the region keys made from it.
     constexpr long long kLargest = 1'000'000'000'000'000LL;
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-        value > kLargest || value < -kLargest)
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 0 ||
+        value > kLargest)
         throw std::runtime_error("无法读取标记中的切片编号：" + std::string(digits));
     return value;
 }

@@ -27,8 +27,9 @@ int fuzz_one_candidates(const std::uint8_t* data, std::size_t size) {
         lists.right = right_candidates(reads, classes.right_open, gene, k);
         lists.middle = middle_candidates(reads, classes.gapped, gene, k);
         select_mutations(h.session(), gene.gene_id, lists);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& unreadable) {
         // A marker whose number cannot be read: the run's failure handler takes it.
+        if (std::string_view(unreadable.what()).find("无法读取标记中的切片编号") == std::string_view::npos) throw;
     }
     return 0;
 }
