@@ -14,6 +14,7 @@
 #include "run/console.hpp"
 #include "run/driver.hpp"
 #include "run/files.hpp"
+#include "run/session.hpp"
 
 namespace genestitch::testing {
 
@@ -128,11 +129,6 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-}  // namespace genestitch::testing
-
-#include "run/session.hpp"
-
-namespace genestitch::testing {
 
 // A session with an open run log in a temporary folder, for driving one step directly.
 class StepHarness {
