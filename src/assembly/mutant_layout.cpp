@@ -76,13 +76,31 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     return layout;
 }
 
+namespace {
+
+// Steps `pick` (positions, ascending) to the next r-element combination of 0..n-1 in lexicographic
+// order; false after the last one. Nothing is stored, as 2^n attempts can be far too many to list.
+bool next_combination(std::vector<std::size_t>& pick, std::size_t n) {
+    const std::size_t r = pick.size();
+    std::size_t i = r;
+    while (i > 0 && pick[i - 1] == n - r + i - 1) --i;
+    if (i == 0) return false;
+    ++pick[i - 1];
+    for (std::size_t j = i; j < r; ++j) pick[j] = pick[j - 1] + 1;
+    return true;
+}
+
+}  // namespace
+
 void for_each_attempt(
     MutationTable table,
     const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
     const MutationTable backup = table;
     const std::vector<std::string> keys = table.keys();
-    for (std::size_t r = 0; r < keys.size(); ++r)
-        for (const auto& removal : combinations(keys.size(), r)) {
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        std::vector<std::size_t> removal(r);
+        for (std::size_t i = 0; i < r; ++i) removal[i] = i;
+        do {
             for (const auto& [key, sequence] : backup) table.set(key, sequence);
             std::vector<std::string> removed;
             for (std::size_t i : removal) {
@@ -90,21 +108,7 @@ void for_each_attempt(
                 removed.push_back(keys[i]);
             }
             attempt(table, removed);
-        }
-}
-
-std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r) {
-    std::vector<std::vector<std::size_t>> out;
-    if (r > n) return out;
-    std::vector<std::size_t> pick(r);
-    for (std::size_t i = 0; i < r; ++i) pick[i] = i;
-    for (;;) {
-        out.push_back(pick);
-        std::size_t i = r;
-        while (i > 0 && pick[i - 1] == n - r + i - 1) --i;
-        if (i == 0) return out;
-        ++pick[i - 1];
-        for (std::size_t j = i; j < r; ++j) pick[j] = pick[j - 1] + 1;
+        } while (next_combination(removal, keys.size()));
     }
 }
 

@@ -36,7 +36,4 @@ void for_each_attempt(MutationTable table,
                       const std::function<void(const MutationTable& kept,
                                                const std::vector<std::string>& removed)>& attempt);
 
-// All r-element combinations of positions 0..n-1, in lexicographic order.
-std::vector<std::vector<std::size_t>> combinations(std::size_t n, std::size_t r);
-
 }  // namespace genestitch

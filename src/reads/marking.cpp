@@ -92,11 +92,4 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
     out.append(read.substr(at));
 }
 
-void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
-                           std::span<Occurrence> occurrences, MarkingScratch& scratch,
-                           std::string& out) {
-    choose_occurrences(read, gene, occurrences, scratch);
-    write_marked(read, gene, scratch, out);
-}
-
 }  // namespace genestitch

@@ -33,16 +33,12 @@ struct MarkingScratch {
     std::vector<unsigned char> covered;
 };
 
-// The occurrences that the literal replacement turns into markers, by position, into scratch.taken.
+// Marking from the occurrences of this gene's slices in the unmarked read, with the literal
+// result: first the occurrences that become markers, by position, into scratch.taken (the
+// occurrences are reordered), then the marked text.
 void choose_occurrences(std::string_view read, const GeneSlices& gene,
                         std::span<Occurrence> occurrences, MarkingScratch& scratch);
 void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
                   std::string& out);
-
-// The literal result, built from the occurrences of this gene's slices in the unmarked read.
-// `occurrences` is reordered.
-void mark_from_occurrences(std::string_view read, const GeneSlices& gene,
-                           std::span<Occurrence> occurrences, MarkingScratch& scratch,
-                           std::string& out);
 
 }  // namespace genestitch
