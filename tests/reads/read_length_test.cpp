@@ -71,7 +71,9 @@ TEST(ReadLength, UniformLengthIsTakenAsIs) {
 TEST(ReadLength, FileWithoutHitReadIsSkipped) {
     TempFolder folder;
     folder.write("ref.fa", ">G\n" + kGene + "\n");
-    folder.write("a.fq", fastq("@x", std::string(60, 'C')) + std::string(200, '\n'));
+    // Neither a read without a slice nor ">" headers without any "@" give a hit read.
+    folder.write("a.fq", fastq("@x", std::string(60, 'C')) + ">y\n" + kGene.substr(0, 60) + "\n" +
+                             std::string(200, '\n'));
     std::string reads;
     for (int i = 0; i < 6; ++i) reads += fastq("@r" + std::to_string(i), kGene.substr(0, 60));
     folder.write("b.fq", reads);
