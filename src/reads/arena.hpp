@@ -34,10 +34,12 @@ inline std::unique_ptr<char, FreeDeleter> allocate_block(std::size_t size) {
 
 }  // namespace detail
 
-// Append-only text storage in blocks that double from 64 KiB up to 16 MiB; the views it hands out
-// stay valid as long as the arena.
+// Append-only text storage in blocks that double up to 16 MiB; the views it hands out stay valid
+// as long as the arena.
 class Arena {
   public:
+    explicit Arena(std::size_t first_block = std::size_t{1} << 16) : next_block_(first_block) {}
+
     std::string_view store(std::string_view text) {
         if (text.empty()) return {};
         if (free_ < text.size()) grow(text.size());
@@ -57,7 +59,7 @@ class Arena {
         free_ = size;
     }
 
-    std::size_t next_block_ = std::size_t{1} << 16;
+    std::size_t next_block_;
     std::vector<std::unique_ptr<char, detail::FreeDeleter>> blocks_;
     char* cursor_ = nullptr;
     std::size_t free_ = 0;

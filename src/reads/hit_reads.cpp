@@ -72,7 +72,9 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
     const std::uint64_t hash = key_hash(header_hash_, gene);
     const std::size_t at = slot_of(hash, gene, header_);
-    const std::string_view kept_marked = linked ? arena_.store(marked) : std::string_view{};
+    while (gene >= marked_by_gene_.size()) marked_by_gene_.emplace_back(4096);
+    const std::string_view kept_marked =
+        linked ? marked_by_gene_[gene].store(marked) : std::string_view{};
     if (slots_[at].entry != 0) {
         entries_[slots_[at].entry - 1] = {gene, header_, sequence_, kept_marked, length, linked};
         return;

@@ -35,6 +35,8 @@ class HitReads {
     void grow();
 
     Arena arena_;
+    // Marked texts by gene: a gene's linked reads are then read from one stretch of memory.
+    std::vector<Arena> marked_by_gene_;
     BlockArray<HitRead> entries_;
     struct Slot {
         std::uint32_t entry;        // entry index + 1, 0 when free
