@@ -18,8 +18,8 @@ struct HitRead {
     bool linked;                // the marked form holds more than one "《"
 };
 
-// The hit reads of one clean-data file in hit-read map order. Texts live in one arena; a repeated
-// hit key takes the newer read in the place of the first.
+// The hit reads of one clean-data file in hit-read map order. Headers and reads live in one arena,
+// marked texts in one per gene; a repeated hit key takes the newer read in the place of the first.
 class HitReads {
   public:
     // `header` and `sequence` are stored once per read, however many genes it hits.
