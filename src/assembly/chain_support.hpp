@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/utf8.hpp"
 
 namespace genestitch {
 
@@ -85,13 +85,9 @@ bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
     const std::size_t size = text.size();
     std::size_t open = std::string_view::npos;
     for (std::size_t pos = 0; pos + 2 < size;) {
-        if (pos + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + pos, 8);
-            if (!(word & 0x8080808080808080ULL)) {
-                pos += 8;
-                continue;
-            }
+        if (pos + 8 <= size && utf8::eight_ascii_bytes(data + pos)) {
+            pos += 8;
+            continue;
         }
         if (data[pos] != '\xE3' || data[pos + 1] != '\x80' ||
             (data[pos + 2] != '\x8A' && data[pos + 2] != '\x8B')) {

@@ -11,13 +11,9 @@ bool is_valid(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (!(word & 0x8080808080808080ULL)) {
-                i += 8;
-                continue;
-            }
+        if (i + 8 <= n && eight_ascii_bytes(bytes.data() + i)) {
+            i += 8;
+            continue;
         }
         if (p[i] < 0x80) {
             ++i;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ void append(std::string& out, char32_t code_point);
 // The white-space set that stripping removes.
 bool is_white_space(char32_t code_point);
 std::string_view strip(std::string_view text);
+
+// Whether the eight bytes at `p` are all ASCII: a word at a time, for loops that skip plain text.
+inline bool eight_ascii_bytes(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return !(word & 0x8080808080808080ULL);
+}
 
 inline bool is_continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
