@@ -2,21 +2,21 @@
 
 #include "reads/extraction_files.hpp"
 #include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
 
 namespace genestitch {
 namespace {
 
 using namespace genestitch::testing;
 
-// 90 letters: five slices of 18, or 21, 21, 21 and 27.
-const std::string kG1 =
-    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string& kG1 = kNinetyLetterGene;
 const std::string kG2 =
     "ATGCCCGGGAAATTTCCCGGGTTTAAACCCGGGAAATTTGGGCCCAAATTTGGGCCCTTTAAAGGGCCCAAATTTCCCGGGAAATTTTGA";
 
+// Quality lines made of '@', which must never be taken for headers.
 std::string fastq(const std::string& header, const std::string& read,
                   const std::string& end = "\n") {
-    return header + end + read + end + "+" + end + std::string(read.size(), '@') + end;
+    return fastq_record(header, read, '@', end);
 }
 
 TEST(ExtractOnly, WritesExtractionAndMergedFilesAndRemovesTheReliableFile) {

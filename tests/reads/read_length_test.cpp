@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
 
 namespace genestitch {
 namespace {
@@ -29,12 +30,10 @@ TEST(ReadLengthAnswer, WholeNumbersOnly) {
         EXPECT_EQ(parse_whole_number(answer), value) << answer;
 }
 
-// 90 letters: five slices of 18.
-const std::string kGene =
-    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string& kGene = testing::kNinetyLetterGene;
 
 std::string fastq(const std::string& header, const std::string& read) {
-    return header + "\n" + read + "\n+\n" + std::string(read.size(), 'I') + "\n";
+    return testing::fastq_record(header, read);
 }
 
 TEST(ReadLength, NonUniformLengthsAskUntilAWholeNumberAndFilter) {

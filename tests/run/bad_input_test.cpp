@@ -5,19 +5,19 @@
 
 #include "run/discovery.hpp"
 #include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
 
 namespace genestitch {
 namespace {
 
 using namespace genestitch::testing;
 
-const std::string kGene =
-    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string& kGene = kNinetyLetterGene;
 const std::string kNotUtf8 =
     " 请注意r.fq文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！";
 
 std::string record(const std::string& name, const std::string& read) {
-    return "@" + name + "\n" + read + "\n+\n" + std::string(read.size(), 'I') + "\n";
+    return fastq_record("@" + name, read);
 }
 
 std::string good_reads(int count) {

@@ -4,21 +4,20 @@
 
 #include "run/discovery.hpp"
 #include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
 
 namespace genestitch {
 namespace {
 
 using namespace genestitch::testing;
 
-const std::string kGene =
-    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+const std::string& kGene = kNinetyLetterGene;
 
 void write_inputs(const TempFolder& folder) {
     folder.write("ref.fa", ">G\n" + kGene + "\n");
     std::string reads;
     for (int i = 0; i < 6; ++i)
-        reads += "@r" + std::to_string(i) + "\n" + kGene.substr(0, 60) + "\n+\n" +
-                 std::string(60, 'I') + "\n";
+        reads += fastq_record("@r" + std::to_string(i), kGene.substr(0, 60));
     folder.write("r.fq", reads);
 }
 

@@ -42,6 +42,16 @@ class SampleData {
     std::mt19937 rng_;
 };
 
+// A fixed coding sequence of 90 letters: five slices of 18, or 21, 21, 21 and 27.
+inline const std::string kNinetyLetterGene =
+    "ATGGCTAGCTTACGGATCCGTAGCTAGGCTTACGATCGGATCCTAGCTAGGCATCGATCGGATTACGCTAGCTAGGCTAGCTAACGTTAA";
+
+// One FASTQ record; `quality` is the quality letter, `end` the line end.
+inline std::string fastq_record(const std::string& header, const std::string& read,
+                                char quality = 'I', const std::string& end = "\n") {
+    return header + end + read + end + "+" + end + std::string(read.size(), quality) + end;
+}
+
 inline std::string fastq_of(const std::vector<std::string>& reads, const std::string& prefix) {
     std::string out;
     for (std::size_t i = 0; i < reads.size(); ++i)
