@@ -59,11 +59,13 @@ bool LineReader::fill() {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         scanned_ -= begin_;
+        no_cr_before_ -= std::min(no_cr_before_, begin_);
         validated_ -= std::min(validated_, begin_);
         suspect_end_ -= std::min(suspect_end_, begin_);
         begin_ = 0;
     }
-    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2)
+    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2 ||
+        end_ == buffer_.size())
         buffer_.resize(buffer_.size() * 2);
     const std::size_t n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
     if (n == 0) eof_ = true;
@@ -72,13 +74,18 @@ bool LineReader::fill() {
 }
 
 const char* LineReader::find_line_end() {
-    const char* from = buffer_.data() + scanned_;
+    const char* data = buffer_.data();
+    const char* from = data + scanned_;
     const std::size_t avail = end_ - scanned_;
     const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
-    const std::size_t before_lf = lf ? static_cast<std::size_t>(lf - from) : avail;
-    const char* cr = static_cast<const char*>(std::memchr(from, '\r', before_lf));
-    const char* stop = cr ? cr : lf;
-    scanned_ = stop ? static_cast<std::size_t>(stop - buffer_.data()) : end_;
+    const char* stop = lf;
+    // Most files hold no CR at all: search for one only past the stretch known to hold none.
+    if (!lf || static_cast<std::size_t>(lf - data) > no_cr_before_) {
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', avail));
+        no_cr_before_ = cr ? static_cast<std::size_t>(cr - data) : end_;
+        if (cr && (!lf || cr < lf)) stop = cr;
+    }
+    scanned_ = stop ? static_cast<std::size_t>(stop - data) : end_;
     return stop;
 }
 

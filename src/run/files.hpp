@@ -45,6 +45,7 @@ class LineReader {
     std::size_t begin_ = 0;        // first unread byte
     std::size_t end_ = 0;          // end of data in the buffer
     std::size_t scanned_ = 0;      // bytes before this hold no line end
+    std::size_t no_cr_before_ = 0;  // no CR lies between scanned_ and this offset
     std::size_t validated_ = 0;    // bytes before this are known to be valid UTF-8
     std::size_t suspect_end_ = 0;  // a bad byte lies before this: check line by line
     bool eof_ = false;

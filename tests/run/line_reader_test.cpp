@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "run/files.hpp"
 #include "support/run_harness.hpp"
 
@@ -56,6 +58,43 @@ TEST(LineReader, OneHugeLineWithoutLineEnd) {
     const Lines got = read_all(huge, 1 << 16);
     ASSERT_EQ(got.lines.size(), 1u);
     EXPECT_EQ(got.lines[0].size(), huge.size());
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// The plain definition: LF, CR LF and a lone CR each end a line.
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(LineReader, MatchesThePlainSplitOnRandomText) {
+    std::mt19937 rng(17);
+    const char pieces[] = {'a', 'b', '\r', '\n'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t length = rng() % 200;
+        for (std::size_t i = 0; i < length; ++i)
+            text += pieces[rng() % (round % 3 == 0 ? 4 : 2) + (round % 3 == 1 ? 2 : 0)];
+        const std::size_t chunk = 1 + rng() % 16;
+        EXPECT_EQ(read_all(text, chunk).lines, split_lines(text))
+            << "round " << round << " chunk " << chunk;
+    }
 }
 
 }  // namespace
