@@ -22,10 +22,6 @@ std::string marker(std::string_view key) {
     return text;
 }
 
-std::string_view gene_of_key(std::string_view key) {
-    return key.substr(0, key.find('<'));
-}
-
 std::string_view number_part(std::string_view key) {
     const std::size_t open = key.find('<');
     if (open == std::string_view::npos) return {};

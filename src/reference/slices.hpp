@@ -12,7 +12,6 @@ namespace genestitch {
 std::string slice_key(std::string_view gene_id, long long number);
 std::string region_key(std::string_view gene_id, long long first, long long last);
 std::string marker(std::string_view key);
-std::string_view gene_of_key(std::string_view key);
 // The number part of a key: the text behind its first '<' up to the next '<'.
 std::string_view number_part(std::string_view key);
 

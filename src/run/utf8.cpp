@@ -67,12 +67,6 @@ char32_t next(std::string_view text, std::size_t& pos) {
     return used > 0 ? static_cast<char32_t>(cp) : U'\uFFFD';
 }
 
-void append(std::string& out, char32_t code_point) {
-    utf8proc_uint8_t buffer[4];
-    const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code_point), buffer);
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-}
-
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
            c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||

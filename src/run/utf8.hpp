@@ -22,8 +22,6 @@ std::string_view last(std::string_view text, std::size_t count);
 // Decodes the code point at `pos` of valid text and moves `pos` past it.
 char32_t next(std::string_view text, std::size_t& pos);
 
-void append(std::string& out, char32_t code_point);
-
 // The white-space set that stripping removes.
 bool is_white_space(char32_t code_point);
 std::string_view strip(std::string_view text);
