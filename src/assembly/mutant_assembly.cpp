@@ -3,7 +3,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "reads/marking.hpp"
 #include "run/list_text.hpp"
 #include "run/utf8.hpp"
 
@@ -12,16 +11,6 @@ namespace genestitch {
 namespace {
 
 constexpr int T = 5;  // `jiansuocishu`
-
-// Whether a sequence can only ever be found in unmarked letters of intact reads.
-bool only_in_letters(std::string_view sequence, std::string_view gene_id) {
-    if (sequence.find('<') != std::string_view::npos ||
-        sequence.find("《") != std::string_view::npos ||
-        sequence.find("》") != std::string_view::npos ||
-        gene_id.find(sequence) != std::string_view::npos)
-        return false;
-    return sequence.find_first_not_of("0123456789-") != std::string_view::npos;
-}
 
 enum class WindowKind { good, excellent };
 
@@ -83,10 +72,66 @@ MutantGrade grade_mutant(const ChainSupport& support, const std::vector<std::int
     return grade;
 }
 
-void remark_literally(WorkingCopy& copy, const Entries& slice_table) {
-    for (std::string& read : copy.reads)
-        for (const auto& [key, sequence] : slice_table)
-            replace_all_in_place(read, sequence, marker(key));
+void announce_attempt(Session& session, const MutantLayout& layout,
+                      const std::vector<std::string>& removed) {
+    if (!removed.empty()) session.log().line(" 去除" + list_text(removed) + "后进行拼接");
+    std::vector<std::string> listed;
+    for (const auto& [key, sequence] : layout.sorted_mutations)
+        listed.push_back(key + ":" + sequence);
+    session.print("参考以下突变位置进行序列拼接： " + map_text(layout.sorted_mutations));
+    session.log().line(" 参考以下突变位置进行序列拼接：" + list_text(listed));
+}
+
+void grade_and_record(Session& session, const MutantLayout& layout, const WorkingCopy& copy,
+                      const GeneContext& context) {
+    std::unordered_map<std::string, std::string_view> sequence_of;
+    for (const auto& [key, sequence] : layout.slice_table) sequence_of.emplace(key, sequence);
+    std::unordered_map<std::string_view, int> position;
+    std::vector<std::int64_t> lengths;
+    std::string assembled;
+    for (std::size_t i = 0; i < layout.order.size(); ++i) {
+        position.emplace(layout.order[i], static_cast<int>(i + 1));
+        const std::string_view sequence = sequence_of.at(layout.order[i]);
+        lengths.push_back(static_cast<std::int64_t>(utf8::length(sequence)));
+        assembled.append(sequence);
+    }
+    std::vector<std::string_view> reads;
+    reads.reserve(copy.reads.size());
+    for (const MarkedRead& read : copy.reads) reads.push_back(read.text);
+    const ChainSupport support(
+        reads, static_cast<int>(layout.order.size()),
+        [&position](std::string_view content) {
+            auto it = position.find(content);
+            return it == position.end() ? 0 : it->second;
+        },
+        [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
+    const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
+
+    const std::string& id = context.gene.gene_id;
+    auto say = [&session](const std::string& message) {
+        session.print(message);
+        session.log().line(" " + message);
+    };
+    bool good = false, excellent = false, fair = false;
+    if (grade.good_windows) {
+        good = true;
+        say(id + "突变位点覆盖度程度好");
+    }
+    if (grade.excellent_windows && good) {
+        excellent = true;
+        good = false;
+        say(id + "突变位点覆盖度程度极好");
+    }
+    if (grade.triples && !good && !excellent) {
+        fair = true;
+        say(id + "突变位点覆盖度程度一般");
+    }
+    if (!grade.pairs) return;
+    const std::string_view label = excellent ? kExcellent : good ? kGood : fair ? kFair : kPoor;
+    context.results.record(session,
+                           {id, context.file_name, context.pass, RecordKind::mutant, label,
+                            layout.sorted_mutations.size(), std::move(assembled)},
+                           context.record_number);
 }
 
 namespace {
@@ -97,99 +142,32 @@ class CombinationSearch {
         : session_(session), copy_(copy), context_(context) {}
 
     void run(MutationTable table) {
-        fast_ = copy_.markers_intact;
-        for (const auto& [key, sequence] : table)
-            fast_ = fast_ && only_in_letters(sequence, context_.gene.gene_id);
         for_each_attempt(std::move(table), [this](const MutationTable& kept,
                                                   const std::vector<std::string>& removed) {
-            attempt(kept, removed);
+            const MutantLayout layout = lay_out(kept, context_.gene);
+            announce_attempt(session_, layout, removed);
+            remark(layout);
+            grade_and_record(session_, layout, copy_, context_);
         });
     }
 
   private:
-    void attempt(const MutationTable& kept, const std::vector<std::string>& removed) {
-        if (!removed.empty()) session_.log().line(" 去除" + list_text(removed) + "后进行拼接");
-        const MutantLayout layout = lay_out(kept, context_.gene);
-        std::vector<std::string> listed;
-        for (const auto& [key, sequence] : layout.sorted_mutations)
-            listed.push_back(key + ":" + sequence);
-        session_.print("参考以下突变位置进行序列拼接： " + map_text(layout.sorted_mutations));
-        session_.log().line(" 参考以下突变位置进行序列拼接：" + list_text(listed));
-        remark(layout);
-        grade_and_record(layout);
-    }
-
+    // Marking never rewrites a marker, so a text once replaced in every read occurs in no
+    // stretch of any read again: neither the reference slices, gone since the first marking,
+    // nor a mutation's text after the first attempt that kept it. Only the kept mutations, which
+    // open the slice table in its order, can still be found, each the first time it is kept.
     void remark(const MutantLayout& layout) {
-        if (!fast_) {
-            remark_literally(copy_, layout.slice_table);
-            return;
-        }
-        // Intact reads only change in unmarked letters, which never grow back: a sequence once
-        // replaced everywhere is gone for every later attempt, and the reference slices were gone
-        // after the first marking.
-        // The kept mutations open the slice table, in the order the literal replacement uses.
         for (std::size_t i = 0; i < layout.sorted_mutations.size(); ++i) {
             const auto& [key, sequence] = layout.slice_table[i];
             if (!applied_.insert(sequence).second) continue;
             const std::string marked = marker(key);
-            for (std::string& read : copy_.reads) replace_all_in_place(read, sequence, marked);
+            for (MarkedRead& read : copy_.reads) mark_in_stretches(read, sequence, marked);
         }
-    }
-
-    void grade_and_record(const MutantLayout& layout) {
-        std::unordered_map<std::string, std::string_view> sequence_of;
-        for (const auto& [key, sequence] : layout.slice_table) sequence_of.emplace(key, sequence);
-        std::unordered_map<std::string_view, int> position;
-        std::vector<std::int64_t> lengths;
-        std::string assembled;
-        for (std::size_t i = 0; i < layout.order.size(); ++i) {
-            position.emplace(layout.order[i], static_cast<int>(i + 1));
-            const std::string_view sequence = sequence_of.at(layout.order[i]);
-            lengths.push_back(static_cast<std::int64_t>(utf8::length(sequence)));
-            assembled.append(sequence);
-        }
-        std::vector<std::string_view> reads(copy_.reads.begin(), copy_.reads.end());
-        const ChainSupport support(
-            reads, static_cast<int>(layout.order.size()),
-            [&position](std::string_view content) {
-                auto it = position.find(content);
-                return it == position.end() ? 0 : it->second;
-            },
-            [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
-        const MutantGrade grade = grade_mutant(support, lengths, context_.read_length);
-
-        const std::string& id = context_.gene.gene_id;
-        bool good = false, excellent = false, fair = false;
-        if (grade.good_windows) {
-            good = true;
-            say(id + "突变位点覆盖度程度好");
-        }
-        if (grade.excellent_windows && good) {
-            excellent = true;
-            good = false;
-            say(id + "突变位点覆盖度程度极好");
-        }
-        if (grade.triples && !good && !excellent) {
-            fair = true;
-            say(id + "突变位点覆盖度程度一般");
-        }
-        if (!grade.pairs) return;
-        const std::string_view label = excellent ? kExcellent : good ? kGood : fair ? kFair : kPoor;
-        context_.results.record(session_,
-                                {id, context_.file_name, context_.pass, RecordKind::mutant, label,
-                                 layout.sorted_mutations.size(), std::move(assembled)},
-                                context_.record_number);
-    }
-
-    void say(const std::string& message) {
-        session_.print(message);
-        session_.log().line(" " + message);
     }
 
     Session& session_;
     WorkingCopy& copy_;
     const GeneContext& context_;
-    bool fast_ = false;
     std::unordered_set<std::string> applied_;
 };
 

@@ -7,6 +7,7 @@
 #include "assembly/chain_support.hpp"
 #include "assembly/mutant_layout.hpp"
 #include "mutations/selection.hpp"
+#include "reads/marking.hpp"
 #include "reference/slices.hpp"
 #include "results/result_table.hpp"
 #include "run/session.hpp"
@@ -15,14 +16,8 @@ namespace genestitch {
 
 // A gene's linked reads as the combination search re-marks them (`buwanzhengxiaojihe`).
 struct WorkingCopy {
-    std::vector<std::string> reads;
-    // The reads' own letters hold no bracket and the gene's markers cannot be matched by a slice,
-    // so replacements can only ever happen in unmarked letters.
-    bool markers_intact = true;
+    std::vector<MarkedRead> reads;
 };
-
-// Replaces, read by read and key by key, every occurrence of a key's sequence by its marker.
-void remark_literally(WorkingCopy& copy, const Entries& slice_table);
 
 struct MutantGrade {
     bool pairs = false;
@@ -53,5 +48,12 @@ struct GeneContext {
 // Tries every non-empty combination of the selected mutations, grading and recording each.
 void run_combination_search(Session& session, MutationTable selected, WorkingCopy& copy,
                             const GeneContext& context);
+
+// The two halves of one attempt around its re-marking, for tests that re-mark another way: the
+// attempt's messages, then the grade of the layout on the re-marked reads and its record.
+void announce_attempt(Session& session, const MutantLayout& layout,
+                      const std::vector<std::string>& removed);
+void grade_and_record(Session& session, const MutantLayout& layout, const WorkingCopy& copy,
+                      const GeneContext& context);
 
 }  // namespace genestitch

@@ -1,7 +1,6 @@
 #include "reads/clean_data_reader.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "run/discovery.hpp"
 #include "run/utf8.hpp"
@@ -30,10 +29,7 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 }  // namespace
 
 HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
-    : table_(table), index_(table), keep_marked_text_(keep_marked_text) {
-    for (const GeneSlices& gene : table.genes)
-        fast_marking_.push_back(marks_from_occurrences(gene));
-}
+    : table_(table), index_(table), keep_marked_text_(keep_marked_text) {}
 
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
     occurrences_.clear();
@@ -42,26 +38,23 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     group_by_gene_stably(occurrences_);
     hits.begin_read(header, sequence);
     const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
-    // The read's own brackets all survive fast marking (its slices hold none); counted once.
-    std::optional<std::size_t> own_brackets;
+    // Brackets among the read's own letters count as well; almost no read has any.
+    const bool own_brackets = count_open_brackets(sequence) > 0;
     for (std::size_t i = 0; i < occurrences_.size();) {
         std::size_t j = i;
         while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;
         const std::uint32_t gene = occurrences_[i].gene;
-        std::size_t brackets;
-        if (fast_marking_[gene]) {
-            choose_occurrences(sequence, table_.genes[gene],
-                               std::span(occurrences_.data() + i, j - i), scratch_);
-            if (!own_brackets) own_brackets = count_open_brackets(sequence);
-            brackets = scratch_.taken.size() + *own_brackets;
-            if (keep_marked_text_ && brackets > 1)
-                write_marked(sequence, table_.genes[gene], scratch_, marked_);
-        } else {
-            marked_ = mark_literal(sequence, table_.genes[gene]);
-            brackets = count_open_brackets(marked_);
+        choose_occurrences(sequence, table_.genes[gene], std::span(occurrences_.data() + i, j - i),
+                           scratch_);
+        bool linked = scratch_.taken.size() > 1;
+        if (own_brackets) {
+            write_marked(sequence, table_.genes[gene], scratch_, marked_);
+            linked = count_open_brackets(marked_) > 1;
+        } else if (keep_marked_text_ && linked) {
+            write_marked(sequence, table_.genes[gene], scratch_, marked_);
         }
         hits.add(gene, length, keep_marked_text_ ? std::string_view(marked_) : std::string_view{},
-                 brackets > 1);
+                 linked);
         i = j;
     }
 }

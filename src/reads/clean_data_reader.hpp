@@ -29,7 +29,6 @@ class HitCollector {
     const SliceTable& table_;
     SliceIndex index_;
     bool keep_marked_text_;
-    std::vector<bool> fast_marking_;
     std::vector<Occurrence> occurrences_;
     MarkingScratch scratch_;
     std::string marked_;

@@ -4,45 +4,71 @@
 
 namespace genestitch {
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos;) {
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(text.substr(pos));
-    return out;
+namespace {
+
+constexpr std::string_view kOpen = "《";
+constexpr std::string_view kClose = "》";
+
+bool holds_brackets(std::string_view text) {
+    return text.find(kOpen) != std::string_view::npos ||
+           text.find(kClose) != std::string_view::npos;
 }
 
-bool replace_all_in_place(std::string& text, std::string_view from, std::string_view to) {
-    if (text.find(from) == std::string::npos) return false;
-    text = replace_all(text, from, to);
-    return true;
-}
+}  // namespace
 
 std::size_t count_open_brackets(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; (pos = text.find("《", pos)) != std::string_view::npos; pos += 3)
+    for (std::size_t pos = 0; (pos = text.find(kOpen, pos)) != std::string_view::npos;
+         pos += kOpen.size())
         ++count;
     return count;
 }
 
-std::string mark_literal(std::string_view read, const GeneSlices& gene) {
-    std::string text(read);
-    for (const Slice& slice : gene.slices)
-        replace_all_in_place(text, slice.sequence, marker(slice.key));
-    return text;
-}
-
-bool marks_from_occurrences(const GeneSlices& gene) {
-    for (const Slice& slice : gene.slices) {
-        const std::string_view seq = slice.sequence;
-        if (seq.find('<') != std::string_view::npos || seq.find("《") != std::string_view::npos ||
-            seq.find("》") != std::string_view::npos || gene.gene_id.find(seq) != std::string::npos)
-            return false;
+bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_view marker_text) {
+    if (sequence.empty()) return false;
+    const std::string_view text = read.text;
+    // Most texts occur nowhere in a read: look before building anything.
+    std::uint32_t stretch_begin = 0;
+    std::size_t first_hit = std::string_view::npos;
+    for (std::size_t m = 0; m <= read.markers.size(); ++m) {
+        const std::uint32_t stretch_end = m < read.markers.size()
+                                              ? read.markers[m].begin
+                                              : static_cast<std::uint32_t>(text.size());
+        const std::size_t hit = text.substr(0, stretch_end).find(sequence, stretch_begin);
+        if (hit != std::string_view::npos) {
+            first_hit = hit;
+            break;
+        }
+        if (m < read.markers.size()) stretch_begin = read.markers[m].end;
     }
+    if (first_hit == std::string_view::npos) return false;
+
+    MarkedRead out;
+    out.text.reserve(text.size() + marker_text.size());
+    std::uint32_t at = 0;  // copied up to here
+    stretch_begin = 0;
+    for (std::size_t m = 0; m <= read.markers.size(); ++m) {
+        const bool has_marker = m < read.markers.size();
+        const std::uint32_t stretch_end =
+            has_marker ? read.markers[m].begin : static_cast<std::uint32_t>(text.size());
+        const std::string_view bounded = text.substr(0, stretch_end);
+        for (std::size_t hit = bounded.find(sequence, stretch_begin); hit != std::string_view::npos;
+             hit = bounded.find(sequence, hit + sequence.size())) {
+            out.text.append(text.substr(at, hit - at));
+            const auto begin = static_cast<std::uint32_t>(out.text.size());
+            out.text.append(marker_text);
+            out.markers.push_back({begin, static_cast<std::uint32_t>(out.text.size())});
+            at = static_cast<std::uint32_t>(hit + sequence.size());
+        }
+        if (!has_marker) break;
+        const TextSpan old = read.markers[m];
+        out.text.append(text.substr(at, old.end - at));
+        const auto shift = static_cast<std::uint32_t>(out.text.size()) - old.end;
+        out.markers.push_back({old.begin + shift, old.end + shift});
+        at = stretch_begin = old.end;
+    }
+    out.text.append(text.substr(at));
+    read = std::move(out);
     return true;
 }
 
@@ -63,7 +89,6 @@ void choose_occurrences(std::string_view read, const GeneSlices& gene,
         for (; i < occurrences.size() && occurrences[i].slice == slice; ++i) {
             const std::uint32_t begin = occurrences[i].pos;
             if (begin < resume) continue;
-            // Letters an earlier slice took are gone from the text this slice is searched in.
             if (std::find(covered.begin() + begin, covered.begin() + begin + length, 1) !=
                 covered.begin() + begin + length)
                 continue;
@@ -84,12 +109,43 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
     std::uint32_t at = 0;
     for (const auto& t : scratch.taken) {
         out.append(read.substr(at, t.begin - at));
-        out += "《";
-        out += gene.slices[t.slice].key;
-        out += "》";
+        out += marker(gene.slices[t.slice].key);
         at = t.end;
     }
     out.append(read.substr(at));
+}
+
+MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene) {
+    MarkedRead out;
+    if (!holds_brackets(read)) {
+        out.text.assign(marked);
+        for (std::size_t open = marked.find(kOpen); open != std::string_view::npos;) {
+            const std::size_t close = marked.find(kClose, open) + kClose.size();
+            out.markers.push_back(
+                {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(close)});
+            open = marked.find(kOpen, close);
+        }
+        return out;
+    }
+    std::vector<Occurrence> occurrences;
+    for (std::uint32_t s = 0; s < gene.slices.size(); ++s) {
+        const std::string_view sequence = gene.slices[s].sequence;
+        for (std::size_t pos = read.find(sequence); pos != std::string_view::npos;
+             pos = read.find(sequence, pos + 1))
+            occurrences.push_back({0, s, static_cast<std::uint32_t>(pos)});
+    }
+    MarkingScratch scratch;
+    choose_occurrences(read, gene, occurrences, scratch);
+    std::uint32_t at = 0;
+    for (const auto& t : scratch.taken) {
+        out.text.append(read.substr(at, t.begin - at));
+        const auto begin = static_cast<std::uint32_t>(out.text.size());
+        out.text += marker(gene.slices[t.slice].key);
+        out.markers.push_back({begin, static_cast<std::uint32_t>(out.text.size())});
+        at = t.end;
+    }
+    out.text.append(read.substr(at));
+    return out;
 }
 
 }  // namespace genestitch

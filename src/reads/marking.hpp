@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,20 +10,24 @@
 
 namespace genestitch {
 
-// Replaces every occurrence of `from` in `text`, leftmost first and without overlap.
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
-// Replaces in place; returns whether anything was replaced.
-bool replace_all_in_place(std::string& text, std::string_view from, std::string_view to);
-
 std::size_t count_open_brackets(std::string_view text);  // "《"
 
-// Marks a read with one gene's slices: slice by slice in number order, every occurrence in the
-// text as rewritten so far becomes that slice's marker.
-std::string mark_literal(std::string_view read, const GeneSlices& gene);
+// Byte range [begin, end) of a text.
+struct TextSpan {
+    std::uint32_t begin, end;
+};
 
-// Whether marking from occurrences in the unmarked read gives the literal result: true unless a
-// slice could match text of a marker (it holds a bracket or '<', or occurs in the gene ID).
-bool marks_from_occurrences(const GeneSlices& gene);
+// A read as marking left it: its text and where the markers that marking wrote stand, in order.
+// Only those spans are markers; brackets among the read's own letters are letters.
+struct MarkedRead {
+    std::string text;
+    std::vector<TextSpan> markers;
+};
+
+// Replaces `sequence` by `marker_text` in every stretch of the read between markers, leftmost
+// first and without overlap, so that no marker is ever rewritten. Returns whether anything was
+// replaced.
+bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_view marker_text);
 
 // Reused between reads so that marking allocates nothing once warmed up.
 struct MarkingScratch {
@@ -33,12 +38,18 @@ struct MarkingScratch {
     std::vector<unsigned char> covered;
 };
 
-// Marking from the occurrences of this gene's slices in the unmarked read, with the literal
-// result: first the occurrences that become markers, by position, into scratch.taken (the
-// occurrences are reordered), then the marked text.
+// Marking from the occurrences of one gene's slices in the unmarked read. Slice by slice in
+// number order, an occurrence becomes a marker unless it overlaps one taken before (those letters
+// are no longer in the stretches it is searched in) or one of its own slice to its left. The
+// taken occurrences go by position into scratch.taken (the occurrences are reordered).
 void choose_occurrences(std::string_view read, const GeneSlices& gene,
                         std::span<Occurrence> occurrences, MarkingScratch& scratch);
 void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
                   std::string& out);
+
+// The marked form of `read` with its marker positions. `marked` is that form as marking wrote
+// it; when the read's own letters hold no bracket its markers are found in it, otherwise the read
+// is marked again.
+MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene);
 
 }  // namespace genestitch

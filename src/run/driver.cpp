@@ -159,14 +159,9 @@ class Run {
     static WorkingCopy working_copy_of(const GeneSlices& gene, const CleanDataFile& file,
                                        const std::vector<std::uint32_t>& linked) {
         WorkingCopy copy;
-        copy.markers_intact = marks_from_occurrences(gene);
-        for (std::uint32_t e : linked) {
-            const HitRead& read = file.hits[e];
-            copy.reads.emplace_back(read.marked);
-            copy.markers_intact = copy.markers_intact &&
-                                  read.sequence.find("《") == std::string_view::npos &&
-                                  read.sequence.find("》") == std::string_view::npos;
-        }
+        copy.reads.reserve(linked.size());
+        for (std::uint32_t e : linked)
+            copy.reads.push_back(marked_read_of(file.hits[e].sequence, file.hits[e].marked, gene));
         return copy;
     }
 

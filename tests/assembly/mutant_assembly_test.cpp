@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "reads/marking.hpp"
+#include "support/literal_marking.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -64,24 +64,30 @@ TEST(MutantWindows, EmptyWindows) {
     EXPECT_EQ(good_windows({18, 18}, 0), (Windows{{1, 0}}));
 }
 
-// A gene "ACG" (its ID is made of nucleotide letters) and a working copy of reads of the gene
-// with a mutated stretch, re-marked and graded once on the fast path and once literally.
+// A gene whose ID is made of nucleotide letters and a working copy of reads of the gene with
+// mutated stretches, re-marked and graded once on the fast path and once plainly.
 struct SearchOutcome {
     std::string console;
     std::vector<std::string> reads;
     std::vector<Record> records;
 };
 
+enum class Path { fast, literal };
+
 SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
-                     std::vector<std::string> reads, bool markers_intact,
-                     std::int64_t read_length) {
+                     std::vector<MarkedRead> reads, Path path, std::int64_t read_length) {
     testing::StepHarness h;
-    WorkingCopy copy{std::move(reads), markers_intact};
+    WorkingCopy copy{std::move(reads)};
     ResultTable results;
     int record_number = 1;
     const GeneContext context{gene, "r.fq", PassKind::first, read_length, results, record_number};
-    run_combination_search(h.session(), selected, copy, context);
-    return {h.console(), copy.reads, results.nucleotides()};
+    if (path == Path::fast)
+        run_combination_search(h.session(), selected, copy, context);
+    else
+        testing::run_combination_search_literally(h.session(), selected, copy, context);
+    std::vector<std::string> texts;
+    for (const MarkedRead& read : copy.reads) texts.push_back(read.text);
+    return {h.console(), texts, results.nucleotides()};
 }
 
 TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
@@ -113,7 +119,7 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
         }
         if (rng() % 4 == 0)
             selected.set(region_key(id, 3, 2), "ACG");  // an insertion found in the ID
-        std::vector<std::string> reads;
+        std::vector<MarkedRead> reads;
         for (int r = 0; r < 30; ++r) {
             std::string read = random_letters(rng() % 5);
             const int from = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
@@ -124,11 +130,11 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
                     if (at == s && rng() % 2) piece = text;
                 read += piece;
             }
-            reads.push_back(mark_literal(read + random_letters(rng() % 5), gene));
+            reads.push_back(testing::mark_read_plainly(read + random_letters(rng() % 5), gene));
         }
         for (std::int64_t length : {60, 150}) {
-            const SearchOutcome fast = search(gene, selected, reads, true, length);
-            const SearchOutcome literal = search(gene, selected, reads, false, length);
+            const SearchOutcome fast = search(gene, selected, reads, Path::fast, length);
+            const SearchOutcome literal = search(gene, selected, reads, Path::literal, length);
             ASSERT_EQ(fast.console, literal.console);
             ASSERT_EQ(fast.reads, literal.reads);
             ASSERT_EQ(fast.records.size(), literal.records.size());
@@ -138,17 +144,20 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
     EXPECT_GT(compared, 20);  // the random copies do assemble mutants
 }
 
-TEST(CombinationSearch, ReplacementInsideAMarkerIsLiteral) {
-    // "CGA" occurs inside the marker text of gene "ACGA": the literal replacement rewrites it
-    // there.
+TEST(CombinationSearch, MarkersAreNeverRewritten) {
+    // "CGA" occurs inside the markers of gene "ACGA" and among a read's own brackets: only the
+    // letters between markers are re-marked.
     const ReferenceGenes genes = {
         {"ACGA", "TTTTTTTTTTTTTTTTTTGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCC"}};
     const SliceTable table = cut_slices(genes, 18);
+    const GeneSlices& gene = table.genes[0];
     MutationTable selected;
     selected.set("ACGA<2-1", "CGA");
-    std::vector<std::string> reads(5, "《ACGA<1》CGA《ACGA<2》");
-    const SearchOutcome out = search(table.genes[0], selected, reads, /*markers_intact=*/true, 150);
-    EXPECT_EQ(out.reads[0], "《A《ACGA<2-1》<1》《ACGA<2-1》《A《ACGA<2-1》<2》");
+    const std::string read = std::string(18, 'T') + "CGA" + std::string(18, 'G') + "《CGA》";
+    std::vector<MarkedRead> reads(5, marked_read_of(read, "", gene));
+    const SearchOutcome out = search(gene, selected, reads, Path::fast, 150);
+    EXPECT_EQ(out.reads[0], "《ACGA<1》《ACGA<2-1》《ACGA<2》《《ACGA<2-1》》");
+    EXPECT_EQ(out.reads, search(gene, selected, reads, Path::literal, 150).reads);
 }
 
 }  // namespace

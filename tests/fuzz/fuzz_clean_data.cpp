@@ -4,6 +4,7 @@
 #include "reads/clean_data_reader.hpp"
 #include "reads/marking.hpp"
 #include "run/utf8.hpp"
+#include "support/literal_marking.hpp"
 
 int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
@@ -22,7 +23,8 @@ int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {
         collector.collect(lines, hits);
         for (std::size_t e = 0; e < hits.size(); ++e) {
             const HitRead& read = hits[e];
-            const std::string literal = mark_literal(read.sequence, table.genes[read.gene]);
+            const std::string literal =
+                genestitch::testing::mark_literal(read.sequence, table.genes[read.gene]);
             const bool linked = count_open_brackets(literal) > 1;
             if (linked != read.linked) fuzzing::differ("linked");
             if (linked && literal != read.marked) fuzzing::differ("marked text");

@@ -1,10 +1,10 @@
 // The combination search on arbitrary selected mutations and working copies: the fast
-// re-marking must give the literal texts, messages and records.
+// re-marking must give the plain re-marking's texts, messages and records.
 // Input: gene sequence 0x01 mutations (key@sequence per line) 0x01 reads (plain, one per line).
 #include "assembly/mutant_assembly.hpp"
 #include "fuzz_support.hpp"
-#include "reads/marking.hpp"
 #include "run/utf8.hpp"
+#include "support/literal_marking.hpp"
 
 namespace {
 
@@ -15,19 +15,25 @@ struct Outcome {
 };
 
 Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTable& table,
-               const std::vector<std::string>& reads, bool intact) {
+               const std::vector<genestitch::MarkedRead>& reads, bool literally) {
     using namespace genestitch;
     genestitch::testing::StepHarness h;
-    WorkingCopy copy{reads, intact};
+    WorkingCopy copy{reads};
     ResultTable results;
     int number = 1;
     const GeneContext context{gene, "r.fq", PassKind::first, 60, results, number};
     try {
-        run_combination_search(h.session(), table, copy, context);
+        if (literally)
+            genestitch::testing::run_combination_search_literally(h.session(), table, copy,
+                                                                  context);
+        else
+            run_combination_search(h.session(), table, copy, context);
     } catch (const std::runtime_error&) {
         // Key numbers that do not parse: the run's failure handler takes it.
     }
-    return {h.console(), copy.reads, results.nucleotides().size()};
+    std::vector<std::string> texts;
+    for (const MarkedRead& read : copy.reads) texts.push_back(read.text);
+    return {h.console(), texts, results.nucleotides().size()};
 }
 
 }  // namespace
@@ -50,22 +56,17 @@ int fuzz_one_combination(const std::uint8_t* data, std::size_t size) {
             continue;
         selected.set("ACG<" + numbers, line.substr(at + 1));
     }
-    std::vector<std::string> reads;
-    bool intact = marks_from_occurrences(gene);
+    std::vector<MarkedRead> reads;
     for (const std::string& line : fuzzing::lines_of(parts[2])) {
         if (!utf8::is_valid(line) || reads.size() >= 12) continue;
-        intact =
-            intact && line.find("《") == std::string::npos && line.find("》") == std::string::npos;
-        reads.push_back(mark_literal(line, gene));
+        reads.push_back(genestitch::testing::mark_read_plainly(line, gene));
     }
     if (selected.empty()) return 0;
-    const Outcome literal = search(gene, selected, reads, false);
-    if (intact) {
-        const Outcome fast = search(gene, selected, reads, true);
-        if (fast.console != literal.console || fast.reads != literal.reads ||
-            fast.records != literal.records)
-            fuzzing::differ("combination search");
-    }
+    const Outcome literal = search(gene, selected, reads, true);
+    const Outcome fast = search(gene, selected, reads, false);
+    if (fast.console != literal.console || fast.reads != literal.reads ||
+        fast.records != literal.records)
+        fuzzing::differ("combination search");
     return 0;
 }
 

@@ -5,13 +5,14 @@
 #include "reads/clean_data_reader.hpp"
 #include "reads/marking.hpp"
 #include "run/utf8.hpp"
+#include "support/literal_marking.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
 namespace {
 
-// The literal definition: a read hits a gene when any slice occurs in it; it is marked slice by
-// slice with string replacement.
+// The plain definition: a read hits a gene when any slice occurs in it; it is marked slice by
+// slice, each slice replaced in the stretches no marker covers.
 struct LiteralHit {
     std::uint32_t gene;
     std::string marked;
@@ -22,7 +23,7 @@ std::vector<LiteralHit> literal_hits(const SliceTable& table, const std::string&
         bool hit = false;
         for (const Slice& s : table.genes[g].slices)
             hit = hit || read.find(s.sequence) != std::string::npos;
-        if (hit) out.push_back({g, mark_literal(read, table.genes[g])});
+        if (hit) out.push_back({g, testing::mark_literal(read, table.genes[g])});
     }
     return out;
 }
@@ -70,7 +71,8 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
         {"A", "C", "G", "T"},
         {"A", "C", "G", "T", "a", "c", "N"},
         {"A", "C", "基", "T", "\U0001F600"},
-        {"A", "C"},  // repeats and overlaps everywhere
+        {"A", "C"},                   // repeats and overlaps everywhere
+        {"A", "C", "G", "《", "》"},  // brackets among the letters
     };
     for (int round = 0; round < 60; ++round) {
         const auto& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
