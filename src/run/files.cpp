@@ -221,13 +221,16 @@ std::uint64_t Workspace::size_of(std::string_view name) const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+// The system would read a name only up to a NUL, so such a name must never reach it.
 std::filesystem::path Workspace::path_of(std::string_view name) const {
+    if (name.find('\0') != std::string_view::npos)
+        throw std::invalid_argument("文件名含有空字符，无法使用");
     const std::filesystem::path path{std::string(name)};
     return path.is_absolute() ? path : dir_ / path;
 }
 
 std::optional<InputFile> Workspace::open_input(std::string_view name) const {
-    if (name.empty()) return std::nullopt;
+    if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
     return InputFile::open(path_of(name));
 }
 

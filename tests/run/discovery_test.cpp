@@ -94,5 +94,43 @@ TEST(Discovery, ReferenceThatCannotBeOpenedAsksForAName) {
     }
 }
 
+TEST(Discovery, TypedNameHoldingNulCannotBeOpened) {
+    using namespace std::string_literals;
+    for (const bool reference : {true, false}) {
+        SCOPED_TRACE(reference ? "reference" : "clean data");
+        TempFolder folder;
+        folder.write("genes.fasta", ">g\nATGAAATAGATGAAATAGATGAAATAG\n");
+        folder.write("reads.data", "@r\nATGAAATAGATGAAATAGATGAAATAG\n");
+        if (reference) {
+            std::filesystem::create_directory(folder.path() / "a_folder.fa");
+            folder.write("r.fq", std::string(10000, 'A'));
+        } else {
+            folder.write("g.fa", ">g\nATGAAATAGATGAAATAG\n");  // smaller than any folder
+            std::filesystem::create_directory(folder.path() / "b_folder.fq");
+        }
+        const std::vector<std::string> answers =
+            reference ? std::vector{"genes.fasta\0zz"s} : std::vector{""s, "reads.data\0zz"s};
+        const RunResult run = run_tool(folder, answers);
+        EXPECT_TRUE(contains(run.console, "\n文件名称输入错误，程序终止！\n\n输入回车退出程序: "));
+        EXPECT_FALSE(contains(run.console, "reads.data"));
+        EXPECT_EQ(log_body(folder).back(), std::string(kStamp) + " 文件名称输入错误，程序终止！");
+        EXPECT_FALSE(folder.exists(std::string(kAllResultsName)));
+    }
+}
+
+TEST(Discovery, NamesTypedWithWindowsLineEndsThroughThePipe) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "a_folder.fa");
+    folder.write("genes.txt", ">g\nATGAAATAGATGAAATAGATGAAATAG\n" + std::string(9000, '\n'));
+    folder.write("r.fq", std::string(10000, 'A'));
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && printf 'genes.txt\\r\\nT\\r\\n\\r\\n' | '" +
+                                GENESTITCH_BINARY + "' > console.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string console = folder.read("console.out");
+    EXPECT_TRUE(contains(console, "\n共读取了1条参考基因序列! ['g']\n")) << console;
+    EXPECT_FALSE(contains(console, "文件名称输入错误"));
+}
+
 }  // namespace
 }  // namespace genestitch
