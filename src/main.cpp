@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "run/driver.hpp"
+#include "app/driver.hpp"
 
 int main() {
     genestitch::StreamConsole console(std::cin, std::cout);

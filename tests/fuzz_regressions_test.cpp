@@ -21,7 +21,8 @@ void run_inputs(const std::string& target, int (*fuzz_one)(const std::uint8_t*, 
         if (!std::filesystem::exists(inputs)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
             std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
             SCOPED_TRACE(entry.path().string());
             fuzz_one(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         }

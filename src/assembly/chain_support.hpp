@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/utf8.hpp"
+#include "reference/notation.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
@@ -75,7 +76,7 @@ ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entri
 }
 
 // Cuts a marked read into markers in one pass over its bytes; false when its brackets do not
-// alternate as markers' do. The brackets are E3 80 8A and E3 80 8B in UTF-8. Stretches between
+// alternate as markers' do. The two brackets share their first two bytes. Stretches between
 // brackets are too short for memchr to pay off; ASCII letters are skipped eight at a time.
 template <typename Lookup>
 bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
@@ -89,12 +90,12 @@ bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
             pos += 8;
             continue;
         }
-        if (data[pos] != '\xE3' || data[pos + 1] != '\x80' ||
-            (data[pos + 2] != '\x8A' && data[pos + 2] != '\x8B')) {
+        if (data[pos] != kOpenBracket[0] || data[pos + 1] != kOpenBracket[1] ||
+            (data[pos + 2] != kOpenBracket[2] && data[pos + 2] != kCloseBracket[2])) {
             ++pos;
             continue;
         }
-        const bool is_open = data[pos + 2] == '\x8A';
+        const bool is_open = data[pos + 2] == kOpenBracket[2];
         if (is_open == (open != std::string_view::npos)) return false;
         if (is_open) {
             open = pos;

@@ -3,14 +3,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "run/list_text.hpp"
-#include "run/utf8.hpp"
+#include "method/parameters.hpp"
+#include "text/list_text.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
 namespace {
-
-constexpr int T = 5;  // `jiansuocishu`
 
 enum class WindowKind { good, excellent };
 
@@ -65,21 +64,22 @@ MutantGrade grade_mutant(const ChainSupport& support, const std::vector<std::int
     for (int i = 1; i <= n - 1; ++i) pairs.emplace_back(i, i + 1);
     for (int i = 1; i <= n - 2; ++i) triples.emplace_back(i, i + 2);
     MutantGrade grade;
-    grade.pairs = all_supported(support, pairs, T);
-    grade.triples = all_supported(support, triples, T - 1);
-    grade.good_windows = all_supported(support, good_windows(lengths, L), T - 2);
-    grade.excellent_windows = all_supported(support, excellent_windows(lengths, L), T - 4);
+    grade.pairs = all_supported(support, pairs, kSupportThreshold);
+    grade.triples = all_supported(support, triples, kTripleThreshold);
+    grade.good_windows = all_supported(support, good_windows(lengths, L), kMutantWindowThreshold);
+    grade.excellent_windows =
+        all_supported(support, excellent_windows(lengths, L), kExcellentWindowThreshold);
     return grade;
 }
 
 void announce_attempt(Session& session, const MutantLayout& layout,
                       const std::vector<std::string>& removed) {
-    if (!removed.empty()) session.log().line(" 去除" + list_text(removed) + "后进行拼接");
+    if (!removed.empty()) session.log(" 去除" + list_text(removed) + "后进行拼接");
     std::vector<std::string> listed;
     for (const auto& [key, sequence] : layout.sorted_mutations)
         listed.push_back(key + ":" + sequence);
-    session.print("参考以下突变位置进行序列拼接： " + map_text(layout.sorted_mutations));
-    session.log().line(" 参考以下突变位置进行序列拼接：" + list_text(listed));
+    session.report("参考以下突变位置进行序列拼接： " + map_text(layout.sorted_mutations),
+                   " 参考以下突变位置进行序列拼接：" + list_text(listed));
 }
 
 void grade_and_record(Session& session, const MutantLayout& layout, const WorkingCopy& copy,
@@ -108,23 +108,19 @@ void grade_and_record(Session& session, const MutantLayout& layout, const Workin
     const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
 
     const std::string& id = context.gene.gene_id;
-    auto say = [&session](const std::string& message) {
-        session.print(message);
-        session.log().line(" " + message);
-    };
     bool good = false, excellent = false, fair = false;
     if (grade.good_windows) {
         good = true;
-        say(id + "突变位点覆盖度程度好");
+        session.say(id + "突变位点覆盖度程度好");
     }
     if (grade.excellent_windows && good) {
         excellent = true;
         good = false;
-        say(id + "突变位点覆盖度程度极好");
+        session.say(id + "突变位点覆盖度程度极好");
     }
     if (grade.triples && !good && !excellent) {
         fair = true;
-        say(id + "突变位点覆盖度程度一般");
+        session.say(id + "突变位点覆盖度程度一般");
     }
     if (!grade.pairs) return;
     const std::string_view label = excellent ? kExcellent : good ? kGood : fair ? kFair : kPoor;

@@ -10,7 +10,7 @@
 #include "reads/marking.hpp"
 #include "reference/slices.hpp"
 #include "results/result_table.hpp"
-#include "run/session.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
 

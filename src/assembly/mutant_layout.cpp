@@ -7,30 +7,6 @@
 
 namespace genestitch {
 
-namespace {
-long long parse_number(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        throw std::runtime_error("无法读取突变位置的编号：" + std::string(text));
-    return value;
-}
-}  // namespace
-
-KeyNumbers key_numbers(const std::string& key) {
-    const std::string_view numbers = std::string_view(key).substr(key.find('<') + 1);
-    const std::size_t dash = numbers.find('-', 1);
-    KeyNumbers out;
-    if (dash == std::string_view::npos) {
-        out.start = parse_number(numbers);
-        return out;
-    }
-    out.start = parse_number(numbers.substr(0, dash));
-    out.end = parse_number(numbers.substr(dash + 1));
-    out.is_region = true;
-    return out;
-}
-
 MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     MutantLayout layout;
     std::vector<std::pair<long long, std::size_t>> by_start;  // for the sorted mutation map

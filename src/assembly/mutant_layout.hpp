@@ -9,15 +9,6 @@
 
 namespace genestitch {
 
-struct KeyNumbers {
-    long long start = 0;
-    long long end = 0;
-    bool is_region = false;
-    bool is_insertion() const { return is_region && end < start; }
-};
-// Reads the start and end numbers behind a key's first '<'.
-KeyNumbers key_numbers(const std::string& key);
-
 using Entries = std::vector<std::pair<std::string, std::string>>;  // key, sequence
 
 // One attempt's layout of the gene.

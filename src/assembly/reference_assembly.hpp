@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "assembly/chain_support.hpp"
+#include "method/parameters.hpp"
 #include "reference/slices.hpp"
 #include "results/result_table.hpp"
 
 namespace genestitch {
-
-inline constexpr int kSupportThreshold = 5;  // `jiansuocishu`
 
 // Counts of slice chains in a gene's linked reads.
 ChainSupport slice_chain_support(const GeneSlices& gene,
@@ -31,6 +30,8 @@ struct CoverageGrade {
     bool assembled(int slices) const { return pairs == slices - 1; }
     std::string_view label(int slices) const;
 };
+
+enum class CoverageMessage { good, excellent, fair };
 
 // The pair, triple and window tests, in order; `on_message` gets each coverage message as it is
 // decided.

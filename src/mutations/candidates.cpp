@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "run/ordered_map.hpp"
-#include "run/utf8.hpp"
+#include "text/ordered_map.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
 namespace {
-
-constexpr std::string_view kOpen = "《";
-constexpr std::string_view kClose = "》";
 
 long long mod3(long long value) {
     return ((value % 3) + 3) % 3;
@@ -100,14 +97,15 @@ std::vector<std::string> middle_candidates(const std::vector<std::string_view>& 
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
         std::vector<std::size_t> closes;
-        for (std::size_t pos = 0; (pos = text.find(kClose, pos)) != std::string_view::npos;
-             pos += kClose.size())
+        for (std::size_t pos = 0; (pos = text.find(kCloseBracket, pos)) != std::string_view::npos;
+             pos += kCloseBracket.size())
             closes.push_back(pos);
         OrderedMap<std::string, std::string> gaps;
         for (std::size_t i = 0; i + 1 < closes.size(); ++i) {
-            const std::size_t start = closes[i] + kClose.size();
-            if (start >= text.size() || text.substr(start, kOpen.size()) == kOpen) continue;
-            const std::size_t end = text.find(kOpen, start);
+            const std::size_t start = closes[i] + kCloseBracket.size();
+            if (start >= text.size() || text.substr(start, kOpenBracket.size()) == kOpenBracket)
+                continue;
+            const std::size_t end = text.find(kOpenBracket, start);
             if (end == std::string_view::npos) continue;
             const long long a = marker_number_before(text, closes[i]);
             const long long b = marker_number_before(text, closes[i + 1]);

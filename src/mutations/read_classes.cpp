@@ -1,16 +1,10 @@
 #include "mutations/read_classes.hpp"
 
-#include <charconv>
-#include <stdexcept>
-
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
 namespace {
-
-constexpr std::string_view kOpen = "《";
-constexpr std::string_view kClose = "》";
 
 std::size_t count_nucleotide_letters(std::string_view text) {
     std::size_t count = 0;
@@ -41,37 +35,22 @@ std::size_t count_of(std::string_view text, std::string_view what) {
 
 }  // namespace
 
-long long marker_number_before(std::string_view text, std::size_t close) {
-    const std::size_t lt = text.rfind('<', close);
-    const std::string_view digits = lt == std::string_view::npos
-                                        ? std::string_view{}
-                                        : utf8::strip(text.substr(lt + 1, close - lt - 1));
-    long long value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    // Slice numbers are small and never negative; anything else comes from text that only looks
-    // like a marker, and would overflow the lengths or break the region keys made from it.
-    constexpr long long kLargest = 1'000'000'000'000'000LL;
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 0 ||
-        value > kLargest)
-        throw std::runtime_error("无法读取标记中的切片编号：" + std::string(digits));
-    return value;
-}
-
 ReadShape shape_of(std::string_view text, const EndMarkers& ends) {
     ReadShape shape;
-    const std::size_t first_open = text.find(kOpen);
-    const std::size_t last_close = text.rfind(kClose);
+    const std::size_t first_open = text.find(kOpenBracket);
+    const std::size_t last_close = text.rfind(kCloseBracket);
     shape.head = text.substr(0, first_open);
-    shape.tail = last_close == std::string_view::npos ? std::string_view{}
-                                                      : text.substr(last_close + kClose.size());
+    shape.tail = last_close == std::string_view::npos
+                     ? std::string_view{}
+                     : text.substr(last_close + kCloseBracket.size());
     if (text.find(ends.first) == std::string_view::npos)
         shape.head_count = count_nucleotide_letters(shape.head);
     if (text.find(ends.last) == std::string_view::npos)
         shape.tail_count = count_nucleotide_letters(shape.tail);
-    shape.closing = count_of(text, kClose);
-    shape.adjacent = count_of(text, "》《");
+    shape.closing = count_of(text, kCloseBracket);
+    shape.adjacent = count_of(text, std::string(kCloseBracket) + std::string(kOpenBracket));
     if (last_close != std::string_view::npos) {
-        shape.first_number = marker_number_before(text, text.find(kClose));
+        shape.first_number = marker_number_before(text, text.find(kCloseBracket));
         shape.last_number = marker_number_before(text, last_close);
     }
     return shape;

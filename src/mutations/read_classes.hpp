@@ -19,9 +19,6 @@ struct ReadShape {
     long long last_number = 0;   // M: the number in the last marker
 };
 
-// The number of the marker that a "》" at byte `close` ends: the digits between its '<' and it.
-long long marker_number_before(std::string_view text, std::size_t close);
-
 // The markers of a gene's first and last slice, which decide whether a head or tail counts.
 struct EndMarkers {
     explicit EndMarkers(const GeneSlices& gene)

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "run/list_text.hpp"
+#include "method/parameters.hpp"
+#include "text/list_text.hpp"
 
 namespace genestitch {
 
@@ -40,32 +41,32 @@ class Selector {
 
     int select_side(const Tally& t) {
         const int max = maximum(t);
-        if (max <= 2) return max;
+        if (max < kInclusionCount) return max;
         std::vector<std::string> included;
         for (const auto& [candidate, count] : t) {
-            if (count > 2) include(candidate, count, included);
+            if (count >= kInclusionCount) include(candidate, count, included);
             if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
         }
-        if (included.size() > 1) message_a(included);
-        if (max < 5) message_b(included);
+        if (included.size() > 1) warn_competing(included);
+        if (max < kWarningCount) warn_low_support(included);
         return max;
     }
 
     void select_middle(const Tally& t) {
         const int max = maximum(t);
-        if (max <= 2) return;
+        if (max < kInclusionCount) return;
         std::vector<std::string> included;
         std::vector<std::pair<std::string, int>> counted;
         std::vector<std::string> warnings;
         for (const auto& [candidate, count] : t) {
-            if (count > 2) {
+            if (count >= kInclusionCount) {
                 include(candidate, count, included);
                 counted.emplace_back(candidate, count);
-                if (count < 5) warnings.push_back(included.back());
+                if (count < kWarningCount) warnings.push_back(included.back());
             }
             if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
         }
-        if (!warnings.empty()) message_b(warnings);
+        if (!warnings.empty()) warn_low_support(warnings);
         list_positions();
         if (counted.size() > 1) resolve_duplicates(counted, included);
     }
@@ -85,8 +86,8 @@ class Selector {
         std::vector<std::string> shown;
         for (const Position& p : positions_) shown.push_back(p.display);
         const std::string list = list_text(shown);
-        session_.print(gene_id_ + "存在以下可能突变位置： " + list);
-        session_.log().line(" " + gene_id_ + "存在以下可能突变位置：" + list);
+        session_.report(gene_id_ + "存在以下可能突变位置： " + list,
+                        " " + gene_id_ + "存在以下可能突变位置：" + list);
     }
 
     void resolve_duplicates(const std::vector<std::pair<std::string, int>>& counted,
@@ -107,8 +108,7 @@ class Selector {
             if (members[key_of(counted[i].first)].size() > 1) duplicates.push_back(included[i]);
         if (!duplicates.empty()) {
             const std::string list = list_text(duplicates);
-            session_.print("请注意 " + list);
-            session_.log().line(gene_id_ + " 请注意" + list);
+            session_.report("请注意 " + list, gene_id_ + " 请注意" + list);
         }
         for (const std::string& key : keys) {
             const auto& group = members[key];
@@ -120,16 +120,16 @@ class Selector {
         }
     }
 
-    void message_a(const std::vector<std::string>& included) {
+    // Several candidates of one side have enough reads.
+    void warn_competing(const std::vector<std::string>& included) {
         const std::string list = list_text(included);
-        session_.print("请注意 " + list);
-        session_.log().line(" 请注意" + list);
+        session_.report("请注意 " + list, " 请注意" + list);
     }
 
-    void message_b(const std::vector<std::string>& warnings) {
+    void warn_low_support(const std::vector<std::string>& warnings) {
         const std::string list = list_text(warnings);
-        session_.print("警告！以下为序列数小于5的突变位置： " + list);
-        session_.log().line(" 警告！以下为序列数小于5的突变位置：" + list);
+        session_.report("警告！以下为序列数小于5的突变位置： " + list,
+                        " 警告！以下为序列数小于5的突变位置：" + list);
     }
 
     Session& session_;
@@ -162,7 +162,8 @@ MutationTable select_mutations(Session& session, const std::string& gene_id,
     Selector selector(session, gene_id);
     for (const SideCandidates* side : {&lists.left, &lists.right}) {
         const int max = selector.select_side(tally(side->primary));
-        if (max < 3 && side->open_reads > 5) selector.select_side(tally(side->backup));
+        if (max < kInclusionCount && side->open_reads >= kBackupOpenReads)
+            selector.select_side(tally(side->backup));
     }
     selector.select_middle(tally(lists.middle));
     return selector.take();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "mutations/candidates.hpp"
-#include "run/ordered_map.hpp"
-#include "run/session.hpp"
+#include "session/session.hpp"
+#include "text/ordered_map.hpp"
 
 namespace genestitch {
 

@@ -1,39 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/byte_source.hpp"
+#include "reads/hit_collector.hpp"
 #include "reads/hit_reads.hpp"
-#include "reads/marking.hpp"
-#include "reads/slice_index.hpp"
-#include "reference/slices.hpp"
-#include "run/files.hpp"
-#include "run/session.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
-
-// Finds and marks the hit reads of clean-data text for one pass's slice table.
-class HitCollector {
-  public:
-    // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
-    HitCollector(const SliceTable& table, bool keep_marked_text = true);
-
-    // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
-    // Returns false when the text stops being UTF-8 (the reads before that point are kept).
-    bool collect(LineReader& lines, HitReads& hits);
-
-    // Tests and marks one read; exposed for tests and benchmarks.
-    void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
-
-  private:
-    const SliceTable& table_;
-    SliceIndex index_;
-    bool keep_marked_text_;
-    std::vector<Occurrence> occurrences_;
-    MarkingScratch scratch_;
-    std::string marked_;
-    std::string header_;
-};
 
 struct CleanDataFile {
     std::string name;                   // the file name in effect (`fname`)
@@ -49,8 +25,8 @@ struct GeneGroup {
 std::vector<GeneGroup> group_by_gene(const HitReads& hits,
                                      const std::vector<std::uint32_t>& entries);
 
-// Opens (with the re-prompt), reads, marks and reports one clean-data file.
-CleanDataFile read_clean_data(Session& session, const std::string& table_name,
+// Reads, marks and reports one clean-data file, known by its name in effect.
+CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only);
 
 }  // namespace genestitch

@@ -2,13 +2,22 @@
 
 #include <stdexcept>
 
-#include "run/discovery.hpp"
-#include "run/utf8.hpp"
+#include "platform/clock.hpp"
+#include "text/line_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
 namespace {
+constexpr std::string_view kExtractionPrefix = "00_";
 constexpr std::string_view kExtractionEnding = "_（clean_reads_提取）.txt";
+constexpr std::string_view kMergedPrefix = "00_clean_reads_合并（";
+constexpr std::string_view kMergedEnding = "）.txt";
+}  // namespace
+
+bool is_extraction_output_name(std::string_view name) {
+    return (name.starts_with(kExtractionPrefix) && name.ends_with(kExtractionEnding)) ||
+           (name.starts_with(kMergedPrefix) && name.ends_with(kMergedEnding));
 }
 
 std::string safe_name_part(std::string_view text) {
@@ -19,7 +28,8 @@ std::string safe_name_part(std::string_view text) {
 }
 
 std::string ExtractionFiles::unused_name(std::string_view gene_id, std::string_view file_name) {
-    const std::string stem = "00_" + safe_name_part(gene_id) + "_" + safe_name_part(file_name);
+    const std::string stem =
+        std::string(kExtractionPrefix) + safe_name_part(gene_id) + "_" + safe_name_part(file_name);
     std::string name = stem + std::string(kExtractionEnding);
     for (int n = 2; taken_.count(name) != 0; ++n)
         name = stem + "~" + std::to_string(n) + std::string(kExtractionEnding);
@@ -50,13 +60,13 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file,
 
 void ExtractionFiles::write_merged(Session& session) const {
     const std::string name =
-        "00_clean_reads_合并（" + compact_timestamp(session.clock().now()) + "）.txt";
+        std::string(kMergedPrefix) + compact_timestamp(session.now()) + std::string(kMergedEnding);
     OutputFile out = session.files().create(name);
     long long number = 0;
     for (const std::string& source : names_) {
         auto input = session.files().open_input(source);
         if (!input) throw std::runtime_error("无法打开提取文件：" + source);
-        LineReader lines(std::move(*input));
+        LineReader lines(std::move(input));
         std::string_view line;
         for (;;) {
             const auto result = lines.next(line);
@@ -74,13 +84,6 @@ void ExtractionFiles::write_merged(Session& session) const {
         }
     }
     out.close();
-}
-
-void finish_extract_only(Session& session) {
-    session.log().line(" clean reads提取完毕");
-    session.log().close();
-    if (session.files().exists(kReliableResultsName)) session.files().remove(kReliableResultsName);
-    session.final_prompt("\n clean reads提取完毕，输入回车退出程序: ");
 }
 
 }  // namespace genestitch

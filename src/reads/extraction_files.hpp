@@ -6,9 +6,12 @@
 
 #include "reads/clean_data_reader.hpp"
 #include "reference/slices.hpp"
-#include "run/session.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
+
+// Whether a name is an extraction file's or a merged reads file's (never an input).
+bool is_extraction_output_name(std::string_view name);
 
 // Replaces path separators and control characters so that a name taken from the input can only
 // name a file in the working folder.
@@ -30,8 +33,5 @@ class ExtractionFiles {
     std::vector<std::string> names_;
     std::unordered_set<std::string> taken_;
 };
-
-// The end of an extract-only run: the run log closed, the unused reliable-results file removed.
-void finish_extract_only(Session& session);
 
 }  // namespace genestitch

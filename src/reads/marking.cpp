@@ -4,26 +4,6 @@
 
 namespace genestitch {
 
-namespace {
-
-constexpr std::string_view kOpen = "《";
-constexpr std::string_view kClose = "》";
-
-bool holds_brackets(std::string_view text) {
-    return text.find(kOpen) != std::string_view::npos ||
-           text.find(kClose) != std::string_view::npos;
-}
-
-}  // namespace
-
-std::size_t count_open_brackets(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t pos = 0; (pos = text.find(kOpen, pos)) != std::string_view::npos;
-         pos += kOpen.size())
-        ++count;
-    return count;
-}
-
 bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_view marker_text) {
     if (sequence.empty()) return false;
     const std::string_view text = read.text;
@@ -119,11 +99,11 @@ MarkedRead marked_read_of(std::string_view read, std::string_view marked, const 
     MarkedRead out;
     if (!holds_brackets(read)) {
         out.text.assign(marked);
-        for (std::size_t open = marked.find(kOpen); open != std::string_view::npos;) {
-            const std::size_t close = marked.find(kClose, open) + kClose.size();
+        for (std::size_t open = marked.find(kOpenBracket); open != std::string_view::npos;) {
+            const std::size_t close = marked.find(kCloseBracket, open) + kCloseBracket.size();
             out.markers.push_back(
                 {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(close)});
-            open = marked.find(kOpen, close);
+            open = marked.find(kOpenBracket, close);
         }
         return out;
     }

@@ -10,8 +10,6 @@
 
 namespace genestitch {
 
-std::size_t count_open_brackets(std::string_view text);  // "《"
-
 // Byte range [begin, end) of a text.
 struct TextSpan {
     std::uint32_t begin, end;

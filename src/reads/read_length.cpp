@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
@@ -79,8 +79,7 @@ std::string statistics_line(const std::vector<std::int64_t>& lengths) {
 std::int64_t ask_read_length(Session& session, const std::vector<std::int64_t>& lengths) {
     for (;;) {
         const std::string line = statistics_line(lengths);
-        session.print(line);
-        session.log().line(" " + line);
+        session.say(line);
         const std::string answer =
             session.prompt("请输入需要的clean reads长度，小于此长度的clean reads将被过滤掉: ");
         if (auto value = parse_whole_number(answer)) return *value;
@@ -91,10 +90,9 @@ std::int64_t ask_read_length(Session& session, const std::vector<std::int64_t>& 
 
 std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& file) {
     if (file.hits.empty()) {
-        session.print("\n请注意，在" + file.name +
-                      "中未搜索到匹配参考基因的clean reads，跳过此文件！");
-        session.log().line(" 请注意，在" + file.name +
-                           "中未搜索到匹配参考基因的clean reads，跳过此文件！");
+        session.report(
+            "\n请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！",
+            " 请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！");
         return std::nullopt;
     }
     std::vector<std::int64_t> lengths;
@@ -103,8 +101,8 @@ std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& 
 
     if (lengths_uniform(lengths)) {
         const std::string length = std::to_string(lengths.back());
-        session.print(file.name + "文件clean reads长度为" + length + " bp");
-        session.log().line(" " + file.name + "文件clean reads长度为" + length + "bp");
+        session.report(file.name + "文件clean reads长度为" + length + " bp",
+                       " " + file.name + "文件clean reads长度为" + length + "bp");
         return lengths.back();
     }
     const std::int64_t wanted = ask_read_length(session, lengths);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reads/clean_data_reader.hpp"
-#include "run/session.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
 

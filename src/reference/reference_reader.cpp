@@ -2,10 +2,10 @@
 
 #include <unordered_map>
 
-#include "run/discovery.hpp"
-#include "run/errors.hpp"
-#include "run/list_text.hpp"
-#include "run/utf8.hpp"
+#include "reference/notation.hpp"
+#include "text/line_reader.hpp"
+#include "text/list_text.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
@@ -27,24 +27,20 @@ bool is_nucleotide_letter(char32_t c) {
     }
 }
 
-bool ends_with(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 class ReferenceBuilder {
   public:
     explicit ReferenceBuilder(Session& session) : session_(session) {}
 
     void close_record(const std::string& id, std::string&& sequence) {
         if (sequence.empty()) {
-            session_.print("\n请注意\"" + id + "\"基因序列为空，将跳过！");
-            session_.log().line(" 请注意" + id + "基因序列为空，将跳过！");
+            session_.report("\n请注意\"" + id + "\"基因序列为空，将跳过！",
+                            " 请注意" + id + "基因序列为空，将跳过！");
             session_.prompt(kContinuePrompt);
             return;
         }
-        if (has_reserved_character(id)) {
-            session_.print("\n请注意\"" + id + "\"基因ID含有保留字符（<、@、《、》），将跳过！");
-            session_.log().line(" 请注意" + id + "基因ID含有保留字符（<、@、《、》），将跳过！");
+        if (holds_reserved_character(id)) {
+            session_.report("\n请注意\"" + id + "\"基因ID含有保留字符（<、@、《、》），将跳过！",
+                            " 请注意" + id + "基因ID含有保留字符（<、@、《、》），将跳过！");
             return;
         }
         auto [it, inserted] = index_.try_emplace(id, genes_.size());
@@ -52,8 +48,7 @@ class ReferenceBuilder {
             genes_.push_back({id, std::move(sequence)});
         } else {
             genes_[it->second].sequence = std::move(sequence);
-            session_.print("\n重复基因ID：" + id);
-            session_.log().line(" 重复基因ID：" + id);
+            session_.report("\n重复基因ID：" + id, " 重复基因ID：" + id);
         }
         report_special_characters(genes_[it->second]);
     }
@@ -68,8 +63,8 @@ class ReferenceBuilder {
             const std::size_t start = pos;
             if (is_nucleotide_letter(utf8::next(seq, pos))) continue;
             const std::string character(seq.substr(start, pos - start));
-            session_.print("\n请注意！参考基因" + gene.id + "中存在特殊字符：" + character);
-            session_.log().line(" 请注意！参考基因" + gene.id + "中存在特殊字符：" + character);
+            session_.report("\n请注意！参考基因" + gene.id + "中存在特殊字符：" + character,
+                            " 请注意！参考基因" + gene.id + "中存在特殊字符：" + character);
         }
     }
 
@@ -78,23 +73,20 @@ class ReferenceBuilder {
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-void warn(Session& session, const std::string& id, std::string_view what) {
-    session.print("请注意！" + id + std::string(what));
-    session.log().line(" 请注意！" + id + std::string(what));
-}
-
 void check_genes(Session& session, const ReferenceGenes& genes) {
     for (const Gene& gene : genes)
-        if (utf8::length(gene.sequence) % 3 != 0) warn(session, gene.id, "基因长度不是3的倍数！");
+        if (utf8::length(gene.sequence) % 3 != 0)
+            session.say("请注意！" + gene.id + "基因长度不是3的倍数！");
     for (const Gene& gene : genes) {
         const std::string_view start = std::string_view(gene.sequence).substr(0, 3);
-        if (start != "ATG" && start != "atg") warn(session, gene.id, "基因序列不是以ATG开头！");
+        if (start != "ATG" && start != "atg")
+            session.say("请注意！" + gene.id + "基因序列不是以ATG开头！");
     }
     for (const Gene& gene : genes) {
         bool stop = false;
         for (std::string_view codon : {"TAA", "TAG", "TGA", "taa", "tag", "tga"})
-            stop = stop || ends_with(gene.sequence, codon);
-        if (!stop) warn(session, gene.id, "基因序列不以终止子结束！");
+            stop = stop || gene.sequence.ends_with(codon);
+        if (!stop) session.say("请注意！" + gene.id + "基因序列不以终止子结束！");
     }
 }
 
@@ -103,19 +95,15 @@ void report_summary(Session& session, const ReferenceGenes& genes) {
     for (const Gene& gene : genes) ids.push_back(gene.id);
     const std::string count = std::to_string(genes.size());
     const std::string list = list_text(ids);
-    session.print("\n共读取了" + count + "条参考基因序列! " + list);
-    session.log().line(" 共读取了" + count + "条参考基因序列!" + list);
+    session.report("\n共读取了" + count + "条参考基因序列! " + list,
+                   " 共读取了" + count + "条参考基因序列!" + list);
 }
 
 }  // namespace
 
-bool has_reserved_character(std::string_view id) {
-    return id.find('<') != std::string_view::npos || id.find('@') != std::string_view::npos ||
-           id.find("《") != std::string_view::npos || id.find("》") != std::string_view::npos;
-}
-
-ReferenceGenes read_reference(Session& session, const std::string& name, InputFile file) {
-    LineReader lines(std::move(file));
+ReferenceGenes read_reference(Session& session, std::unique_ptr<ByteSource> input) {
+    const std::string name = input->name();
+    LineReader lines(std::move(input));
     ReferenceBuilder builder(session);
     std::string id;
     std::string sequence;
@@ -123,7 +111,7 @@ ReferenceGenes read_reference(Session& session, const std::string& name, InputFi
     for (;;) {
         const auto result = lines.next(raw);
         if (result == LineReader::Result::end) break;
-        if (result == LineReader::Result::bad_encoding) stop_not_utf8(session, name);
+        if (result == LineReader::Result::bad_encoding) session.stop_not_utf8(name);
         const std::string_view line = utf8::strip(raw);
         if (line.empty()) continue;
         const std::size_t first = line.find('>');

@@ -1,9 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "run/files.hpp"
-#include "run/session.hpp"
+#include "platform/byte_source.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
 
@@ -15,10 +16,8 @@ struct Gene {
 // `cankaojiyin`: the genes in the order of each ID's first record.
 using ReferenceGenes = std::vector<Gene>;
 
-// Reads and checks the reference file, with every warning; stops the run on unusable input.
-ReferenceGenes read_reference(Session& session, const std::string& name_in_effect, InputFile file);
-
-// Characters the marker and candidate notation reserve; genes whose ID holds one are skipped.
-bool has_reserved_character(std::string_view gene_id);
+// Reads and checks the reference file, known by its name in effect, with every warning; stops the
+// run on unusable input.
+ReferenceGenes read_reference(Session& session, std::unique_ptr<ByteSource> input);
 
 }  // namespace genestitch

@@ -1,33 +1,8 @@
 #include "reference/slices.hpp"
 
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
-
-std::string slice_key(std::string_view gene_id, long long number) {
-    std::string key(gene_id);
-    key += '<';
-    key += std::to_string(number);
-    return key;
-}
-
-std::string region_key(std::string_view gene_id, long long first, long long last) {
-    return slice_key(gene_id, first) + "-" + std::to_string(last);
-}
-
-std::string marker(std::string_view key) {
-    std::string text = "《";
-    text += key;
-    text += "》";
-    return text;
-}
-
-std::string_view number_part(std::string_view key) {
-    const std::size_t open = key.find('<');
-    if (open == std::string_view::npos) return {};
-    const std::string_view rest = key.substr(open + 1);
-    return rest.substr(0, rest.find('<'));
-}
 
 std::size_t GeneSlices::last_slice_length() const {
     return utf8::length(slices.back().sequence);

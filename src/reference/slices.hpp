@@ -3,17 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "reference/notation.hpp"
 #include "reference/reference_reader.hpp"
 
 namespace genestitch {
-
-// Slice key "gene<n", marker "《gene<n》", region key "gene<a-b". Gene IDs hold no '<', so the
-// gene ID of any key is the text in front of its first '<'.
-std::string slice_key(std::string_view gene_id, long long number);
-std::string region_key(std::string_view gene_id, long long first, long long last);
-std::string marker(std::string_view key);
-// The number part of a key: the text behind its first '<' up to the next '<'.
-std::string_view number_part(std::string_view key);
 
 struct Slice {
     int number;  // from 1

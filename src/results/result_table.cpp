@@ -1,10 +1,13 @@
 #include "results/result_table.hpp"
 
 #include "results/translation.hpp"
-#include "run/discovery.hpp"
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
+
+bool is_result_file_name(std::string_view name) {
+    return name == kReliableResultsName || name == kAllResultsName;
+}
 
 std::string nucleotide_record_name(const Assembly& a, int record_number) {
     std::string name = ">";
@@ -28,8 +31,8 @@ bool is_reliable(std::string_view name) {
 void ResultTable::record(Session& session, const Assembly& assembly, int& record_number) {
     Record nucleotide{nucleotide_record_name(assembly, record_number), assembly.sequence};
     ++record_number;
-    session.print(nucleotide.name + " " + nucleotide.text);
-    session.log().line("    " + nucleotide.name + "    " + nucleotide.text);
+    session.report(nucleotide.name + " " + nucleotide.text,
+                   "    " + nucleotide.name + "    " + nucleotide.text);
 
     Record protein{nucleotide.name + "_蛋白序列", {}};
     if (utf8::length(assembly.sequence) % 3 != 0) {
@@ -40,11 +43,10 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
     }
     nucleotides_.push_back(std::move(nucleotide));
     if (protein.text.find('X') != std::string::npos && utf8::length(assembly.sequence) % 3 == 0) {
-        session.print("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
-        session.log().line(" 请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
+        session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
     }
-    session.print(protein.name + " " + protein.text);
-    session.log().line("    " + protein.name + "    " + protein.text);
+    session.report(protein.name + " " + protein.text,
+                   "    " + protein.name + "    " + protein.text);
     proteins_.push_back(std::move(protein));
 }
 
@@ -77,11 +79,11 @@ void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {
             all.line(r.text);
         }
     all.close();
-    session.log().line(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
+    session.log(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
     for (const auto* records : {&nucleotides_, &proteins_})
         for (const Record& r : *records) {
-            session.log().untimed(r.name);
-            session.log().untimed(r.text);
+            session.log_untimed(r.name);
+            session.log_untimed(r.text);
         }
 }
 

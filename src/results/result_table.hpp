@@ -5,9 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "run/session.hpp"
+#include "session/session.hpp"
 
 namespace genestitch {
+
+inline constexpr std::string_view kReliableResultsName = "00_拼接结果（较可靠）.txt";
+inline constexpr std::string_view kAllResultsName = "00_拼接结果（所有）.txt";
+// Whether a name is one of the result files (never an input).
+bool is_result_file_name(std::string_view name);
 
 enum class PassKind { first, verification };
 enum class RecordKind { unmutated, mutant };

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 

@@ -4,9 +4,8 @@
 
 #include <random>
 
-#include "support/genes.hpp"
-
 #include "assembly/reference_assembly.hpp"
+#include "support/genes.hpp"
 
 namespace genestitch {
 namespace {

@@ -7,7 +7,9 @@
 namespace genestitch {
 namespace {
 
-GeneSlices gene_of(int slices) { return testing::numbered_gene("G", slices); }
+GeneSlices gene_of(int slices) {
+    return testing::numbered_gene("G", slices);
+}
 
 std::string chain(int first, int last) {
     std::string text;

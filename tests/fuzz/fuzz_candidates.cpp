@@ -4,7 +4,7 @@
 #include "mutations/candidates.hpp"
 #include "mutations/read_classes.hpp"
 #include "mutations/selection.hpp"
-#include "run/utf8.hpp"
+#include "text/utf8.hpp"
 
 int fuzz_one_candidates(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
@@ -29,7 +29,9 @@ int fuzz_one_candidates(const std::uint8_t* data, std::size_t size) {
         select_mutations(h.session(), gene.gene_id, lists);
     } catch (const std::runtime_error& unreadable) {
         // A marker whose number cannot be read: the run's failure handler takes it.
-        if (std::string_view(unreadable.what()).find("无法读取标记中的切片编号") == std::string_view::npos) throw;
+        if (std::string_view(unreadable.what()).find("无法读取标记中的切片编号") ==
+            std::string_view::npos)
+            throw;
     }
     return 0;
 }

@@ -1,10 +1,10 @@
 // Clean-data reading with the hit test and marking, against the literal definition.
 // Input: genes (one per line) 0x01 clean-data text.
 #include "fuzz_support.hpp"
-#include "reads/clean_data_reader.hpp"
+#include "reads/hit_collector.hpp"
 #include "reads/marking.hpp"
-#include "run/utf8.hpp"
 #include "support/literal_marking.hpp"
+#include "text/utf8.hpp"
 
 int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
@@ -19,7 +19,7 @@ int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {
         const SliceTable table = cut_slices(genes, k);
         HitCollector collector(table);
         HitReads hits;
-        LineReader lines(*InputFile::open(folder.path() / "r.fq"), 64);
+        LineReader lines(Workspace(folder.path()).open_input("r.fq"), 64);
         collector.collect(lines, hits);
         for (std::size_t e = 0; e < hits.size(); ++e) {
             const HitRead& read = hits[e];

@@ -3,8 +3,8 @@
 // Input: gene sequence 0x01 mutations (key@sequence per line) 0x01 reads (plain, one per line).
 #include "assembly/mutant_assembly.hpp"
 #include "fuzz_support.hpp"
-#include "run/utf8.hpp"
 #include "support/literal_marking.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "fuzz_support.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
-#include "run/errors.hpp"
-#include "run/utf8.hpp"
+#include "session/stops.hpp"
+#include "text/utf8.hpp"
 
 int fuzz_one_reference_reader(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
@@ -11,7 +11,7 @@ int fuzz_one_reference_reader(const std::uint8_t* data, std::size_t size) {
     h.folder().write("ref.fa", std::string(reinterpret_cast<const char*>(data), size));
     try {
         const ReferenceGenes genes =
-            read_reference(h.session(), "ref.fa", *h.session().files().open_input("ref.fa"));
+            read_reference(h.session(), h.session().files().open_input("ref.fa"));
         for (int k : {18, 21}) {
             const SliceTable table = cut_slices(genes, k);
             for (const GeneSlices& gene : table.genes)

@@ -27,7 +27,7 @@ Selected select(const CandidateLists& lists) {
     const MutationTable table = select_mutations(h.session(), "g", lists);
     Selected out;
     for (const auto& entry : table) out.table.push_back(entry);
-    for (const std::string& line : h.log())
+    for (const std::string& line : h.log_lines())
         out.log.push_back(line.substr(std::string(kStamp).size()));
     out.console = h.console();
     return out;

@@ -1,12 +1,13 @@
+#include "reads/hit_collector.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "reads/clean_data_reader.hpp"
 #include "reads/marking.hpp"
-#include "run/utf8.hpp"
 #include "support/literal_marking.hpp"
 #include "support/run_harness.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 namespace {

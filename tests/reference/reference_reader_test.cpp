@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/errors.hpp"
+#include "session/stops.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -21,12 +21,11 @@ ReadOutcome read_text(const std::string& content, std::vector<std::string> answe
     h.folder().write("ref.fa", content);
     ReadOutcome out;
     try {
-        out.genes =
-            read_reference(h.session(), "ref.fa", *h.session().files().open_input("ref.fa"));
+        out.genes = read_reference(h.session(), h.session().files().open_input("ref.fa"));
     } catch (const OrderlyStop&) {
     }
     out.console = h.console();
-    out.log = h.log();
+    out.log = h.log_lines();
     return out;
 }
 

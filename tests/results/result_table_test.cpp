@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/discovery.hpp"
+#include "app/discovery.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -53,7 +53,8 @@ TEST(ResultTable, RecordsProteinsNotesAndCheckpoints) {
                   "(注意：基因序列不是3的倍数)\n"
                   ">g_r.fq_有突变3_覆盖度好_2个突变位置 ATGTAA\n"
                   ">g_r.fq_有突变3_覆盖度好_2个突变位置_蛋白序列 M_\n");
-    EXPECT_EQ(h.log()[0], std::string(kStamp) + "    >g_r.fq_无突变1_覆盖度极差    ATGNNNTAA");
+    EXPECT_EQ(h.log_lines()[0],
+              std::string(kStamp) + "    >g_r.fq_无突变1_覆盖度极差    ATGNNNTAA");
     // Written at the checkpoint, before the mutants; the second checkpoint writes the file whole.
     EXPECT_EQ(h.folder().read(std::string(kReliableResultsName)),
               "拼接结果较可靠的序列：\n>g_r.fq_无突变1_覆盖度极差\nATGNNNTAA\n>g_r.fq_无突变1_"
@@ -84,7 +85,7 @@ TEST(ResultTable, RecordsWithTheSameNameKeepTheirOwnText) {
         "所有拼接结果：\n>g_1_r.fq_无突变1_覆盖度极佳\nATGAAA\n>g_1_r.fq_无突变1_"
         "覆盖度极佳\nATGCCC\n"
         ">g_1_r.fq_无突变1_覆盖度极佳_蛋白序列\nMK\n>g_1_r.fq_无突变1_覆盖度极佳_蛋白序列\nMP\n");
-    const auto log = h.log();
+    const auto log = h.log_lines();
     EXPECT_EQ(log[log.size() - 9], std::string(kStamp) + " 第一阶段拼接的所有结果：");
     EXPECT_EQ(log.back(), "MP");
 }

@@ -10,7 +10,8 @@ namespace genestitch::testing {
 inline GeneSlices numbered_gene(const std::string& id, int slices, std::size_t last_length = 18) {
     GeneSlices gene{id, {}};
     for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key(id, i), std::string(i == slices ? last_length : 18, 'A')});
+        gene.slices.push_back(
+            {i, slice_key(id, i), std::string(i == slices ? last_length : 18, 'A')});
     return gene;
 }
 

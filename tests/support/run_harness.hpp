@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "run/clock.hpp"
-#include "run/console.hpp"
-#include "run/driver.hpp"
-#include "run/files.hpp"
-#include "run/session.hpp"
+#include "app/driver.hpp"
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/workspace.hpp"
+#include "session/session.hpp"
+#include "session/stops.hpp"
 
 namespace genestitch::testing {
 
@@ -129,28 +130,57 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-
-// A session with an open run log in a temporary folder, for driving one step directly.
-class StepHarness {
+// The session of one step driven on its own: scripted answers, console text and log lines kept
+// in memory at the fixed time, files in a temporary folder.
+class StepHarness : public Session {
   public:
     explicit StepHarness(std::vector<std::string> answers = {})
-        : console_(std::move(answers)), files_(folder_.path()), session_(console_, files_, clock_) {
-        session_.log().open(files_);
-    }
-    Session& session() { return session_; }
+        : answers_(std::move(answers)), files_(folder_.path()) {}
+
+    Session& session() { return *this; }
     const TempFolder& folder() const { return folder_; }
-    const std::string& console() const { return console_.output(); }
-    std::vector<std::string> log() {
-        session_.log().flush();
-        return lines_of(folder_.read("00_日志.txt"));
+    const std::string& console() const { return console_; }
+    // The complete log lines so far.
+    std::vector<std::string> log_lines() const {
+        return {log_.begin(), log_.end() - (log_.back().empty() ? 1 : 0)};
     }
+
+    void print(std::string_view text) override { console_.append(text).append("\n"); }
+    std::string prompt(std::string_view text) override {
+        console_.append(text);
+        if (next_ >= answers_.size()) throw InputEnded();
+        return answers_[next_++];
+    }
+    void final_prompt(std::string_view text) override {
+        console_.append(text);
+        if (next_ < answers_.size()) ++next_;
+    }
+    void log(std::string_view message) override { log_at(kStamp, message); }
+    void log_at(const std::string& stamp, std::string_view message) override {
+        log_untimed(stamp + std::string(message));
+        last_stamp_ = stamp;
+    }
+    void log_untimed(std::string_view message) override {
+        log_.back().append(message);
+        log_.emplace_back();
+    }
+    void begin_timed_log_line() override {
+        log_.back().append(kStamp);
+        last_stamp_ = kStamp;
+    }
+    std::string stamp_now() override { return kStamp; }
+    const std::string& last_stamp() const override { return last_stamp_; }
+    const Workspace& files() const override { return files_; }
+    std::tm now() override { return FixedClock().now(); }
 
   private:
     TempFolder folder_;
-    ScriptedConsole console_;
+    std::vector<std::string> answers_;
+    std::size_t next_ = 0;
     SortedWorkspace files_;
-    FixedClock clock_;
-    Session session_;
+    std::string console_;
+    std::vector<std::string> log_ = {""};
+    std::string last_stamp_;
 };
 
 }  // namespace genestitch::testing

@@ -1,0 +1,231 @@
+#include "app/driver.hpp"
+
+#include <optional>
+
+#include "app/discovery.hpp"
+#include "app/run_session.hpp"
+#include "assembly/mutant_assembly.hpp"
+#include "assembly/reference_assembly.hpp"
+#include "method/parameters.hpp"
+#include "mutations/candidates.hpp"
+#include "mutations/read_classes.hpp"
+#include "mutations/selection.hpp"
+#include "reads/clean_data_reader.hpp"
+#include "reads/extraction_files.hpp"
+#include "reads/marking.hpp"
+#include "reads/read_length.hpp"
+#include "reference/reference_reader.hpp"
+#include "reference/slices.hpp"
+#include "results/result_table.hpp"
+#include "session/stops.hpp"
+#include "text/list_text.hpp"
+
+namespace genestitch {
+
+namespace {
+
+void print_banner(Session& session) {
+    session.print("##########################################");
+    session.print("#               genestitch               #");
+    session.print("##        基因切片拼接与突变检测        ##");
+    session.print("###            版本号：v3.6            ###");
+    session.print("##########################################");
+    session.print("");
+}
+
+void write_log_header(Session& session) {
+    session.log_untimed("###genestitch 基因切片拼接与突变检测 v3.6###");
+    session.log_untimed(
+        "###重要参数一，定义切片长度为" +
+        list_text(std::vector<int>(std::begin(kSliceLengths), std::end(kSliceLengths))) + "bp。");
+    session.log_untimed("###重要参数二，成功匹配到read的次数，设置为" +
+                        std::to_string(kSupportThreshold) + "。");
+}
+
+bool asks_for_extraction_only(const std::string& answer) {
+    return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
+}
+
+// The run state: everything that outlives a pass.
+class Run {
+  public:
+    explicit Run(RunSession& session) : session_(session) {}
+
+    void start() {
+        print_banner(session_);
+        session_.files().create(kReliableResultsName).close();
+        session_.run_log().open(session_.files());
+        write_log_header(session_);
+        session_.print("\n请确保输入文件为utf-8编码！\n");
+        session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
+        inputs_ = discover_inputs(session_);
+    }
+
+    // Returns false when the run ended inside the pass (extract-only mode).
+    bool run_pass(int k) {
+        const PassKind pass =
+            k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
+        const ReferenceGenes genes = read_reference(
+            session_, open_chosen_file(session_, inputs_.reference_name(), FileRole::reference));
+        bool extract_only = false;
+        if (pass == PassKind::first)
+            extract_only = asks_for_extraction_only(session_.prompt(
+                "请确认无误，输入回车开始（注：如果只提取clean reads则输入“T”）: "));
+        if (extract_only) {
+            session_.report("\n clean reads提取中，请耐心等候…………",
+                            " clean reads提取中，请耐心等候…………");
+        } else {
+            session_.report("\n开始比对，运行时间较长，请耐心等候…………",
+                            " 开始比对，运行时间较长，请耐心等候…………");
+        }
+        const SliceTable table = cut_slices(genes, k);
+        HitCollector collector(table, /*keep_marked_text=*/!extract_only);
+        for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
+            const bool last = i + 1 == inputs_.clean_numbers.size();
+            CleanDataFile file =
+                read_clean_data(session_,
+                                open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
+                                                 FileRole::clean_data),
+                                collector, extract_only);
+            if (pass == PassKind::first)
+                extraction_.write_for(session_, file, table, group_by_gene(file.hits, file.linked));
+            if (last) extraction_.write_merged(session_);
+            if (extract_only) {
+                if (last) {
+                    finish_extract_only();
+                    return false;
+                }
+                continue;
+            }
+            const auto read_length = settle_read_length(session_, file);
+            if (read_length) process_genes(table, file, pass, *read_length);
+        }
+        end_pass(pass);
+        return true;
+    }
+
+  private:
+    // The run log closed and the reliable-results file, which only comparison fills, removed.
+    void finish_extract_only() {
+        session_.log(" clean reads提取完毕");
+        session_.run_log().close();
+        if (session_.files().exists(kReliableResultsName))
+            session_.files().remove(kReliableResultsName);
+        session_.final_prompt("\n clean reads提取完毕，输入回车退出程序: ");
+    }
+
+    void process_genes(const SliceTable& table, const CleanDataFile& file, PassKind pass,
+                       std::int64_t read_length) {
+        std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
+        for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
+            linked_of[group.gene] = group.entries;
+        for (std::uint32_t g = 0; g < table.genes.size(); ++g)
+            process_gene(table, table.genes[g], file, linked_of[g], pass, read_length);
+    }
+
+    void process_gene(const SliceTable& table, const GeneSlices& gene, const CleanDataFile& file,
+                      const std::vector<std::uint32_t>& linked, PassKind pass,
+                      std::int64_t read_length) {
+        int record_number = 1;  // `jieguobianhao`
+        const int n = static_cast<int>(gene.slices.size());
+        std::vector<std::string_view> marked;
+        marked.reserve(linked.size());
+        for (std::uint32_t e : linked) marked.push_back(file.hits[e].marked);
+
+        const ChainSupport support = slice_chain_support(gene, marked);
+        const CoverageGrade grade =
+            grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
+                const char* level = m == CoverageMessage::good ? "参考基因覆盖度程度好"
+                                    : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
+                                                                      : "参考基因覆盖度程度一般";
+                session_.say(gene.gene_id + level);
+            });
+        if (grade.assembled(n)) {
+            std::string sequence;
+            for (const Slice& slice : gene.slices) sequence += slice.sequence;
+            results_.record(session_,
+                            {gene.gene_id, file.name, pass, RecordKind::unmutated, grade.label(n),
+                             0, std::move(sequence)},
+                            record_number);
+            results_.checkpoint(session_);
+        }
+
+        const ReadClasses classes = classify_reads(marked, gene, table.k);
+        CandidateLists lists;
+        lists.left = left_candidates(marked, classes.left_open, gene, table.k);
+        lists.right = right_candidates(marked, classes.right_open, gene, table.k);
+        lists.middle = middle_candidates(marked, classes.gapped, gene, table.k);
+        MutationTable selected = select_mutations(session_, gene.gene_id, lists);
+        if (!selected.empty()) {
+            WorkingCopy copy = working_copy_of(gene, file, linked);
+            const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
+            run_combination_search(session_, std::move(selected), copy, context);
+        }
+        results_.checkpoint(session_);
+    }
+
+    // The re-markable copy of a gene's linked reads, made only when there is something to try.
+    static WorkingCopy working_copy_of(const GeneSlices& gene, const CleanDataFile& file,
+                                       const std::vector<std::uint32_t>& linked) {
+        WorkingCopy copy;
+        copy.reads.reserve(linked.size());
+        for (std::uint32_t e : linked)
+            copy.reads.push_back(marked_read_of(file.hits[e].sequence, file.hits[e].marked, gene));
+        return copy;
+    }
+
+    void end_pass(PassKind pass) {
+        results_.rewrite_at_end_of_pass(session_, pass);
+        const std::string stamp = session_.stamp_now();
+        const std::string count = std::to_string(results_.nucleotides().size());
+        session_.log_at(stamp, " 成功拼接序列" + count + "条");
+        if (pass == PassKind::first) {
+            session_.print("\n成功拼接序列" + count + "条");
+            session_.log_at(stamp, " 程序第一阶段运行完毕，\"ctrl+c\"关闭，输入回车进行验证");
+            session_.prompt("程序第一阶段运行完毕，\"ctrl+c\"关闭，或输入回车进行验证: ");
+        } else {
+            session_.log_at(stamp, " 所有程序运行完毕！");
+            session_.run_log().close();
+            session_.print("\n成功拼接序列" + count + "条");
+            session_.final_prompt("所有程序运行完毕，输入回车退出程序: ");
+            session_.print("\n");
+        }
+    }
+
+    RunSession& session_;
+    InputFiles inputs_;
+    ResultTable results_;         // `jieguozidian`
+    ExtractionFiles extraction_;  // `xulietiquwenjian`
+};
+
+void handle_failure(RunSession& session, const char* what) {
+    try {
+        session.print(std::string("发生了一个错误: ") + what);
+        if (session.run_log().is_open()) session.log(" 所有运行错误！");
+    } catch (...) {
+        // The report of a failure must not fail the exit prompt.
+    }
+    session.final_prompt(kExitPrompt);
+}
+
+}  // namespace
+
+int run_genestitch(Console& console, Workspace& files, Clock& clock) {
+    RunSession session(console, files, clock);
+    try {
+        Run run(session);
+        run.start();
+        for (int k : kSliceLengths)
+            if (!run.run_pass(k)) break;
+    } catch (const OrderlyStop&) {
+        session.final_prompt(kExitPrompt);
+    } catch (const std::exception& failure) {
+        handle_failure(session, failure.what());
+    } catch (...) {
+        handle_failure(session, "未知错误");
+    }
+    console.flush();
+    return 0;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.hpp"
+#include "platform/workspace.hpp"
+
+namespace genestitch {
+
+inline constexpr std::string_view kRunLogName = "00_日志.txt";
+
+// The run log: timed lines (timestamp + message), untimed lines, and the irregular forms
+// (a timestamp with the message still to come).
+class RunLog {
+  public:
+    explicit RunLog(Clock& clock) : clock_(clock) {}
+    void open(const Workspace& files);
+    bool is_open() const { return file_.has_value() && file_->is_open(); }
+
+    std::string stamp_now() { return log_timestamp(clock_.now()); }
+    void line(std::string_view message) { line_at(stamp_now(), message); }
+    void line_at(const std::string& stamp, std::string_view message);
+    void untimed(std::string_view message);
+    // Starts a line with a timestamp; what follows is written by the next call.
+    void begin_timed_line();
+    // The timestamp of the most recent timed line.
+    const std::string& last_stamp() const { return last_stamp_; }
+    void flush();
+    void close();
+
+  private:
+    OutputFile& file();
+    Clock& clock_;
+    std::optional<OutputFile> file_;
+    std::string last_stamp_;
+};
+
+}  // namespace genestitch

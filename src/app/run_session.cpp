@@ -1,0 +1,31 @@
+#include "app/run_session.hpp"
+
+#include "session/stops.hpp"
+
+namespace genestitch {
+
+void RunSession::print(std::string_view text) {
+    console_.write(text);
+    console_.write("\n");
+}
+
+void RunSession::show_prompt(std::string_view text) {
+    // Everything written so far must be on disk while the user decides, Ctrl+C included.
+    log_.flush();
+    console_.write(text);
+    console_.flush();
+}
+
+std::string RunSession::prompt(std::string_view text) {
+    show_prompt(text);
+    auto answer = console_.read_line();
+    if (!answer) throw InputEnded();
+    return *answer;
+}
+
+void RunSession::final_prompt(std::string_view text) {
+    show_prompt(text);
+    (void)console_.read_line();
+}
+
+}  // namespace genestitch

@@ -1,0 +1,28 @@
+#pragma once
+// The method's parameters, in one place. The run log's header names the first two.
+
+namespace genestitch {
+
+// Slice lengths, one pass each in this order: the analysis, then its verification (`PANDUAN`).
+inline constexpr int kSliceLengths[] = {18, 21};
+
+// Reads that must hold two adjacent slices for the link between them to count as confirmed
+// (`jiansuocishu`); every other threshold of the grading derives from it.
+inline constexpr int kSupportThreshold = 5;
+// Reads that must hold a run of three slices (reference and mutants).
+inline constexpr int kTripleThreshold = kSupportThreshold - 1;
+// Reads that must hold each read-length window of the reference ("good" and "fair").
+inline constexpr int kReferenceWindowThreshold = kSupportThreshold - 1;
+// Reads that must hold each read-length window of a mutant ("good").
+inline constexpr int kMutantWindowThreshold = kSupportThreshold - 2;
+// Reads that must hold each widest window ("excellent", reference and mutants).
+inline constexpr int kExcellentWindowThreshold = kSupportThreshold - 4;
+
+// Reads a candidate needs to be included in the listings and to be selectable.
+inline constexpr int kInclusionCount = 3;
+// Candidates with fewer reads than this are listed in the low-support warning.
+inline constexpr int kWarningCount = 5;
+// Open reads a gene end needs before its backup candidates are tried.
+inline constexpr int kBackupOpenReads = 6;
+
+}  // namespace genestitch

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace genestitch {
+
+// Where an input's bytes come from: a file as it lies on disk, or one decompressed on the way.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Reads up to `size` bytes into `into`; 0 at the end. Throws on a read error.
+    virtual std::size_t read(char* into, std::size_t size) = 0;
+    // The name the user knows the input by, for messages.
+    virtual const std::string& name() const = 0;
+};
+
+}  // namespace genestitch

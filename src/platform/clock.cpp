@@ -1,0 +1,28 @@
+#include "platform/clock.hpp"
+
+namespace genestitch {
+
+std::tm SystemClock::now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+namespace {
+std::string formatted(const std::tm& time, const char* format) {
+    char buffer[32];
+    const auto n = std::strftime(buffer, sizeof buffer, format, &time);
+    return std::string(buffer, n);
+}
+}  // namespace
+
+std::string log_timestamp(const std::tm& time) {
+    return formatted(time, "%Y-%m-%d %H:%M:%S");
+}
+
+std::string compact_timestamp(const std::tm& time) {
+    return formatted(time, "%Y%m%d%H%M%S");
+}
+
+}  // namespace genestitch

@@ -1,0 +1,24 @@
+#include "platform/console.hpp"
+
+#include <istream>
+#include <ostream>
+
+namespace genestitch {
+
+void StreamConsole::write(std::string_view text) {
+    out_.write(text.data(), text.size());
+}
+
+void StreamConsole::flush() {
+    out_.flush();
+}
+
+// A typed line ends with LF or CR LF; a CR that no LF follows is part of the answer.
+std::optional<std::string> StreamConsole::read_line() {
+    std::string line;
+    if (!std::getline(in_, line)) return std::nullopt;
+    if (!in_.eof() && line.ends_with('\r')) line.pop_back();
+    return line;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/byte_source.hpp"
+
+namespace genestitch {
+
+// A file opened for reading with large unbuffered reads; directories do not open.
+class InputFile : public ByteSource {
+  public:
+    // `name` is how messages call the file.
+    static std::optional<InputFile> open(const std::filesystem::path& path, std::string name);
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    ~InputFile() override;
+    std::size_t read(char* into, std::size_t size) override;
+    const std::string& name() const override { return name_; }
+
+  private:
+    InputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    int fd_;
+    std::string name_;
+};
+
+}  // namespace genestitch

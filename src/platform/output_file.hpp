@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace genestitch {
+
+// A text file written through a large buffer; every failure throws.
+class OutputFile {
+  public:
+    static OutputFile create(const std::filesystem::path& path);  // empties an existing file
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    ~OutputFile();
+    void write(std::string_view text) {
+        if (buffer_.size() + text.size() > kBufferSize) flush_buffer();
+        if (text.size() >= kBufferSize)
+            write_through(text);
+        else
+            buffer_.append(text);
+    }
+    void line(std::string_view text) {
+        write(text);
+        write("\n");
+    }
+    void flush() { flush_buffer(); }
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+
+  private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+        buffer_.reserve(kBufferSize);
+    }
+    void flush_buffer();
+    void write_through(std::string_view text);
+    int fd_;
+    std::string name_;
+    std::string buffer_;
+};
+
+}  // namespace genestitch

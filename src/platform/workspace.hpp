@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input_file.hpp"
+#include "platform/output_file.hpp"
+
+namespace genestitch {
+
+// The working folder: every file the run reads or writes is named relative to it.
+class Workspace {
+  public:
+    explicit Workspace(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    virtual ~Workspace() = default;
+    // Entry names (files and folders) in the platform's listing order.
+    virtual std::vector<std::string> list_names() const;
+    std::uint64_t size_of(std::string_view name) const;  // throws when it cannot be read
+    std::filesystem::path path_of(std::string_view name) const;
+    // Opens `name` for reading, known by that name; null when it cannot be opened or is a folder.
+    std::unique_ptr<ByteSource> open_input(std::string_view name) const;
+    OutputFile create(std::string_view name) const;
+    bool exists(std::string_view name) const;
+    void remove(std::string_view name) const;
+    void rename(std::string_view from, std::string_view to) const;
+    const std::filesystem::path& dir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace genestitch

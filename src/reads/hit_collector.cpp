@@ -1,0 +1,81 @@
+#include "reads/hit_collector.hpp"
+
+#include <algorithm>
+
+#include "reference/notation.hpp"
+#include "text/utf8.hpp"
+
+namespace genestitch {
+
+namespace {
+
+// Groups occurrences by gene, keeping position order within a gene. Reads hold few occurrences,
+// so insertion sort, which needs no buffer, beats std::stable_sort up to a few dozen.
+void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
+    auto by_gene = [](const Occurrence& a, const Occurrence& b) { return a.gene < b.gene; };
+    if (occurrences.size() > 48) {
+        std::stable_sort(occurrences.begin(), occurrences.end(), by_gene);
+        return;
+    }
+    for (std::size_t i = 1; i < occurrences.size(); ++i) {
+        const Occurrence moving = occurrences[i];
+        std::size_t j = i;
+        for (; j > 0 && by_gene(moving, occurrences[j - 1]); --j)
+            occurrences[j] = occurrences[j - 1];
+        occurrences[j] = moving;
+    }
+}
+
+}  // namespace
+
+HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
+    : table_(table), index_(table), keep_marked_text_(keep_marked_text) {}
+
+void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
+    occurrences_.clear();
+    index_.find_all(sequence, occurrences_);
+    if (occurrences_.empty()) return;
+    group_by_gene_stably(occurrences_);
+    hits.begin_read(header, sequence);
+    const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
+    // Brackets among the read's own letters count as well; almost no read has any.
+    const bool own_brackets = count_open_brackets(sequence) > 0;
+    for (std::size_t i = 0; i < occurrences_.size();) {
+        std::size_t j = i;
+        while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;
+        const std::uint32_t gene = occurrences_[i].gene;
+        choose_occurrences(sequence, table_.genes[gene], std::span(occurrences_.data() + i, j - i),
+                           scratch_);
+        bool linked = scratch_.taken.size() > 1;
+        if (own_brackets) {
+            write_marked(sequence, table_.genes[gene], scratch_, marked_);
+            linked = count_open_brackets(marked_) > 1;
+        } else if (keep_marked_text_ && linked) {
+            write_marked(sequence, table_.genes[gene], scratch_, marked_);
+        }
+        hits.add(gene, length, keep_marked_text_ ? std::string_view(marked_) : std::string_view{},
+                 linked);
+        i = j;
+    }
+}
+
+bool HitCollector::collect(LineReader& lines, HitReads& hits) {
+    bool header_pending = false;
+    std::string_view raw;
+    for (;;) {
+        const auto result = lines.next(raw);
+        if (result == LineReader::Result::end) return true;
+        if (result == LineReader::Result::bad_encoding) return false;
+        const std::string_view line = utf8::strip(raw);
+        if (line.empty()) continue;
+        if (line.find('@') != std::string_view::npos) {
+            header_.assign(line);
+            header_pending = true;
+        } else if (header_pending) {
+            header_pending = false;
+            take_read(header_, line, hits);
+        }
+    }
+}
+
+}  // namespace genestitch

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reads/hit_reads.hpp"
+#include "reads/marking.hpp"
+#include "reads/slice_index.hpp"
+#include "reference/slices.hpp"
+#include "text/line_reader.hpp"
+
+namespace genestitch {
+
+// Finds and marks the hit reads of clean-data text for one pass's slice table.
+class HitCollector {
+  public:
+    // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
+    HitCollector(const SliceTable& table, bool keep_marked_text = true);
+
+    // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
+    // Returns false when the text stops being UTF-8 (the reads before that point are kept).
+    bool collect(LineReader& lines, HitReads& hits);
+
+    // Tests and marks one read; exposed for tests and benchmarks.
+    void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
+
+  private:
+    const SliceTable& table_;
+    SliceIndex index_;
+    bool keep_marked_text_;
+    std::vector<Occurrence> occurrences_;
+    MarkingScratch scratch_;
+    std::string marked_;
+    std::string header_;
+};
+
+}  // namespace genestitch

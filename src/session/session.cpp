@@ -1,0 +1,28 @@
+#include "session/session.hpp"
+
+#include "session/stops.hpp"
+
+namespace genestitch {
+
+void Session::report(std::string_view console_text, std::string_view log_message) {
+    print(console_text);
+    log(log_message);
+}
+
+void Session::say(std::string_view message) {
+    print(message);
+    log(" " + std::string(message));
+}
+
+void Session::stop(std::string_view console_text, std::string_view log_message) {
+    report(console_text, log_message);
+    throw OrderlyStop{};
+}
+
+void Session::stop_not_utf8(std::string_view name) {
+    const std::string file(name);
+    stop("\n请注意\"" + file + "\"文件内容不是utf-8编码!\n请转换为utf-8编码，否则文件无法读取！",
+         " 请注意" + file + "文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
+}
+
+}  // namespace genestitch

@@ -1,0 +1,101 @@
+#include "text/line_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/utf8.hpp"
+
+namespace genestitch {
+
+// The buffer starts small, so that small files cost little, and doubles up to the chunk size.
+LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size)
+    : source_(std::move(source)),
+      chunk_size_(chunk_size),
+      buffer_(std::min<std::size_t>(chunk_size, 1 << 16)) {}
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        scanned_ -= begin_;
+        no_cr_before_ -= std::min(no_cr_before_, begin_);
+        validated_ -= std::min(validated_, begin_);
+        suspect_end_ -= std::min(suspect_end_, begin_);
+        begin_ = 0;
+    }
+    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2 ||
+        end_ == buffer_.size())
+        buffer_.resize(buffer_.size() * 2);
+    const std::size_t n = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+    if (n == 0) eof_ = true;
+    end_ += n;
+    return n > 0;
+}
+
+const char* LineReader::find_line_end() {
+    const char* data = buffer_.data();
+    const char* from = data + scanned_;
+    const std::size_t avail = end_ - scanned_;
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
+    const char* stop = lf;
+    // Most files hold no CR at all: search for one only past the stretch known to hold none.
+    if (!lf || static_cast<std::size_t>(lf - data) > no_cr_before_) {
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', avail));
+        no_cr_before_ = cr ? static_cast<std::size_t>(cr - data) : end_;
+        if (cr && (!lf || cr < lf)) stop = cr;
+    }
+    scanned_ = stop ? static_cast<std::size_t>(stop - data) : end_;
+    return stop;
+}
+
+// Checks the whole run of complete lines in the buffer at once; only when that run holds a bad
+// byte are the lines checked one by one, so that the lines before it are still delivered.
+bool LineReader::validate_ahead(std::size_t line_end) {
+    std::size_t run_end = line_end;
+    for (std::size_t i = end_; i > line_end; --i)
+        if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') {
+            run_end = i - 1;
+            break;
+        }
+    const std::size_t from = std::max(validated_, begin_);
+    if (run_end > suspect_end_) {
+        if (utf8::is_valid(std::string_view(buffer_.data() + from, run_end - from))) {
+            validated_ = run_end;
+            return true;
+        }
+        suspect_end_ = run_end;  // up to here, line by line
+    }
+    if (!utf8::is_valid(std::string_view(buffer_.data() + from, line_end - from))) return false;
+    validated_ = line_end;
+    return true;
+}
+
+LineReader::Result LineReader::next(std::string_view& line) {
+    for (;;) {
+        if (pending_cr_) {
+            if (begin_ == end_ && fill()) continue;
+            if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+            pending_cr_ = false;
+            scanned_ = begin_;
+        }
+        const char* stop = find_line_end();
+        if (!stop && !eof_) {
+            fill();
+            continue;
+        }
+        if (!stop && begin_ == end_) return Result::end;
+        const char* start = buffer_.data() + begin_;
+        const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
+        line = std::string_view(start, length);
+        if (begin_ + length > validated_ && !validate_ahead(begin_ + length))
+            return Result::bad_encoding;
+        terminated_ = stop != nullptr;
+        begin_ += length + (stop ? 1 : 0);
+        scanned_ = begin_;
+        pending_cr_ = stop && *stop == '\r';
+        return Result::line;
+    }
+}
+
+}  // namespace genestitch

@@ -1,0 +1,103 @@
+#include "text/line_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/workspace.hpp"
+#include "support/run_harness.hpp"
+
+namespace genestitch {
+namespace {
+
+struct Lines {
+    std::vector<std::string> lines;
+    bool bad_encoding = false;
+};
+
+Lines read_all(const std::string& content, std::size_t chunk) {
+    testing::TempFolder folder;
+    folder.write("f.txt", content);
+    LineReader reader(Workspace(folder.path()).open_input("f.txt"), chunk);
+    Lines out;
+    std::string_view line;
+    for (;;) {
+        const auto result = reader.next(line);
+        if (result == LineReader::Result::end) break;
+        if (result == LineReader::Result::bad_encoding) {
+            out.bad_encoding = true;
+            break;
+        }
+        out.lines.emplace_back(line);
+    }
+    return out;
+}
+
+TEST(LineReader, LineEndsAndChunkBoundaries) {
+    const std::string content = "a\r\nbb\rccc\n\n基因\r\r\nlast";
+    const std::vector<std::string> expected = {"a", "bb", "ccc", "", "基因", "", "last"};
+    for (std::size_t chunk : {2u, 3u, 4u, 7u, 1024u}) {
+        const Lines got = read_all(content, chunk);
+        EXPECT_FALSE(got.bad_encoding);
+        EXPECT_EQ(got.lines, expected) << chunk;
+    }
+}
+
+TEST(LineReader, BadByteStopsAfterTheLinesBeforeIt) {
+    for (std::size_t chunk : {4u, 16u, 1024u}) {
+        const Lines got = read_all(
+            "ok1\nok2\nba\xff"
+            "d\nnever\n",
+            chunk);
+        EXPECT_TRUE(got.bad_encoding);
+        EXPECT_EQ(got.lines, (std::vector<std::string>{"ok1", "ok2"})) << chunk;
+        EXPECT_TRUE(read_all("x\n\xe5\x9f", chunk).bad_encoding);  // cut off at the end
+    }
+}
+
+TEST(LineReader, OneHugeLineWithoutLineEnd) {
+    const std::string huge(5'000'000, 'A');
+    const Lines got = read_all(huge, 1 << 16);
+    ASSERT_EQ(got.lines.size(), 1u);
+    EXPECT_EQ(got.lines[0].size(), huge.size());
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// The plain definition: LF, CR LF and a lone CR each end a line.
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(LineReader, MatchesThePlainSplitOnRandomText) {
+    std::mt19937 rng(17);
+    const char pieces[] = {'a', 'b', '\r', '\n'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t length = rng() % 200;
+        for (std::size_t i = 0; i < length; ++i)
+            text += pieces[rng() % (round % 3 == 0 ? 4 : 2) + (round % 3 == 1 ? 2 : 0)];
+        const std::size_t chunk = 1 + rng() % 16;
+        EXPECT_EQ(read_all(text, chunk).lines, split_lines(text))
+            << "round " << round << " chunk " << chunk;
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
