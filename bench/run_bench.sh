@@ -4,7 +4,8 @@
 # bbmap, k=18, forward strand, exact, one thread). Two seeded sets of 150-nt reads: 3% and 60% of
 # the reads from the genes. Prints reads/s, MB/s and peak memory of each, and the ratios.
 #
-#   bench/run_bench.sh [READS]      (default 2000000; sets are kept in bench/out/)
+#   bench/run_bench.sh [READS] [GENES.fa]   (default 2000000 reads and ../shared/data/real_cds.fa;
+#                                           sets are kept in bench/out/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -16,8 +17,12 @@ command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cm
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set literal_extract >/dev/null
 
-real_genes="$root/../shared/data/real_cds.fa"
-[ -f "$real_genes" ] || real_genes=""
+real_genes="${2:-$root/../shared/data/real_cds.fa}"
+if [ ! -f "$real_genes" ]; then
+    echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
+    exit 1
+fi
+echo "genes: $real_genes"
 
 # Runs a command, prints "seconds peak_kB".
 measure() { /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" >/dev/null 2>&1; cat "$tmp/time"; }
@@ -29,9 +34,9 @@ printf '%-8s %-12s %10s %12s %10s %12s\n' set tool seconds reads/s MB/s peak_MB
 for percent in 3 60; do
     set_dir="$here/out/set_${percent}"
     mkdir -p "$set_dir"
-    if [ ! -s "$set_dir/reads.fq" ] || [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$reads" ]; then
-        "$root/build/bench/generate_bench_set" "$set_dir" "$reads" "$percent" $real_genes
-        echo "$reads" > "$set_dir/reads.count"
+    if [ ! -s "$set_dir/reads.fq" ] || [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$reads $real_genes" ]; then
+        "$root/build/bench/generate_bench_set" "$set_dir" "$reads" "$percent" "$real_genes"
+        echo "$reads $real_genes" > "$set_dir/reads.count"
     fi
     work="$tmp/work_$percent"
     mkdir -p "$work"

@@ -3,7 +3,8 @@
 # reads from the genes, and on files of reads that hit no gene (1 and 10 million reads), whose
 # peak must not grow with their size.
 #
-#   bench/run_memory_bench.sh [READS]   (default 10000000; sets are kept in bench/out/)
+#   bench/run_memory_bench.sh [READS] [GENES.fa]   (default 10000000 reads and
+#                                                  ../shared/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -11,8 +12,12 @@ reads="${1:-10000000}"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set >/dev/null
-real_genes="$root/../shared/data/real_cds.fa"
-[ -f "$real_genes" ] || real_genes=""
+real_genes="${2:-$root/../shared/data/real_cds.fa}"
+if [ ! -f "$real_genes" ]; then
+    echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
+    exit 1
+fi
+echo "genes: $real_genes"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -21,10 +26,10 @@ for dataset in "hits_30:$reads:30" "no_hits_small:$((reads / 10)):0" "no_hits_la
     IFS=: read -r name count percent <<<"$dataset"
     set_dir="$here/out/mem_$name"
     mkdir -p "$set_dir"
-    if [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$count" ]; then
+    if [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$count $real_genes" ]; then
         # Exact reads: sequencing errors would select mutations, whose 2^n attempts are another matter.
-        "$root/build/bench/generate_bench_set" "$set_dir" "$count" "$percent" $real_genes --exact
-        echo "$count" > "$set_dir/reads.count"
+        "$root/build/bench/generate_bench_set" "$set_dir" "$count" "$percent" "$real_genes" --exact
+        echo "$count $real_genes" > "$set_dir/reads.count"
     fi
     work="$tmp/$name"
     mkdir -p "$work"

@@ -12,9 +12,9 @@ namespace genestitch {
 
 // The numbered input files of the working folder and the role of each (fixed for the run).
 struct InputFiles {
-    std::vector<std::string> names;          // file number n is names[n - 1]
-    std::size_t reference_number = 0;        // `yuanwenjianbianhao`
-    std::vector<std::size_t> clean_numbers;  // `shuruwenjianbianhao`, ascending
+    std::vector<std::string> names;  // file number n is names[n - 1]
+    std::size_t reference_number = 0;
+    std::vector<std::size_t> clean_numbers;  // every other number, ascending
 
     const std::string& name(std::size_t number) const { return names.at(number - 1); }
     const std::string& reference_name() const { return name(reference_number); }

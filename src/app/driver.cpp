@@ -126,7 +126,7 @@ class Run {
     void process_gene(const SliceTable& table, const GeneSlices& gene, const CleanDataFile& file,
                       const std::vector<std::uint32_t>& linked, PassKind pass,
                       std::int64_t read_length) {
-        int record_number = 1;  // `jieguobianhao`
+        int record_number = 1;  // of the gene's next record
         const int n = static_cast<int>(gene.slices.size());
         std::vector<std::string_view> marked;
         marked.reserve(linked.size());
@@ -194,8 +194,8 @@ class Run {
 
     RunSession& session_;
     InputFiles inputs_;
-    ResultTable results_;         // `jieguozidian`
-    ExtractionFiles extraction_;  // `xulietiquwenjian`
+    ResultTable results_;
+    ExtractionFiles extraction_;
 };
 
 void handle_failure(RunSession& session, const char* what) {

@@ -14,7 +14,7 @@
 
 namespace genestitch {
 
-// A gene's linked reads as the combination search re-marks them (`buwanzhengxiaojihe`).
+// A gene's linked reads as the combination search re-marks them.
 struct WorkingCopy {
     std::vector<MarkedRead> reads;
 };

@@ -14,8 +14,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;  // key, seque
 // One attempt's layout of the gene.
 struct MutantLayout {
     Entries sorted_mutations;  // kept mutations by start number; its size is the mutation count
-    Entries slice_table;       // `xinqiepianzidian`: kept mutations, then the uncovered slices
-    std::vector<std::string> order;  // `xinqiepianshunxu`: every key once, in gene order
+    Entries slice_table;       // kept mutations, then the uncovered slices
+    std::vector<std::string> order;  // every key once, in gene order
 };
 
 MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene);

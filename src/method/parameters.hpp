@@ -3,11 +3,11 @@
 
 namespace genestitch {
 
-// Slice lengths, one pass each in this order: the analysis, then its verification (`PANDUAN`).
+// Slice lengths, one pass each in this order: the analysis, then its verification.
 inline constexpr int kSliceLengths[] = {18, 21};
 
-// Reads that must hold two adjacent slices for the link between them to count as confirmed
-// (`jiansuocishu`); every other threshold of the grading derives from it.
+// Reads that must hold two adjacent slices for the link between them to count as confirmed;
+// every other threshold of the grading derives from it.
 inline constexpr int kSupportThreshold = 5;
 // Reads that must hold a run of three slices (reference and mutants).
 inline constexpr int kTripleThreshold = kSupportThreshold - 1;

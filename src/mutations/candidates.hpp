@@ -11,7 +11,7 @@ namespace genestitch {
 struct SideCandidates {
     std::vector<std::string> primary;  // at most one per open read
     std::vector<std::string> backup;   // exactly one per open read
-    int open_reads = 0;                // `panduanzuobuwanzheng` / `panduanyoubuwanzheng`
+    int open_reads = 0;                // reads that lack the gene's end slice
 };
 
 // Gene starts: from a start codon in the head of each left-open read.

@@ -28,12 +28,12 @@ struct EndMarkers {
 
 ReadShape shape_of(std::string_view marked, const EndMarkers& ends);
 
-// The three sets (`zuo`/`you`/`zhongjianbuwanzhengxiaojihe`) as indices into the gene's linked
-// reads, which the working copy (`buwanzhengxiaojihe`) holds unchanged at this point.
+// The three read classes as indices into the gene's linked reads, which the working copy holds
+// unchanged at this point.
 struct ReadClasses {
-    std::vector<std::size_t> left_open;   // `zuobuwanzhengxiaojihe`
-    std::vector<std::size_t> right_open;  // `youbuwanzhengxiaojihe`
-    std::vector<std::size_t> gapped;      // `zhongjianbuwanzhengxiaojihe`
+    std::vector<std::size_t> left_open;   // room for a changed start before the first marker
+    std::vector<std::size_t> right_open;  // room for a changed end after the last marker
+    std::vector<std::size_t> gapped;      // text between two markers
 };
 
 ReadClasses classify_reads(const std::vector<std::string_view>& linked, const GeneSlices& gene,

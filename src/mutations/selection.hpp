@@ -9,7 +9,7 @@
 
 namespace genestitch {
 
-// `buwanzhengqiepianzidian`: region key to replacement sequence.
+// The selected mutations: region key to replacement sequence.
 using MutationTable = OrderedMap<std::string, std::string>;
 
 // Distinct candidates with the number of list entries equal to each, in first-occurrence order.

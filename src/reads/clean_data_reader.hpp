@@ -12,12 +12,12 @@
 namespace genestitch {
 
 struct CleanDataFile {
-    std::string name;                   // the file name in effect (`fname`)
-    HitReads hits;                      // `xiaojihe` with `xiaojihebeifen` and `cleandatachangdu`
-    std::vector<std::uint32_t> linked;  // `xinxiaojihe`: entries holding two markers or more
+    std::string name;                   // the file name in effect
+    HitReads hits;                      // with their unmarked copies and lengths
+    std::vector<std::uint32_t> linked;  // entries holding two markers or more
 };
 
-// Entries of one gene in the order given: `xiaojihezidiandezidian` / `xinxiaojihezidiandezidian`.
+// Entries of one gene in the order given.
 struct GeneGroup {
     std::uint32_t gene;
     std::vector<std::uint32_t> entries;

@@ -17,7 +17,7 @@ bool is_extraction_output_name(std::string_view name);
 // name a file in the working folder.
 std::string safe_name_part(std::string_view text);
 
-// `xulietiquwenjian`: every extraction file of the run, in creation order.
+// Every extraction file of the run, in creation order.
 class ExtractionFiles {
   public:
     // One file per gene with linked reads, holding each linked read's hit key and unmarked read.

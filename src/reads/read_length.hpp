@@ -17,7 +17,7 @@ std::string decimal_text(double value);
 // An optional sign and decimal digits (full-width and other Unicode digits too), blanks around.
 std::optional<std::int64_t> parse_whole_number(std::string_view text);
 
-// Settles the read length `changdu` of the file and, when the user had to choose it, drops the
+// Settles the read length of the file and, when the user had to choose it, drops the
 // shorter linked reads. Returns nothing when the file has no hit read: it is then skipped.
 std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& file);
 

@@ -13,7 +13,7 @@ struct Gene {
     std::string sequence;
 };
 
-// `cankaojiyin`: the genes in the order of each ID's first record.
+// The genes in the order of each ID's first record.
 using ReferenceGenes = std::vector<Gene>;
 
 // Reads and checks the reference file, known by its name in effect, with every warning; stops the

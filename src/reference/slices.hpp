@@ -20,9 +20,9 @@ struct GeneSlices {
     std::size_t last_slice_length() const;  // in characters
 };
 
-// `qiepianzidian` with `qiepianzidiandezidian`: genes in reference order, only those with slices.
+// The slices of every gene, genes in reference order, only those with slices.
 struct SliceTable {
-    int k = 0;  // `qiepianchangdu`
+    int k = 0;  // the slice length
     std::vector<GeneSlices> genes;
 };
 

@@ -42,12 +42,12 @@ struct Assembly {
 std::string nucleotide_record_name(const Assembly& assembly, int record_number);
 bool is_reliable(std::string_view record_name);
 
-// `jieguozidian`: every record of the run, nucleotide and protein records each in creation order.
+// Every record of the run, nucleotide and protein records each in creation order.
 // Records are kept as pairs, so two records that happen to share a name both keep their text.
 class ResultTable {
   public:
     // Adds the nucleotide and protein records, showing and logging both. Uses and advances the
-    // gene's record number `jieguobianhao`.
+    // gene's record number.
     void record(Session& session, const Assembly& assembly, int& record_number);
 
     // Writes the reliable-results file whole, unless nothing was added since it was last written.
