@@ -11,7 +11,9 @@ void Session::report(std::string_view console_text, std::string_view log_message
 
 void Session::say(std::string_view message) {
     print(message);
-    log(" " + std::string(message));
+    std::string line(" ");
+    line += message;
+    log(line);
 }
 
 void Session::stop(std::string_view console_text, std::string_view log_message) {
