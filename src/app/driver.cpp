@@ -155,7 +155,7 @@ class Run {
         lists.left = left_candidates(marked, classes.left_open, gene, table.k);
         lists.right = right_candidates(marked, classes.right_open, gene, table.k);
         lists.middle = middle_candidates(marked, classes.gapped, gene, table.k);
-        MutationTable selected = select_mutations(session_, gene.gene_id, lists);
+        MutationTable selected = select_mutations(session_, gene.gene_id, lists).table;
         if (!selected.empty()) {
             WorkingCopy copy = working_copy_of(gene, file, linked);
             const GeneContext context{gene, file.name, pass, read_length, results_, record_number};

@@ -25,4 +25,8 @@ inline constexpr int kWarningCount = 5;
 // Open reads a gene end needs before its backup candidates are tried.
 inline constexpr int kBackupOpenReads = 6;
 
+// Most selected mutations of one gene that are combined (2^12 - 1 = 4,095 attempts); deep
+// coverage turns sequencing errors into many more.
+inline constexpr int kCombinationCap = 12;
+
 }  // namespace genestitch

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "method/parameters.hpp"
 #include "text/list_text.hpp"
@@ -45,7 +46,7 @@ class Selector {
         std::vector<std::string> included;
         for (const auto& [candidate, count] : t) {
             if (count >= kInclusionCount) include(candidate, count, included);
-            if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
+            if (count == max) choose(key_of(candidate), candidate, count);
         }
         if (included.size() > 1) warn_competing(included);
         if (max < kWarningCount) warn_low_support(included);
@@ -64,16 +65,47 @@ class Selector {
                 counted.emplace_back(candidate, count);
                 if (count < kWarningCount) warnings.push_back(included.back());
             }
-            if (count == max) table_.set(key_of(candidate), sequence_of(candidate));
+            if (count == max) choose(key_of(candidate), candidate, count);
         }
         if (!warnings.empty()) warn_low_support(warnings);
         list_positions();
         if (counted.size() > 1) resolve_duplicates(counted, included);
     }
 
-    MutationTable take() { return std::move(table_); }
+    // Keeps the best-supported entries (the earlier on equal support) in table order.
+    void cap_table() {
+        const std::size_t n = selected_.table.size();
+        const auto cap = static_cast<std::size_t>(kCombinationCap);
+        if (n <= cap) return;
+        std::vector<std::string> ranked = selected_.table.keys();
+        std::stable_sort(ranked.begin(), ranked.end(), [this](const auto& a, const auto& b) {
+            return selected_.support.at(a) > selected_.support.at(b);
+        });
+        const std::unordered_set<std::string> dropped(ranked.begin() + cap, ranked.end());
+        std::vector<std::string> removed;
+        for (const auto& [key, sequence] : selected_.table)
+            if (dropped.count(key))
+                removed.push_back(display_form(key + "@" + sequence, selected_.support.at(key)));
+        for (const std::string& key : dropped) {
+            selected_.table.erase(key);
+            selected_.support.erase(key);
+        }
+        const std::string most = std::to_string(kCombinationCap);
+        const std::string message = gene_id_ + "突变位置共" + std::to_string(n) + "个，超过" +
+                                    most + "个，只对reads数最多的" + most +
+                                    "个进行组合拼接，以下不参与拼接：";
+        const std::string list = list_text(removed);
+        session_.report(message + " " + list, " " + message + list);
+    }
+
+    Selection take() { return std::move(selected_); }
 
   private:
+    void choose(const std::string& key, const std::string& candidate, int count) {
+        selected_.table.set(key, sequence_of(candidate));
+        selected_.support[key] = count;
+    }
+
     void include(const std::string& candidate, int count, std::vector<std::string>& included) {
         included.push_back(display_form(candidate, count));
         positions_.push_back({included.back(), first_slice_number(candidate)});
@@ -102,7 +134,7 @@ class Selector {
         }
         for (const std::string& key : keys)
             if (members[key].size() == 1)
-                table_.set(key, sequence_of(counted[members[key][0]].first));
+                choose(key, counted[members[key][0]].first, counted[members[key][0]].second);
         std::vector<std::string> duplicates;
         for (std::size_t i = 0; i < counted.size(); ++i)
             if (members[key_of(counted[i].first)].size() > 1) duplicates.push_back(included[i]);
@@ -116,7 +148,7 @@ class Selector {
             std::size_t best = group.front();
             for (std::size_t i : group)
                 if (counted[i].second > counted[best].second) best = i;
-            table_.set(key, sequence_of(counted[best].first));
+            choose(key, counted[best].first, counted[best].second);
         }
     }
 
@@ -134,7 +166,7 @@ class Selector {
 
     Session& session_;
     const std::string& gene_id_;
-    MutationTable table_;
+    Selection selected_;
     std::vector<Position> positions_;
 };
 
@@ -157,8 +189,8 @@ std::string display_form(const std::string& candidate, int count) {
     return candidate + "为" + std::to_string(count) + "条";
 }
 
-MutationTable select_mutations(Session& session, const std::string& gene_id,
-                               const CandidateLists& lists) {
+Selection select_mutations(Session& session, const std::string& gene_id,
+                           const CandidateLists& lists) {
     Selector selector(session, gene_id);
     for (const SideCandidates* side : {&lists.left, &lists.right}) {
         const int max = selector.select_side(tally(side->primary));
@@ -166,6 +198,7 @@ MutationTable select_mutations(Session& session, const std::string& gene_id,
             selector.select_side(tally(side->backup));
     }
     selector.select_middle(tally(lists.middle));
+    selector.cap_table();
     return selector.take();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,17 @@ struct CandidateLists {
     std::vector<std::string> middle;
 };
 
+struct Selection {
+    MutationTable table;
+    // Per region key, the reads behind the candidate its entry holds.
+    std::unordered_map<std::string, int> support;
+};
+
 // Counts the reads behind every candidate, warns where support is weak or ambiguous, lists the
-// gene's mutation positions and returns the mutations selected for assembly.
-MutationTable select_mutations(Session& session, const std::string& gene_id,
-                               const CandidateLists& lists);
+// gene's mutation positions and returns the mutations selected for assembly. Of more than
+// kCombinationCap mutations only that many, the best supported, are kept (and the rest named), so
+// that the 2^n combinations stay within reach.
+Selection select_mutations(Session& session, const std::string& gene_id,
+                           const CandidateLists& lists);
 
 }  // namespace genestitch

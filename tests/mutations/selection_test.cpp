@@ -24,7 +24,7 @@ struct Selected {
 
 Selected select(const CandidateLists& lists) {
     StepHarness h;
-    const MutationTable table = select_mutations(h.session(), "g", lists);
+    const MutationTable table = select_mutations(h.session(), "g", lists).table;
     Selected out;
     for (const auto& entry : table) out.table.push_back(entry);
     for (const std::string& line : h.log_lines())
