@@ -4,7 +4,7 @@
 
 #include "app/discovery.hpp"
 #include "app/run_session.hpp"
-#include "assembly/mutant_assembly.hpp"
+#include "assembly/combination_search.hpp"
 #include "assembly/reference_assembly.hpp"
 #include "method/parameters.hpp"
 #include "mutations/candidates.hpp"

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,19 @@
 #include "text/utf8.hpp"
 
 namespace genestitch {
+
+// Marked reads cut into their markers once, each marker's content as an id, so that their
+// support can be counted under many chain orders without reading the texts again.
+struct TokenizedReads {
+    struct Token {
+        std::uint32_t id;  // 0: content that names no entry
+        bool follows;      // the marker stands directly behind the one before it
+    };
+    std::vector<Token> tokens;
+    std::vector<std::uint32_t> ends;  // per read, the end of its tokens
+    // Reads whose brackets do not pair up as markers do: their chains are tested literally.
+    std::vector<std::string_view> literal_reads;
+};
 
 // How many reads hold a marker chain of consecutive entries. Each read is scanned once into its
 // runs of adjacent markers; a chain of entries i..j is held exactly when some run carries the
@@ -20,6 +35,12 @@ class ChainSupport {
     template <typename Lookup>
     ChainSupport(const std::vector<std::string_view>& reads, int entries, const Lookup& lookup,
                  std::function<std::string(int)> marker_of);
+    ChainSupport() = default;
+
+    // Counts anew for another order of tokenized reads: `position_of[id]` is the entry position
+    // of a content id (0 for none). Buffers are kept from one order to the next.
+    void recount(const TokenizedReads& reads, std::span<const int> position_of, int entries,
+                 std::function<std::string(int)> marker_of);
 
     // Reads holding the chain first..last, counting stops at `cap`. first > last is the empty
     // chain, which every read holds.
@@ -29,19 +50,24 @@ class ChainSupport {
     }
     int reads() const { return reads_; }
 
+    // Cuts a marked read into markers; false when its brackets do not alternate as markers' do.
+    // `on_marker(begin, end, content)` gets each marker in reading order.
+    template <typename OnMarker>
+    static bool parse_markers(std::string_view text, const OnMarker& on_marker);
+
   private:
-    struct Marker {
-        std::size_t begin, end;  // the marker text, brackets included
-        int position;
+    struct Placed {
+        int position;  // in the chain order, 0 for none
+        bool follows;
     };
-    template <typename Lookup>
-    static bool parse_markers(std::string_view text, const Lookup& lookup,
-                              std::vector<Marker>& out);
-    void add_read(int read, const std::vector<Marker>& markers, std::vector<int>& last_read);
+    void start(int reads, int entries, std::function<std::string(int)> marker_of);
+    void add_read(int read, std::span<const Placed> markers);
 
     int reads_ = 0;
     int entries_ = 0;
     std::vector<std::vector<int>> reach_;  // reach_[i]: per read holding entry i, the furthest j
+    std::vector<int> last_read_;           // the read that last added to each entry's list
+    std::vector<Placed> placed_;
     std::vector<std::string_view> literal_reads_;
     std::function<std::string(int)> marker_of_;
 };
@@ -50,16 +76,33 @@ class ChainSupport {
 int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain,
                           int cap);
 
+// Cuts every read into markers, each content named by `id_of(content)` (0 for none).
+template <typename IdOf>
+TokenizedReads tokenize(const std::vector<std::string_view>& reads, const IdOf& id_of) {
+    TokenizedReads out;
+    for (const std::string_view read : reads) {
+        const std::size_t first = out.tokens.size();
+        std::size_t last_end = std::string_view::npos;
+        const bool parsed = ChainSupport::parse_markers(read, [&](std::size_t begin,
+                                                                  std::size_t end,
+                                                                  std::string_view content) {
+            out.tokens.push_back({static_cast<std::uint32_t>(id_of(content)), begin == last_end});
+            last_end = end;
+        });
+        if (parsed) {
+            out.ends.push_back(static_cast<std::uint32_t>(out.tokens.size()));
+        } else {
+            out.tokens.resize(first);
+            out.literal_reads.push_back(read);
+        }
+    }
+    return out;
+}
+
 template <typename Lookup>
 ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entries,
-                           const Lookup& lookup, std::function<std::string(int)> marker_of)
-    : reads_(static_cast<int>(reads.size())),
-      entries_(entries),
-      reach_(static_cast<std::size_t>(entries) + 2),
-      marker_of_(std::move(marker_of)) {
-    std::vector<Marker> markers;
-    // The read that last added to each entry's list, so that a read counts once per entry.
-    std::vector<int> last_read(reach_.size(), -1);
+                           const Lookup& lookup, std::function<std::string(int)> marker_of) {
+    start(static_cast<int>(reads.size()), entries, std::move(marker_of));
     for (int r = 0; r < reads_; ++r) {
         const std::string_view read = reads[static_cast<std::size_t>(r)];
         // A gene's reads lie scattered among other genes' in memory: fetch ahead.
@@ -68,20 +111,24 @@ ChainSupport::ChainSupport(const std::vector<std::string_view>& reads, int entri
             for (std::size_t at = 0; at < ahead.size(); at += 64)
                 __builtin_prefetch(ahead.data() + at);
         }
-        if (parse_markers(read, lookup, markers))
-            add_read(r, markers, last_read);
+        placed_.clear();
+        std::size_t last_end = std::string_view::npos;
+        const bool parsed =
+            parse_markers(read, [&](std::size_t begin, std::size_t end, std::string_view content) {
+                placed_.push_back({lookup(content), begin == last_end});
+                last_end = end;
+            });
+        if (parsed)
+            add_read(r, placed_);
         else
             literal_reads_.push_back(read);
     }
 }
 
-// Cuts a marked read into markers in one pass over its bytes; false when its brackets do not
-// alternate as markers' do. The two brackets share their first two bytes. Stretches between
+// One pass over the bytes. The two brackets share their first two bytes. Stretches between
 // brackets are too short for memchr to pay off; ASCII letters are skipped eight at a time.
-template <typename Lookup>
-bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
-                                 std::vector<Marker>& out) {
-    out.clear();
+template <typename OnMarker>
+bool ChainSupport::parse_markers(std::string_view text, const OnMarker& on_marker) {
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t open = std::string_view::npos;
@@ -100,11 +147,11 @@ bool ChainSupport::parse_markers(std::string_view text, const Lookup& lookup,
         if (is_open) {
             open = pos;
         } else {
-            const std::size_t content = open + 3;
-            out.push_back({open, pos + 3, lookup(text.substr(content, pos - content))});
+            const std::size_t content = open + kOpenBracket.size();
+            on_marker(open, pos + kCloseBracket.size(), text.substr(content, pos - content));
             open = std::string_view::npos;
         }
-        pos += 3;
+        pos += kCloseBracket.size();
     }
     return open == std::string_view::npos;
 }

@@ -2,22 +2,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "assembly/chain_support.hpp"
 #include "assembly/mutant_layout.hpp"
-#include "mutations/selection.hpp"
-#include "reads/marking.hpp"
+#include "method/parameters.hpp"
 #include "reference/slices.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"
 
 namespace genestitch {
-
-// A gene's linked reads as the combination search re-marks them.
-struct WorkingCopy {
-    std::vector<MarkedRead> reads;
-};
 
 struct MutantGrade {
     bool pairs = false;
@@ -33,8 +27,29 @@ std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& l
 std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths,
                                                    std::int64_t read_length);
 
-MutantGrade grade_mutant(const ChainSupport& support, const std::vector<std::int64_t>& lengths,
-                         std::int64_t read_length);
+// The pair, triple and window tests of a mutant order; `support` counts its chains.
+template <typename Support>
+MutantGrade grade_mutant(const Support& support, const std::vector<std::int64_t>& lengths,
+                         std::int64_t read_length) {
+    const int n = static_cast<int>(lengths.size());
+    auto all_supported = [&support](const std::vector<std::pair<int, int>>& chains, int t) {
+        for (const auto& [first, last] : chains)
+            if (!support.supported(first, last, t)) return false;
+        return true;
+    };
+    auto steps = [n](int apart) {
+        std::vector<std::pair<int, int>> chains;
+        for (int i = 1; i + apart <= n; ++i) chains.emplace_back(i, i + apart);
+        return chains;
+    };
+    MutantGrade grade;
+    grade.pairs = all_supported(steps(1), kSupportThreshold);
+    grade.triples = all_supported(steps(2), kTripleThreshold);
+    grade.good_windows = all_supported(good_windows(lengths, read_length), kMutantWindowThreshold);
+    grade.excellent_windows =
+        all_supported(excellent_windows(lengths, read_length), kExcellentWindowThreshold);
+    return grade;
+}
 
 struct GeneContext {
     const GeneSlices& gene;
@@ -45,15 +60,12 @@ struct GeneContext {
     int& record_number;
 };
 
-// Tries every non-empty combination of the selected mutations, grading and recording each.
-void run_combination_search(Session& session, MutationTable selected, WorkingCopy& copy,
-                            const GeneContext& context);
-
-// The two halves of one attempt around its re-marking, for tests that re-mark another way: the
-// attempt's messages, then the grade of the layout on the re-marked reads and its record.
-void announce_attempt(Session& session, const MutantLayout& layout,
+// The messages that open an attempt: what was left out, and the mutations it keeps.
+void announce_attempt(Session& session, const Entries& sorted_mutations,
                       const std::vector<std::string>& removed);
-void grade_and_record(Session& session, const MutantLayout& layout, const WorkingCopy& copy,
-                      const GeneContext& context);
+
+// The coverage messages of an attempt's grade, and its mutant record when every pair holds.
+void report_and_record(Session& session, const MutantGrade& grade, std::size_t mutations,
+                       std::string assembled, const GeneContext& context);
 
 }  // namespace genestitch

@@ -7,48 +7,68 @@
 
 namespace genestitch {
 
-MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
-    MutantLayout layout;
-    std::vector<std::pair<long long, std::size_t>> by_start;  // for the sorted mutation map
-    std::unordered_set<long long> covered;
-    std::vector<std::string> insertions;
-    for (const auto& [key, sequence] : kept) {
-        const KeyNumbers numbers = key_numbers(key);
-        by_start.emplace_back(numbers.start, layout.slice_table.size());
-        layout.slice_table.emplace_back(key, sequence);
-        if (numbers.is_insertion())
-            insertions.push_back(key);
-        else
-            for (long long s = numbers.start;
-                 s <= numbers.end && s <= static_cast<long long>(gene.slices.size()); ++s)
-                covered.insert(s);
+void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPlan& plan) {
+    plan.sorted.clear();
+    plan.slice_table.clear();
+    plan.order.clear();
+    std::vector<bool> covered(slices + 1, false);
+    std::vector<std::uint32_t> insertions;
+    for (std::uint32_t i = 0; i < kept.size(); ++i) {
+        plan.sorted.push_back(i);
+        plan.slice_table.push_back({true, i});
+        if (kept[i].is_insertion()) {
+            insertions.push_back(i);
+            continue;
+        }
+        for (long long s = std::max(kept[i].start, 1LL);
+             s <= kept[i].end && s <= static_cast<long long>(slices); ++s)
+            covered[static_cast<std::size_t>(s)] = true;
     }
-    std::stable_sort(by_start.begin(), by_start.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [start, at] : by_start)
-        layout.sorted_mutations.push_back(layout.slice_table[at]);
-    for (const Slice& slice : gene.slices)
-        if (!covered.count(slice.number))
-            layout.slice_table.emplace_back(slice.key, slice.sequence);
+    std::stable_sort(
+        plan.sorted.begin(), plan.sorted.end(),
+        [&kept](std::uint32_t a, std::uint32_t b) { return kept[a].start < kept[b].start; });
+    for (std::uint32_t s = 0; s < slices; ++s)
+        if (!covered[s + 1]) plan.slice_table.push_back({false, s});
 
-    std::vector<std::pair<long long, std::string>> placed;  // (start number, key)
-    for (const auto& [key, sequence] : layout.slice_table) {
-        const KeyNumbers numbers = key_numbers(key);
-        if (!numbers.is_insertion() && numbers.start >= 1) placed.emplace_back(numbers.start, key);
-    }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const std::string& insertion : insertions) {
-        const long long start = key_numbers(insertion).start;
+    auto start_of = [&kept](const LayoutEntry& e) {
+        return e.is_mutation ? kept[e.index].start : static_cast<long long>(e.index) + 1;
+    };
+    for (const LayoutEntry& entry : plan.slice_table)
+        if (!(entry.is_mutation && kept[entry.index].is_insertion()) && start_of(entry) >= 1)
+            plan.order.push_back(entry);
+    std::stable_sort(
+        plan.order.begin(), plan.order.end(),
+        [&](const LayoutEntry& a, const LayoutEntry& b) { return start_of(a) < start_of(b); });
+    for (const std::uint32_t insertion : insertions) {
+        const long long start = kept[insertion].start;
         std::size_t at = 0;
-        for (std::size_t i = placed.size(); i-- > 0;)
-            if (placed[i].first == start) {
+        for (std::size_t i = plan.order.size(); i-- > 0;)
+            if (start_of(plan.order[i]) == start) {
                 at = i;
                 break;
             }
-        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), {start, insertion});
+        plan.order.insert(plan.order.begin() + static_cast<std::ptrdiff_t>(at), {true, insertion});
     }
-    for (auto& entry : placed) layout.order.push_back(std::move(entry.second));
+}
+
+MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
+    std::vector<KeyNumbers> numbers;
+    std::vector<const std::pair<std::string, std::string>*> entries;
+    for (const auto& entry : kept) {
+        numbers.push_back(key_numbers(entry.first));
+        entries.push_back(&entry);
+    }
+    LayoutPlan plan;
+    plan_layout(numbers, gene.slices.size(), plan);
+    auto entry_of = [&](const LayoutEntry& e) -> std::pair<std::string, std::string> {
+        if (e.is_mutation) return *entries[e.index];
+        const Slice& slice = gene.slices[e.index];
+        return {slice.key, slice.sequence};
+    };
+    MutantLayout layout;
+    for (const std::uint32_t i : plan.sorted) layout.sorted_mutations.push_back(*entries[i]);
+    for (const LayoutEntry& e : plan.slice_table) layout.slice_table.push_back(entry_of(e));
+    for (const LayoutEntry& e : plan.order) layout.order.push_back(entry_of(e).first);
     return layout;
 }
 

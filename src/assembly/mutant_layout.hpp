@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,21 @@ struct MutantLayout {
 };
 
 MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene);
+
+// The same layout by reference: an entry is a kept mutation (its place among the kept ones, in
+// table order) or a reference slice.
+struct LayoutEntry {
+    bool is_mutation;
+    std::uint32_t index;  // the kept place, or the slice number - 1
+};
+struct LayoutPlan {
+    std::vector<std::uint32_t> sorted;     // kept places by start number
+    std::vector<LayoutEntry> slice_table;  // the kept mutations, then the uncovered slices
+    std::vector<LayoutEntry> order;        // every entry once, in gene order
+};
+// `kept` holds the key numbers of the kept mutations in table order. The plan's buffers are
+// reused from one attempt to the next.
+void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPlan& plan);
 
 // Runs `attempt` once per non-empty combination of the table's mutations: removal sets by size,
 // each size in lexicographic order of list positions. Before each attempt every mutation is

@@ -26,6 +26,7 @@ inline constexpr std::string_view kVeryPoor = "覆盖度极差";
 struct Record {
     std::string name;
     std::string text;
+    bool operator==(const Record&) const = default;
 };
 
 // What one assembly is recorded as.

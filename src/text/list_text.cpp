@@ -59,7 +59,16 @@ std::string quoted_item(std::string_view text) {
     const char quote = has_single && !has_double ? '"' : '\'';
     std::string out(1, quote);
     std::size_t pos = 0;
+    out.reserve(text.size() + 2);
     while (pos < text.size()) {
+        // Printable ASCII, nearly all of a list's text, is shown as it is.
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x7F && byte != static_cast<unsigned char>(quote) &&
+            byte != '\\') {
+            out += static_cast<char>(byte);
+            ++pos;
+            continue;
+        }
         const std::size_t start = pos;
         const char32_t c = utf8::next(text, pos);
         if (c == static_cast<char32_t>(quote) || c == U'\\') {

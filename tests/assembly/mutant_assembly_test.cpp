@@ -1,10 +1,9 @@
-#include "assembly/mutant_assembly.hpp"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "support/literal_marking.hpp"
+#include "assembly/combination_search.hpp"
+#include "support/literal_paths.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -72,7 +71,7 @@ struct SearchOutcome {
     std::vector<Record> records;
 };
 
-enum class Path { fast, literal };
+enum class Path { fast, recounted, literal };
 
 SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
                      std::vector<MarkedRead> reads, Path path, std::int64_t read_length) {
@@ -81,16 +80,17 @@ SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
     ResultTable results;
     int record_number = 1;
     const GeneContext context{gene, "r.fq", PassKind::first, read_length, results, record_number};
-    if (path == Path::fast)
-        run_combination_search(h.session(), selected, copy, context);
-    else
+    if (path == Path::literal)
         testing::run_combination_search_literally(h.session(), selected, copy, context);
+    else
+        run_combination_search(h.session(), selected, copy, context,
+                               path == Path::fast ? kChainBudget : 0);
     std::vector<std::string> texts;
     for (const MarkedRead& read : copy.reads) texts.push_back(read.text);
     return {h.console(), texts, results.nucleotides()};
 }
 
-TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
+TEST(CombinationSearch, FastPathsEqualTheLiteralOnRandomWorkingCopies) {
     std::mt19937 rng(99);
     const std::string letters = "ACGT";
     auto random_letters = [&](std::size_t n) {
@@ -98,50 +98,93 @@ TEST(CombinationSearch, FastRemarkingEqualsLiteralOnRandomWorkingCopies) {
         for (std::size_t i = 0; i < n; ++i) s += letters[rng() % 4];
         return s;
     };
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     int compared = 0;
     for (int round = 0; round < 150; ++round) {
         const std::string id = round % 2 ? "ACG" : "TTGCA";
-        const std::string sequence = random_letters(18 * (4 + rng() % 5));
+        const std::string sequence = random_letters(18 * (5 + rng() % 5));
         const ReferenceGenes genes = {{id, sequence}};
         const SliceTable table = cut_slices(genes, 18);
         const GeneSlices& gene = table.genes[0];
         const int n = static_cast<int>(gene.slices.size());
-        // Mutations: replacement texts that reads carry in place of some slices.
+        // Mutations: texts that reads carry in place of slices first..last (none for an
+        // insertion, which comes before slice `first`).
+        struct Variant {
+            int first, last;
+            std::string text;
+        };
         MutationTable selected;
-        std::vector<std::pair<int, std::string>> variants;
-        const int mutations = 1 + static_cast<int>(rng() % 3);
+        std::vector<Variant> variants;
+        const int mutations = 1 + below(6);
         for (int m = 0; m < mutations; ++m) {
-            const int at = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 2));
-            const std::string text =
-                rng() % 3 == 0 ? std::string(3 + 3 * (rng() % 2), 'A') : random_letters(18);
-            selected.set(region_key(id, at, at), text);
-            variants.emplace_back(at, text);
+            Variant v;
+            switch (below(6)) {
+                case 0:  // a changed start
+                    v = {1, 1 + below(2),
+                         "ATG" + random_letters(15 + 3 * static_cast<std::size_t>(below(3)))};
+                    break;
+                case 1:  // a changed end
+                    v = {n - below(2), n, random_letters(18) + "TAA"};
+                    break;
+                case 2:  // an insertion
+                    v.first = 2 + below(n - 1);
+                    v.last = v.first - 1;
+                    v.text = below(2) ? "ACG" : random_letters(6);
+                    break;
+                case 3:  // a text another mutation has too
+                    if (!variants.empty()) {
+                        v = variants[static_cast<std::size_t>(
+                            below(static_cast<int>(variants.size())))];
+                        v.first = v.last = 2 + below(n - 2);
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    v.first = 2 + below(n - 2);
+                    v.last = std::min(n - 1, v.first + below(2));
+                    v.text = below(3) == 0
+                                 ? std::string(3 + 3 * static_cast<std::size_t>(below(2)), 'A')
+                                 : random_letters(18);
+            }
+            selected.set(region_key(id, v.first, v.last), v.text);
+            variants.push_back(v);
         }
-        if (rng() % 4 == 0)
-            selected.set(region_key(id, 3, 2), "ACG");  // an insertion found in the ID
         std::vector<MarkedRead> reads;
-        for (int r = 0; r < 30; ++r) {
+        for (int r = 0; r < 40; ++r) {
             std::string read = random_letters(rng() % 5);
-            const int from = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
-            const int to = std::min(n, from + static_cast<int>(rng() % 8));
-            for (int s = from; s <= to; ++s) {
-                std::string piece = gene.slices[static_cast<std::size_t>(s - 1)].sequence;
-                for (const auto& [at, text] : variants)
-                    if (at == s && rng() % 2) piece = text;
-                read += piece;
+            if (below(12) == 0) read += "《";  // brackets that do not pair up
+            const int from = 1 + below(n);
+            const int to = std::min(n, from + below(9));
+            for (int s = from; s <= to;) {
+                const Variant* taken = nullptr;
+                for (const Variant& v : variants)
+                    if (v.first == s && below(2)) taken = &v;
+                if (taken && taken->last < taken->first) {
+                    read += taken->text;  // then slice s itself
+                    taken = nullptr;
+                }
+                if (taken && taken->last <= to) {
+                    read += taken->text;
+                    s = taken->last + 1;
+                    continue;
+                }
+                read += gene.slices[static_cast<std::size_t>(s - 1)].sequence;
+                ++s;
             }
             reads.push_back(testing::mark_read_plainly(read + random_letters(rng() % 5), gene));
         }
         for (std::int64_t length : {60, 150}) {
-            const SearchOutcome fast = search(gene, selected, reads, Path::fast, length);
             const SearchOutcome literal = search(gene, selected, reads, Path::literal, length);
-            ASSERT_EQ(fast.console, literal.console);
-            ASSERT_EQ(fast.reads, literal.reads);
-            ASSERT_EQ(fast.records.size(), literal.records.size());
-            compared += static_cast<int>(fast.records.size());
+            for (const Path path : {Path::fast, Path::recounted}) {
+                const SearchOutcome fast = search(gene, selected, reads, path, length);
+                ASSERT_EQ(fast.console, literal.console);
+                ASSERT_EQ(fast.reads, literal.reads);
+                ASSERT_EQ(fast.records, literal.records);
+            }
+            compared += static_cast<int>(literal.records.size());
         }
     }
-    EXPECT_GT(compared, 20);  // the random copies do assemble mutants
+    EXPECT_GT(compared, 50);  // the random copies do assemble mutants
 }
 
 TEST(CombinationSearch, MarkersAreNeverRewritten) {

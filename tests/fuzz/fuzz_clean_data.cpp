@@ -3,7 +3,7 @@
 #include "fuzz_support.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/marking.hpp"
-#include "support/literal_marking.hpp"
+#include "support/literal_paths.hpp"
 #include "text/utf8.hpp"
 
 int fuzz_one_clean_data(const std::uint8_t* data, std::size_t size) {

@@ -1,9 +1,9 @@
 // The combination search on arbitrary selected mutations and working copies: the fast
 // re-marking must give the plain re-marking's texts, messages and records.
 // Input: gene sequence 0x01 mutations (key@sequence per line) 0x01 reads (plain, one per line).
-#include "assembly/mutant_assembly.hpp"
+#include "assembly/combination_search.hpp"
 #include "fuzz_support.hpp"
-#include "support/literal_marking.hpp"
+#include "support/literal_paths.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -14,8 +14,10 @@ struct Outcome {
     std::size_t records;
 };
 
+enum class Path { fast, recounted, literal };
+
 Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTable& table,
-               const std::vector<genestitch::MarkedRead>& reads, bool literally) {
+               const std::vector<genestitch::MarkedRead>& reads, Path path) {
     using namespace genestitch;
     genestitch::testing::StepHarness h;
     WorkingCopy copy{reads};
@@ -23,11 +25,12 @@ Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTab
     int number = 1;
     const GeneContext context{gene, "r.fq", PassKind::first, 60, results, number};
     try {
-        if (literally)
+        if (path == Path::literal)
             genestitch::testing::run_combination_search_literally(h.session(), table, copy,
                                                                   context);
         else
-            run_combination_search(h.session(), table, copy, context);
+            run_combination_search(h.session(), table, copy, context,
+                                   path == Path::fast ? kChainBudget : 0);
     } catch (const std::runtime_error&) {
         // Key numbers that do not parse: the run's failure handler takes it.
     }
@@ -62,11 +65,13 @@ int fuzz_one_combination(const std::uint8_t* data, std::size_t size) {
         reads.push_back(genestitch::testing::mark_read_plainly(line, gene));
     }
     if (selected.empty()) return 0;
-    const Outcome literal = search(gene, selected, reads, true);
-    const Outcome fast = search(gene, selected, reads, false);
-    if (fast.console != literal.console || fast.reads != literal.reads ||
-        fast.records != literal.records)
-        fuzzing::differ("combination search");
+    const Outcome literal = search(gene, selected, reads, Path::literal);
+    for (const Path path : {Path::fast, Path::recounted}) {
+        const Outcome fast = search(gene, selected, reads, path);
+        if (fast.console != literal.console || fast.reads != literal.reads ||
+            fast.records != literal.records)
+            fuzzing::differ("combination search");
+    }
     return 0;
 }
 

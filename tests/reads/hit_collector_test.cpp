@@ -5,7 +5,7 @@
 #include <random>
 
 #include "reads/marking.hpp"
-#include "support/literal_marking.hpp"
+#include "support/literal_paths.hpp"
 #include "support/run_harness.hpp"
 #include "text/utf8.hpp"
 

@@ -1,15 +1,19 @@
 #pragma once
-// Marking done the plain way, as the reference for the fast paths: a read is a list of pieces,
-// each either letters or a marker that marking wrote, and a text is looked for in each piece of
-// letters on its own, leftmost first and without overlap.
+// The plain ways, as the reference for the fast paths. Marking: a read is a list of pieces, each
+// either letters or a marker that marking wrote, and a text is looked for in each piece of
+// letters on its own, leftmost first and without overlap. The combination search: every attempt
+// re-marks every read with its whole mutant slice table and grades its order from the texts.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "assembly/mutant_assembly.hpp"
+#include "assembly/chain_support.hpp"
+#include "assembly/combination_search.hpp"
 #include "assembly/mutant_layout.hpp"
 #include "reads/marking.hpp"
 #include "reference/slices.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch::testing {
 
@@ -70,20 +74,46 @@ inline std::string mark_literal(std::string_view read, const GeneSlices& gene) {
     return mark_read_plainly(read, gene).text;
 }
 
-// The combination search re-marking every read with every entry of each attempt's slice table.
+inline void grade_and_record_from_texts(Session& session, const MutantLayout& layout,
+                                        const WorkingCopy& copy, const GeneContext& context) {
+    std::unordered_map<std::string, std::string_view> sequence_of;
+    for (const auto& [key, sequence] : layout.slice_table) sequence_of.emplace(key, sequence);
+    std::unordered_map<std::string_view, int> position;
+    std::vector<std::int64_t> lengths;
+    std::string assembled;
+    for (std::size_t i = 0; i < layout.order.size(); ++i) {
+        position.emplace(layout.order[i], static_cast<int>(i + 1));
+        const std::string_view sequence = sequence_of.at(layout.order[i]);
+        lengths.push_back(static_cast<std::int64_t>(utf8::length(sequence)));
+        assembled.append(sequence);
+    }
+    std::vector<std::string_view> reads;
+    for (const MarkedRead& read : copy.reads) reads.push_back(read.text);
+    const ChainSupport support(
+        reads, static_cast<int>(layout.order.size()),
+        [&position](std::string_view content) {
+            auto it = position.find(content);
+            return it == position.end() ? 0 : it->second;
+        },
+        [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
+    const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
+    report_and_record(session, grade, layout.sorted_mutations.size(),
+                      grade.pairs ? assembled : std::string(), context);
+}
+
 inline void run_combination_search_literally(Session& session, MutationTable selected,
                                              WorkingCopy& copy, const GeneContext& context) {
     for_each_attempt(std::move(selected),
                      [&](const MutationTable& kept, const std::vector<std::string>& removed) {
                          const MutantLayout layout = lay_out(kept, context.gene);
-                         announce_attempt(session, layout, removed);
+                         announce_attempt(session, layout.sorted_mutations, removed);
                          for (MarkedRead& read : copy.reads) {
                              PieceRead pieces = pieces_of(read);
                              for (const auto& [key, sequence] : layout.slice_table)
                                  mark_plainly(pieces, sequence, marker(key));
                              read = marked_of(pieces);
                          }
-                         grade_and_record(session, layout, copy, context);
+                         grade_and_record_from_texts(session, layout, copy, context);
                      });
 }
 

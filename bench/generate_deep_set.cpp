@@ -1,0 +1,132 @@
+// Writes a seeded deep-coverage set into a folder: genes.fa (the given genes) and reads.fq: 150-nt
+// reads drawn at a chosen depth from each gene with 150 random letters on either side, with
+// sequencing errors (substitutions at a given rate per base, and rare one-letter insertions and
+// deletions), shuffled among random background reads.
+//
+//   generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS [SUBSTITUTION_RATE] [INDEL_RATE]
+//
+// The rates default to 0.005 and 0.0001 per base.
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Gene {
+    std::string header;
+    std::string sequence;
+};
+
+std::vector<Gene> read_genes(const std::string& path) {
+    std::vector<Gene> genes;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '>')
+            genes.push_back({line, {}});
+        else if (!genes.empty())
+            genes.back().sequence += line;
+    }
+    return genes;
+}
+
+constexpr std::size_t kReadLength = 150;
+constexpr char kBases[] = "ACGT";
+
+class Sequencer {
+  public:
+    Sequencer(double substitution, double indel) : substitution_(substitution), indel_(indel) {}
+
+    std::string random_letters(std::size_t n) {
+        std::string s(n, 'A');
+        for (char& c : s) c = kBases[rng_() % 4];
+        return s;
+    }
+
+    // One read of `source` from `start`, with errors; near the end it may come out shorter.
+    std::string read(const std::string& source, std::size_t start) {
+        std::string out;
+        out.reserve(kReadLength + 2);
+        for (std::size_t at = start; out.size() < kReadLength && at < source.size(); ++at) {
+            const double roll = uniform_(rng_);
+            if (roll < indel_) continue;                       // deletion
+            if (roll < 2 * indel_) out += kBases[rng_() % 4];  // insertion
+            char c = source[at];
+            if (uniform_(rng_) < substitution_)
+                c = kBases[(std::string_view(kBases).find(c) + 1 + rng_() % 3) % 4];
+            out += c;
+        }
+        return out;
+    }
+
+    std::mt19937_64& rng() { return rng_; }
+
+  private:
+    std::mt19937_64 rng_{20261216};
+    std::uniform_real_distribution<double> uniform_{0.0, 1.0};
+    double substitution_, indel_;
+};
+
+void write_record(std::ofstream& out, long number, const std::string& read) {
+    out << "@deep" << number << " 1:N:0:1\n"
+        << read << "\n+\n"
+        << std::string(read.size(), 'F') << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::cerr << "usage: generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS "
+                     "[SUBSTITUTION_RATE] [INDEL_RATE]\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::vector<Gene> genes = read_genes(argv[2]);
+    if (genes.empty()) {
+        std::cerr << "no gene in " << argv[2] << '\n';
+        return 1;
+    }
+    const double depth = std::stod(argv[3]);
+    const long background = std::stol(argv[4]);
+    Sequencer sequencer(argc > 5 ? std::stod(argv[5]) : 0.005,
+                        argc > 6 ? std::stod(argv[6]) : 0.0001);
+
+    std::ofstream fasta(folder + "/genes.fa");
+    std::vector<std::string> sources;
+    std::vector<long> remaining;
+    long gene_reads = 0;
+    for (const Gene& g : genes) {
+        fasta << g.header << '\n' << g.sequence << '\n';
+        sources.push_back(sequencer.random_letters(kReadLength) + g.sequence +
+                          sequencer.random_letters(kReadLength));
+        remaining.push_back(static_cast<long>(static_cast<double>(g.sequence.size()) * depth /
+                                              static_cast<double>(kReadLength)));
+        gene_reads += remaining.back();
+    }
+    std::ofstream fastq(folder + "/reads.fq");
+    const long total = gene_reads + background;
+    long background_left = background;
+    auto& rng = sequencer.rng();
+    for (long n = 0; n < total; ++n) {
+        const long left = total - n;
+        if (static_cast<long>(rng() % static_cast<unsigned long>(left)) < background_left) {
+            --background_left;
+            write_record(fastq, n, sequencer.random_letters(kReadLength));
+            continue;
+        }
+        // A gene with reads still to draw, in proportion to how many it has left.
+        long pick = static_cast<long>(rng() % static_cast<unsigned long>(left - background_left));
+        std::size_t g = 0;
+        while (pick >= remaining[g]) pick -= remaining[g++];
+        --remaining[g];
+        const std::string& source = sources[g];
+        const std::size_t start = rng() % (source.size() - kReadLength + 1);
+        write_record(fastq, n, sequencer.read(source, start));
+    }
+    std::cout << "wrote " << total << " reads (" << gene_reads << " from " << genes.size()
+              << " genes at " << depth << "-fold) to " << folder << '\n';
+    return 0;
+}
