@@ -2,16 +2,21 @@
 # Installs what is missing, builds and runs every test through ctest.
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
+#   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib/
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 build=build
 flags=(-DCMAKE_BUILD_TYPE=Release)
-if [ "${1:-}" = "--sanitize" ]; then
-    build=build-sanitize
-    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_SANITIZE=ON)
-fi
+case "${1:-}" in
+    --sanitize)
+        build=build-sanitize
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_SANITIZE=ON) ;;
+    --zlib)
+        build=build-zlib
+        flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF) ;;
+esac
 flags+=(-DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -4,7 +4,7 @@
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
 set -euo pipefail
 packages=(g++ cmake make libutf8proc-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-format)
+    clang-format libisal-dev zlib1g-dev tabix)
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_chain_support.cpp"
 #include "fuzz/fuzz_clean_data.cpp"
 #include "fuzz/fuzz_combination.cpp"
+#include "fuzz/fuzz_gzip.cpp"
 #include "fuzz/fuzz_reference_reader.cpp"
 
 namespace {
@@ -35,6 +36,7 @@ TEST(FuzzRegressions, EveryTargetOnItsSavedInputs) {
     run_inputs("fuzz_candidates", fuzz_one_candidates);
     run_inputs("fuzz_chain_support", fuzz_one_chain_support);
     run_inputs("fuzz_combination", fuzz_one_combination);
+    run_inputs("fuzz_gzip", fuzz_one_gzip);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ std::size_t choose_reference(const Session& session, const std::vector<std::stri
 }  // namespace
 
 bool is_candidate_name(std::string_view name) {
-    const bool ending = name.ends_with("txt") || name.ends_with("fq") || name.ends_with("fa");
+    // Sequencers deliver clean data compressed; only these compressed endings are reads.
+    const bool ending = name.ends_with("txt") || name.ends_with("fq") || name.ends_with("fa") ||
+                        name.ends_with("fq.gz") || name.ends_with("fastq.gz");
     return ending && !is_own_output(name);
 }
 

@@ -1,14 +1,21 @@
 #pragma once
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace genestitch {
+
+// Compressed data that cannot be decompressed: broken, cut short, or followed by other bytes.
+struct DamagedInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Where an input's bytes come from: a file as it lies on disk, or one decompressed on the way.
 class ByteSource {
   public:
     virtual ~ByteSource() = default;
-    // Reads up to `size` bytes into `into`; 0 at the end. Throws on a read error.
+    // Reads up to `size` bytes into `into`; 0 at the end. Throws on a read error, and
+    // DamagedInput where decompressed data breaks off.
     virtual std::size_t read(char* into, std::size_t size) = 0;
     // The name the user knows the input by, for messages.
     virtual const std::string& name() const = 0;

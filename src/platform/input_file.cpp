@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/system_error.hpp"
 
 namespace genestitch {
@@ -19,7 +22,8 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std:
     return InputFile(fd, std::move(name));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), peeked_(std::move(other.peeked_)) {
     other.fd_ = -1;
 }
 
@@ -27,7 +31,25 @@ InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+std::string_view InputFile::peek(std::size_t size) {
+    while (peeked_.size() < size) {
+        char bytes[64];
+        const std::size_t n = read_from_file(bytes, std::min(sizeof bytes, size - peeked_.size()));
+        if (n == 0) break;
+        peeked_.append(bytes, n);
+    }
+    return std::string_view(peeked_).substr(0, size);
+}
+
 std::size_t InputFile::read(char* into, std::size_t size) {
+    if (peeked_.empty()) return read_from_file(into, size);
+    const std::size_t n = std::min(size, peeked_.size());
+    std::memcpy(into, peeked_.data(), n);
+    peeked_.erase(0, n);
+    return n;
+}
+
+std::size_t InputFile::read_from_file(char* into, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, into, size);
         if (n >= 0) return static_cast<std::size_t>(n);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/byte_source.hpp"
 
@@ -16,12 +17,16 @@ class InputFile : public ByteSource {
     InputFile& operator=(InputFile&&) = delete;
     ~InputFile() override;
     std::size_t read(char* into, std::size_t size) override;
+    // The first bytes, fewer at the end of the file; `read` still starts with them.
+    std::string_view peek(std::size_t size);
     const std::string& name() const override { return name_; }
 
   private:
     InputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    std::size_t read_from_file(char* into, std::size_t size);
     int fd_;
     std::string name_;
+    std::string peeked_;
 };
 
 }  // namespace genestitch

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "platform/gzip_source.hpp"
 #include "platform/system_error.hpp"
 
 namespace genestitch {
@@ -41,7 +42,10 @@ std::unique_ptr<ByteSource> Workspace::open_input(std::string_view name) const {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     auto file = InputFile::open(path_of(name), std::string(name));
     if (!file) return nullptr;
-    return std::make_unique<InputFile>(std::move(*file));
+    auto input = std::make_unique<InputFile>(std::move(*file));
+    const std::string_view head = input->peek(2);
+    if (starts_gzip(head.data(), head.size())) return decompressed(std::move(input));
+    return input;
 }
 
 OutputFile Workspace::create(std::string_view name) const {

@@ -22,6 +22,7 @@ class Workspace {
     std::uint64_t size_of(std::string_view name) const;  // throws when it cannot be read
     std::filesystem::path path_of(std::string_view name) const;
     // Opens `name` for reading, known by that name; null when it cannot be opened or is a folder.
+    // Content that begins like gzip is read decompressed, whatever the name.
     std::unique_ptr<ByteSource> open_input(std::string_view name) const;
     OutputFile create(std::string_view name) const;
     bool exists(std::string_view name) const;

@@ -25,7 +25,9 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
     CleanDataFile file;
     file.name = input->name();
     LineReader lines(std::move(input));
-    if (!collector.collect(lines, file.hits)) session.stop_not_utf8(file.name);
+    const LineReader::Result ended = collector.collect(lines, file.hits);
+    if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
+    if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);
     if (!extract_only) {
         session.report(session.last_stamp() + " 请耐心等候…………", " 请耐心等候…………");
     }

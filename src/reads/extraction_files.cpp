@@ -71,7 +71,7 @@ void ExtractionFiles::write_merged(Session& session) const {
         for (;;) {
             const auto result = lines.next(line);
             if (result == LineReader::Result::end) break;
-            if (result == LineReader::Result::bad_encoding)
+            if (result == LineReader::Result::bad_encoding || result == LineReader::Result::damaged)
                 throw std::runtime_error("提取文件内容不是utf-8编码：" + source);
             if (line.find('>') != std::string_view::npos) {
                 out.write(utf8::strip(line));

@@ -59,13 +59,12 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     }
 }
 
-bool HitCollector::collect(LineReader& lines, HitReads& hits) {
+LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits) {
     bool header_pending = false;
     std::string_view raw;
     for (;;) {
         const auto result = lines.next(raw);
-        if (result == LineReader::Result::end) return true;
-        if (result == LineReader::Result::bad_encoding) return false;
+        if (result != LineReader::Result::line) return result;
         const std::string_view line = utf8::strip(raw);
         if (line.empty()) continue;
         if (line.find('@') != std::string_view::npos) {

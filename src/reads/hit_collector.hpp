@@ -18,8 +18,9 @@ class HitCollector {
     HitCollector(const SliceTable& table, bool keep_marked_text = true);
 
     // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
-    // Returns false when the text stops being UTF-8 (the reads before that point are kept).
-    bool collect(LineReader& lines, HitReads& hits);
+    // Returns how the lines ended: end, or where they stopped being readable (the reads before
+    // that point are kept).
+    LineReader::Result collect(LineReader& lines, HitReads& hits);
 
     // Tests and marks one read; exposed for tests and benchmarks.
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);

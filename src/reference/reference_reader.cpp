@@ -112,6 +112,7 @@ ReferenceGenes read_reference(Session& session, std::unique_ptr<ByteSource> inpu
         const auto result = lines.next(raw);
         if (result == LineReader::Result::end) break;
         if (result == LineReader::Result::bad_encoding) session.stop_not_utf8(name);
+        if (result == LineReader::Result::damaged) session.stop_damaged_input(name);
         const std::string_view line = utf8::strip(raw);
         if (line.empty()) continue;
         const std::size_t first = line.find('>');

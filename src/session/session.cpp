@@ -27,4 +27,11 @@ void Session::stop_not_utf8(std::string_view name) {
          " 请注意" + file + "文件内容不是utf-8编码!请转换为utf-8编码，否则文件无法读取！");
 }
 
+void Session::stop_damaged_input(std::string_view name) {
+    const std::string file(name);
+    stop(
+        "\n请注意\"" + file + "\"文件解压失败，压缩数据损坏或不完整!\n请重新下载或重新压缩该文件！",
+        " 请注意" + file + "文件解压失败，压缩数据损坏或不完整!请重新下载或重新压缩该文件！");
+}
+
 }  // namespace genestitch

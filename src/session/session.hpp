@@ -44,6 +44,8 @@ class Session {
     [[noreturn]] void stop(std::string_view console_text, std::string_view log_message);
     // The stop of every reader whose input is not UTF-8.
     [[noreturn]] void stop_not_utf8(std::string_view name_in_effect);
+    // The stop of every reader whose compressed input cannot be decompressed.
+    [[noreturn]] void stop_damaged_input(std::string_view name_in_effect);
 };
 
 }  // namespace genestitch

@@ -27,7 +27,12 @@ bool LineReader::fill() {
     if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2 ||
         end_ == buffer_.size())
         buffer_.resize(buffer_.size() * 2);
-    const std::size_t n = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+    std::size_t n = 0;
+    try {
+        n = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+    } catch (const DamagedInput&) {
+        damaged_ = true;  // the lines before it are still delivered
+    }
     if (n == 0) eof_ = true;
     end_ += n;
     return n > 0;
@@ -84,6 +89,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
             fill();
             continue;
         }
+        if (!stop && damaged_) return Result::damaged;
         if (!stop && begin_ == end_) return Result::end;
         const char* start = buffer_.data() + begin_;
         const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;

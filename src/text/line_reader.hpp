@@ -10,7 +10,9 @@ namespace genestitch {
 // Splits an input into lines at LF, CR LF and lone CR, checking that each line is valid UTF-8.
 class LineReader {
   public:
-    enum class Result { line, end, bad_encoding };
+    // bad_encoding: the text stops being UTF-8; damaged: compressed input breaks off. Either
+    // comes after every line before it.
+    enum class Result { line, end, bad_encoding, damaged };
 
     explicit LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size = 1 << 22);
     // On Result::line, `line` holds the line without its end and stays valid until the next call.
@@ -34,6 +36,7 @@ class LineReader {
     std::size_t validated_ = 0;     // bytes before this are known to be valid UTF-8
     std::size_t suspect_end_ = 0;   // a bad byte lies before this: check line by line
     bool eof_ = false;
+    bool damaged_ = false;     // the source broke off where eof_ was set
     bool pending_cr_ = false;  // a CR ended the last line; skip a following LF
     bool terminated_ = false;
 };

@@ -11,12 +11,13 @@ namespace {
 using namespace genestitch::testing;
 
 TEST(CandidateName, EndingTestAndOwnOutputs) {
-    for (const char* yes : {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa"})
+    for (const char* yes : {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa", "s_1.fq.gz",
+                            "s_R1_001.fastq.gz", "xfq.gz"})
         EXPECT_TRUE(is_candidate_name(yes)) << yes;
     for (const char* no :
-         {"A.TXT", "reads.fastq", "genes.fasta", "00_日志.txt", "00_拼接结果（较可靠）.txt",
-          "00_拼接结果（所有）.txt", "00_g1_r.fq_（clean_reads_提取）.txt",
-          "00_clean_reads_合并（20250314090503）.txt"})
+         {"A.TXT", "reads.fastq", "genes.fasta", "x.fa.gz", "x.FQ.GZ", "x.gz", "x.txt.gz",
+          "00_日志.txt", "00_拼接结果（较可靠）.txt", "00_拼接结果（所有）.txt",
+          "00_g1_r.fq_（clean_reads_提取）.txt", "00_clean_reads_合并（20250314090503）.txt"})
         EXPECT_FALSE(is_candidate_name(no)) << no;
     // Only the tool's own name patterns are skipped.
     EXPECT_TRUE(is_candidate_name("00_notes.txt"));

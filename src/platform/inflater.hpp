@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace genestitch {
+
+// Decompresses one gzip member at a time, fed in pieces; ISA-L's inflate where the build has it,
+// zlib's otherwise. Every member's trailer (CRC and length) is checked.
+class Inflater {
+  public:
+    Inflater();
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    struct Step {
+        std::size_t consumed = 0;
+        std::size_t produced = 0;
+        bool member_ended = false;  // its trailer was read and checked
+    };
+    // Inflates from `in` into `out` until either runs out or the member ends; throws
+    // DamagedInput on data that is not a valid gzip member.
+    Step inflate(const std::uint8_t* in, std::size_t in_size, std::uint8_t* out,
+                 std::size_t out_size);
+    // Starts over for the member that follows the one that ended.
+    void next_member();
+    // Which engine the build uses, for the benchmarks.
+    static const char* engine();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace genestitch

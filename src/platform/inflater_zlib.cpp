@@ -1,0 +1,42 @@
+#include <zlib.h>
+
+#include "platform/byte_source.hpp"
+#include "platform/inflater.hpp"
+
+namespace genestitch {
+
+struct Inflater::State {
+    z_stream stream{};
+};
+
+Inflater::Inflater() : state_(std::make_unique<State>()) {
+    if (inflateInit2(&state_->stream, 16 + MAX_WBITS) != Z_OK)
+        throw std::runtime_error("无法初始化解压缩");
+}
+
+Inflater::~Inflater() {
+    inflateEnd(&state_->stream);
+}
+
+Inflater::Step Inflater::inflate(const std::uint8_t* in, std::size_t in_size, std::uint8_t* out,
+                                 std::size_t out_size) {
+    z_stream& z = state_->stream;
+    z.next_in = const_cast<std::uint8_t*>(in);
+    z.avail_in = static_cast<uInt>(in_size);
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(out_size);
+    const int result = ::inflate(&z, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+        throw DamagedInput(z.msg ? z.msg : "inflate");
+    return {in_size - z.avail_in, out_size - z.avail_out, result == Z_STREAM_END};
+}
+
+void Inflater::next_member() {
+    inflateReset(&state_->stream);
+}
+
+const char* Inflater::engine() {
+    return "zlib";
+}
+
+}  // namespace genestitch
