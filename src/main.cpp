@@ -1,11 +1,8 @@
-#include <filesystem>
-#include <iostream>
+#include <string>
+#include <vector>
 
-#include "app/driver.hpp"
+#include "app/command_line.hpp"
 
-int main() {
-    genestitch::StreamConsole console(std::cin, std::cout);
-    genestitch::Workspace folder(std::filesystem::current_path());
-    genestitch::SystemClock clock;
-    return genestitch::run_genestitch(console, folder, clock);
+int main(int argc, char** argv) {
+    return genestitch::run_command_line(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,0 +1,86 @@
+// The real executable's arguments: nothing but a run without them, or in a named folder, ever
+// touches a folder.
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "support/run_harness.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+// Runs the executable with `arguments` inside `folder`, Enter piped in.
+Ran run_executable(const TempFolder& folder, const std::string& arguments) {
+    const std::string command = "cd '" + folder.path().string() + "' && printf '\\n\\n\\n' | '" +
+                                GENESTITCH_BINARY + "' " + arguments + " > ../out." +
+                                folder.path().filename().string() + " 2> ../err." +
+                                folder.path().filename().string();
+    const int status = std::system(command.c_str());
+    const auto parent = folder.path().parent_path();
+    const std::string name = folder.path().filename().string();
+    auto slurp = [&](const std::string& file) {
+        std::ifstream in(parent / file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::filesystem::remove(parent / file);
+        return s.str();
+    };
+    return {WEXITSTATUS(status), slurp("out." + name), slurp("err." + name)};
+}
+
+TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"--help", 0, "Usage: genestitch [FOLDER]", ""},
+        {"-h", 0, "用法：genestitch [文件夹]", ""},
+        {"--version", 0, "genestitch 3.6 (build ", ""},
+        {"--frobnicate", 2, "", "unknown argument \"--frobnicate\""},
+        {"a b", 2, "", "unknown argument \"b\""},
+        {"no_such_folder", 2, "", "cannot enter the folder \"no_such_folder\""},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("genes.fa", ">g\nATGAAATAG\n");
+        const Ran ran = run_executable(folder, c.arguments);
+        EXPECT_EQ(ran.status, c.status) << c.arguments;
+        EXPECT_TRUE(contains(ran.out, c.out)) << c.arguments << ": " << ran.out;
+        EXPECT_TRUE(contains(ran.err, c.err)) << c.arguments << ": " << ran.err;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"genes.fa"}) << c.arguments;
+    }
+}
+
+TEST(CommandLine, FolderArgumentRunsThereAsIfStartedThere) {
+    TempFolder outside;
+    std::filesystem::create_directory(outside.path() / "data");
+    std::ofstream(outside.path() / "data" / "genes.fa") << ">g\nATGAAATAGATGAAATAGATGAAATAG\n";
+    std::ofstream(outside.path() / "data" / "r.fq") << "@r1\nATGAAATAGATGAAATAGATGAAATAG\n";
+    const Ran ran = run_executable(outside, "data");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_TRUE(contains(ran.out, "参考基因文件为:genes.fa\nclean data文件为:r.fq\n"));
+    EXPECT_EQ(outside.names(), std::vector<std::string>{"data"});
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "data" / "00_日志.txt"));
+}
+
+TEST(CommandLine, Parsing) {
+    EXPECT_EQ(parse_command_line({}).kind, Command::Kind::run);
+    EXPECT_EQ(parse_command_line({"x"}).folder, "x");
+    EXPECT_EQ(parse_command_line({"--help", "x"}).kind, Command::Kind::bad_argument);
+    EXPECT_EQ(parse_command_line({"-"}).kind, Command::Kind::bad_argument);
+}
+
+}  // namespace
+}  // namespace genestitch
