@@ -87,7 +87,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     StreamConsole console(std::cin, std::cout);
     Workspace folder(std::filesystem::current_path());
     SystemClock clock;
-    return run_genestitch(console, folder, clock);
+    return run_genestitch(console, folder, clock, std::cerr, stderr_is_terminal());
 }
 
 }  // namespace genestitch

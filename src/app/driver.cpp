@@ -211,7 +211,13 @@ void handle_failure(RunSession& session, const char* what) {
 }  // namespace
 
 int run_genestitch(Console& console, Workspace& files, Clock& clock) {
-    RunSession session(console, files, clock);
+    std::ostream nowhere(nullptr);
+    return run_genestitch(console, files, clock, nowhere, false);
+}
+
+int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
+                   bool progress_shown) {
+    RunSession session(console, files, clock, progress_to, progress_shown);
     try {
         Run run(session);
         run.start();

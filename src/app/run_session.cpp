@@ -5,6 +5,7 @@
 namespace genestitch {
 
 void RunSession::print(std::string_view text) {
+    progress_.clear();
     console_.write(text);
     console_.write("\n");
 }
@@ -12,6 +13,7 @@ void RunSession::print(std::string_view text) {
 void RunSession::show_prompt(std::string_view text) {
     // Everything written so far must be on disk while the user decides, Ctrl+C included.
     log_.flush();
+    progress_.clear();
     console_.write(text);
     console_.flush();
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <ostream>
+
+#include "app/progress_line.hpp"
 #include "app/run_log.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
@@ -11,8 +14,14 @@ namespace genestitch {
 // log the driver opens and closes.
 class RunSession : public Session {
   public:
-    RunSession(Console& console, Workspace& files, Clock& clock)
-        : console_(console), files_(files), clock_(clock), log_(clock) {}
+    // `progress_to` is where progress is shown, when it goes to a terminal.
+    RunSession(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
+               bool progress_shown)
+        : console_(console),
+          files_(files),
+          clock_(clock),
+          log_(clock),
+          progress_(clock, progress_to, progress_shown) {}
 
     void print(std::string_view text) override;
     std::string prompt(std::string_view text) override;
@@ -30,6 +39,11 @@ class RunSession : public Session {
     const Workspace& files() const override { return files_; }
     std::tm now() override { return clock_.now(); }
 
+    void progress(const Progress& progress) override {
+        progress_.update(progress, [this] { console_.flush(); });
+    }
+    void progress_done() override { progress_.done(); }
+
     RunLog& run_log() { return log_; }
     Console& console() { return console_; }
 
@@ -40,6 +54,7 @@ class RunSession : public Session {
     Workspace& files_;
     Clock& clock_;
     RunLog log_;
+    ProgressLine progress_;
 };
 
 }  // namespace genestitch

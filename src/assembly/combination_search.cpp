@@ -76,10 +76,16 @@ class CombinationSearch {
             return it == id_of_.end() ? 0u : it->second;
         });
         counted_ = counts_.build(reads_, chain_budget_);
-        for_each_attempt(std::move(table), [this](const MutationTable& kept,
-                                                  const std::vector<std::string>& removed) {
+        const std::size_t n = table.size();
+        const std::uint64_t attempts = n < 64 ? (std::uint64_t{1} << n) - 1 : 0;
+        std::uint64_t done = 0;
+        for_each_attempt(std::move(table), [&](const MutationTable& kept,
+                                               const std::vector<std::string>& removed) {
             attempt(kept, removed);
+            if (++done % 256 == 0)
+                session_.progress({context_.gene.gene_id, done, attempts, 0, true});
         });
+        session_.progress_done();
     }
 
   private:

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,10 @@ class ByteSource {
     virtual std::size_t read(char* into, std::size_t size) = 0;
     // The name the user knows the input by, for messages.
     virtual const std::string& name() const = 0;
+    // How far reading has come in the file on disk (compressed bytes for compressed input), and
+    // the file's size; 0 where unknown. For showing progress.
+    virtual std::uint64_t bytes_read() const { return 0; }
+    virtual std::uint64_t size() const { return 0; }
 };
 
 }  // namespace genestitch

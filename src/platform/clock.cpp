@@ -1,5 +1,7 @@
 #include "platform/clock.hpp"
 
+#include <chrono>
+
 namespace genestitch {
 
 std::tm SystemClock::now() {
@@ -7,6 +9,11 @@ std::tm SystemClock::now() {
     std::tm local{};
     localtime_r(&t, &local);
     return local;
+}
+
+double SystemClock::seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 namespace {

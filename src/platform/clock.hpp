@@ -8,11 +8,14 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual std::tm now() = 0;  // local time
+    // Seconds since some fixed moment, never going back, for measuring how long work takes.
+    virtual double seconds() = 0;
 };
 
 class SystemClock : public Clock {
   public:
     std::tm now() override;
+    double seconds() override;
 };
 
 // "2025-03-14 09:05:03"

@@ -1,5 +1,6 @@
 #include "platform/gzip_source.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr std::size_t kBuffers = 4;  // in flight between the two threads
 class GzipSource : public ByteSource {
   public:
     explicit GzipSource(std::unique_ptr<ByteSource> compressed)
-        : compressed_(std::move(compressed)) {
+        : compressed_(std::move(compressed)), size_(compressed_->size()) {
         for (std::size_t i = 0; i < kBuffers; ++i) free_.emplace_back(kOutputBuffer);
         worker_ = std::thread([this] { inflate_all(); });
     }
@@ -56,6 +57,8 @@ class GzipSource : public ByteSource {
     }
 
     const std::string& name() const override { return compressed_->name(); }
+    std::uint64_t bytes_read() const override { return compressed_read_.load(); }
+    std::uint64_t size() const override { return size_; }
 
   private:
     struct Buffer {
@@ -112,6 +115,7 @@ class GzipSource : public ByteSource {
                         reinterpret_cast<char*>(in.data()) + in_size, in.size() - in_size);
                     if (n == 0) input_ended = true;
                     in_size += n;
+                    compressed_read_.store(compressed_->bytes_read());
                 }
             };
             for (;;) {
@@ -150,6 +154,8 @@ class GzipSource : public ByteSource {
     }
 
     std::unique_ptr<ByteSource> compressed_;
+    const std::uint64_t size_;
+    std::atomic<std::uint64_t> compressed_read_{0};  // written by the worker
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -19,11 +19,15 @@ std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std:
         ::close(fd);
         return std::nullopt;
     }
-    return InputFile(fd, std::move(name));
+    return InputFile(fd, std::move(name), static_cast<std::uint64_t>(info.st_size));
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), peeked_(std::move(other.peeked_)) {
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      peeked_(std::move(other.peeked_)),
+      size_(other.size_),
+      bytes_read_(other.bytes_read_) {
     other.fd_ = -1;
 }
 
@@ -52,7 +56,10 @@ std::size_t InputFile::read(char* into, std::size_t size) {
 std::size_t InputFile::read_from_file(char* into, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, into, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
+        if (n >= 0) {
+            bytes_read_ += static_cast<std::uint64_t>(n);
+            return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR) throw system_error("无法读取文件", name_);
     }
 }

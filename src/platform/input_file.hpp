@@ -20,13 +20,18 @@ class InputFile : public ByteSource {
     // The first bytes, fewer at the end of the file; `read` still starts with them.
     std::string_view peek(std::size_t size);
     const std::string& name() const override { return name_; }
+    std::uint64_t bytes_read() const override { return bytes_read_; }
+    std::uint64_t size() const override { return size_; }
 
   private:
-    InputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    InputFile(int fd, std::string name, std::uint64_t size)
+        : fd_(fd), name_(std::move(name)), size_(size) {}
     std::size_t read_from_file(char* into, std::size_t size);
     int fd_;
     std::string name_;
     std::string peeked_;
+    std::uint64_t size_;
+    std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace genestitch

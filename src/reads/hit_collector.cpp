@@ -59,12 +59,16 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     }
 }
 
-LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits) {
+LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to) {
     bool header_pending = false;
     std::string_view raw;
-    for (;;) {
+    std::uint64_t reads = 0;
+    for (std::uint64_t line_number = 1;; ++line_number) {
         const auto result = lines.next(raw);
         if (result != LineReader::Result::line) return result;
+        if (progress_to && line_number % (1 << 18) == 0)
+            progress_to->progress(
+                {lines.name(), lines.source().bytes_read(), lines.source().size(), reads, false});
         const std::string_view line = utf8::strip(raw);
         if (line.empty()) continue;
         if (line.find('@') != std::string_view::npos) {
@@ -72,6 +76,7 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits) {
             header_pending = true;
         } else if (header_pending) {
             header_pending = false;
+            ++reads;
             take_read(header_, line, hits);
         }
     }

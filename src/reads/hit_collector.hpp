@@ -7,6 +7,7 @@
 #include "reads/marking.hpp"
 #include "reads/slice_index.hpp"
 #include "reference/slices.hpp"
+#include "session/session.hpp"
 #include "text/line_reader.hpp"
 
 namespace genestitch {
@@ -20,7 +21,8 @@ class HitCollector {
     // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
     // Returns how the lines ended: end, or where they stopped being readable (the reads before
     // that point are kept).
-    LineReader::Result collect(LineReader& lines, HitReads& hits);
+    // How far it has come goes to `progress_to`, when given.
+    LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr);
 
     // Tests and marks one read; exposed for tests and benchmarks.
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -35,6 +36,19 @@ class Session {
 
     virtual const Workspace& files() const = 0;
     virtual std::tm now() = 0;  // local time
+
+    // How far a long piece of work has come, for a person watching; shown or not as the session
+    // decides, and never part of the console text or the log.
+    struct Progress {
+        std::string_view task;    // a file name or a gene ID
+        std::uint64_t done = 0;   // bytes of the file, or attempts
+        std::uint64_t total = 0;  // the same, 0 when unknown
+        std::uint64_t reads = 0;  // reads so far, when reading a file
+        bool attempts = false;    // done and total count attempts, not bytes
+    };
+    virtual void progress(const Progress&) {}
+    // The work is over: its line goes.
+    virtual void progress_done() {}
 
     // One event in both of its forms: printed, then logged.
     void report(std::string_view console_text, std::string_view log_message);

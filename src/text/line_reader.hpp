@@ -20,6 +20,7 @@ class LineReader {
     // Whether the last line delivered ended with a line end (the last line of a file need not).
     bool last_line_terminated() const { return terminated_; }
     const std::string& name() const { return source_->name(); }
+    const ByteSource& source() const { return *source_; }
 
   private:
     bool fill();

@@ -51,6 +51,8 @@ class FixedClock : public Clock {
         t.tm_sec = 3;
         return t;
     }
+    double seconds() override { return elapsed; }
+    double elapsed = 0;  // set by the tests that watch time pass
 };
 inline constexpr const char* kStamp = "2025-03-14 09:05:03";
 
