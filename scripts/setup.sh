@@ -5,14 +5,20 @@
 set -euo pipefail
 packages=(g++ cmake make libutf8proc-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-format libisal-dev zlib1g-dev tabix)
+# The workflow test's Snakemake, without the many packages it only recommends.
+lean=(snakemake)
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ "${#missing[@]}" -eq 0 ] && exit 0
+missing() {
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    done
+}
+mapfile -t missing_packages < <(missing "${packages[@]}")
+mapfile -t missing_lean < <(missing "${lean[@]}")
+[ "${#missing_packages[@]}" -eq 0 ] && [ "${#missing_lean[@]}" -eq 0 ] && exit 0
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+[ "${#missing_packages[@]}" -eq 0 ] || "${sudo_cmd[@]}" apt-get install -y "${missing_packages[@]}"
+[ "${#missing_lean[@]}" -eq 0 ] || "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing_lean[@]}"
