@@ -1,6 +1,7 @@
 #include "reads/hit_collector.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "reference/notation.hpp"
 #include "text/utf8.hpp"
@@ -29,11 +30,27 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 }  // namespace
 
 HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
-    : table_(table), index_(table), keep_marked_text_(keep_marked_text) {}
+    : table_(table), filter_(table), index_(table), keep_marked_text_(keep_marked_text) {}
 
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
+    const std::uint64_t sampled = filter_.sampled_hits(sequence);
+    if (sampled == 0) return;
     occurrences_.clear();
-    index_.find_all(sequence, occurrences_);
+    if (sampled == ~std::uint64_t{0}) {
+        index_.find_all(sequence, occurrences_);
+    } else {
+        // Only starts just before a sampled stretch that the filter knows can begin a slice.
+        const std::size_t step = filter_.step();
+        const std::size_t last_start = sequence.size() - index_.width();
+        for (std::uint64_t rest = sampled; rest != 0;) {
+            const auto from = static_cast<std::size_t>(std::countr_zero(rest));
+            const auto to = from + static_cast<std::size_t>(std::countr_one(rest >> from));
+            rest &= to < 64 ? ~std::uint64_t{0} << to : 0;
+            const std::size_t first = from * step >= step - 1 ? from * step - (step - 1) : 0;
+            const std::size_t last = std::min((to - 1) * step, last_start);
+            if (first <= last) index_.find_starting(sequence, first, last, occurrences_);
+        }
+    }
     if (occurrences_.empty()) return;
     group_by_gene_stably(occurrences_);
     hits.begin_read(header, sequence);

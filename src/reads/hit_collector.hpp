@@ -5,6 +5,7 @@
 
 #include "reads/hit_reads.hpp"
 #include "reads/marking.hpp"
+#include "reads/sampled_filter.hpp"
 #include "reads/slice_index.hpp"
 #include "reference/slices.hpp"
 #include "session/session.hpp"
@@ -29,6 +30,7 @@ class HitCollector {
 
   private:
     const SliceTable& table_;
+    SampledFilter filter_;
     SliceIndex index_;
     bool keep_marked_text_;
     std::vector<Occurrence> occurrences_;

@@ -63,10 +63,15 @@ const SliceIndex::Bucket* SliceIndex::find_bucket(std::uint64_t hash) const {
 
 void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
     if (refs_.empty() || read.size() < width_) return;
+    find_starting(read, 0, read.size() - width_, out);
+}
+
+void SliceIndex::find_starting(std::string_view read, std::size_t first, std::size_t last_start,
+                               std::vector<Occurrence>& out) const {
+    if (refs_.empty()) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(read.data());
-    const std::size_t last_start = read.size() - width_;
-    std::uint64_t h = hash_of(read.data());
-    for (std::size_t pos = 0;; ++pos) {
+    std::uint64_t h = hash_of(read.data() + first);
+    for (std::size_t pos = first;; ++pos) {
         const std::uint64_t bit = h >> bitmap_shift_;
         if (bitmap_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) {
             if (const Bucket* bucket = find_bucket(h)) {

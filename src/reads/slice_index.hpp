@@ -22,6 +22,10 @@ class SliceIndex {
 
     // Appends the occurrences of all slices in `read` to `out`, ordered by position.
     void find_all(std::string_view read, std::vector<Occurrence>& out) const;
+    // The same for occurrences that start from `first` to `last` (both within the read).
+    void find_starting(std::string_view read, std::size_t first, std::size_t last,
+                       std::vector<Occurrence>& out) const;
+    std::size_t width() const { return width_; }
 
   private:
     struct Ref {

@@ -11,6 +11,11 @@ bool is_valid(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        // Clean data is ASCII: 32 bytes a test, then 8, then one code point at a time.
+        if (i + 32 <= n && thirty_two_ascii_bytes(bytes.data() + i)) {
+            i += 32;
+            continue;
+        }
         if (i + 8 <= n && eight_ascii_bytes(bytes.data() + i)) {
             i += 8;
             continue;
@@ -74,6 +79,9 @@ bool is_white_space(char32_t c) {
 }
 
 std::string_view strip(std::string_view text) {
+    // Nearly every line begins and ends with a printable ASCII character, which is no white space.
+    auto printable = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t pos = begin;

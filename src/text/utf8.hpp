@@ -33,6 +33,12 @@ inline bool eight_ascii_bytes(const char* p) {
     return !(word & 0x8080808080808080ULL);
 }
 
+inline bool thirty_two_ascii_bytes(const char* p) {
+    std::uint64_t words[4];
+    std::memcpy(words, p, 32);
+    return !((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL);
+}
+
 inline bool is_continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
