@@ -89,7 +89,7 @@ TEST(ProgressLine, RunSessionClearsItBeforeItsOwnText) {
 // (a pseudo-terminal made by script), and never where standard error is a file.
 TEST(ProgressLine, RealRunOnATerminalAndInAPipe) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "reading a gigabyte under the sanitizers takes too long";
+    GTEST_SKIP() << "reading gigabytes under the sanitizers takes too long";
 #endif
     if (std::system("command -v script >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "script (Debian package bsdutils) is not installed";
@@ -100,7 +100,7 @@ TEST(ProgressLine, RealRunOnATerminalAndInAPipe) {
         reads += "@x\n" + std::string(150, 'T') + "\n+\n" + std::string(150, 'F') + "\n";
     const std::string member = gzip_member(reads, 9);
     std::string file;
-    for (int i = 0; i < 1500; ++i) file += member;  // 1.5 GB of reads that hit nothing
+    for (int i = 0; i < 4000; ++i) file += member;  // 4 GB of reads that hit nothing
     folder.write("r.fq.gz", file);
     const std::string here = "cd '" + folder.path().string() + "' && ";
     const std::string on_terminal = here + "printf 'T\\n\\n' | script -qfec '" + GENESTITCH_BINARY +
