@@ -8,17 +8,9 @@
 #
 #   bench/run_deep_bench.sh [GENES.fa]   (default ../shared/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
-genes="${1:-$root/../shared/data/real_cds.fa}"
-if [ ! -f "$genes" ]; then
-    echo "gene file not found: $genes (give a FASTA of coding sequences as the first argument)" >&2
-    exit 1
-fi
-echo "genes: $genes"
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_deep_set >/dev/null
+source "$(dirname "$0")/common.sh"
+bench_genes "${1:-$default_genes}"
+bench_build genestitch generate_deep_set
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

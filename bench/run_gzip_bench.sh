@@ -7,20 +7,12 @@
 #   bench/run_gzip_bench.sh [READS] [GENES.fa] [ROUNDS]
 #                           (default 2000000 reads of which 3% from ../shared/data/real_cds.fa, 3)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
+source "$(dirname "$0")/common.sh"
 reads="${1:-2000000}"
-genes="${2:-$root/../shared/data/real_cds.fa}"
+bench_genes "${2:-$default_genes}"
 rounds="${3:-3}"
-if [ ! -f "$genes" ]; then
-    echo "gene file not found: $genes (give a FASTA of coding sequences as the second argument)" >&2
-    exit 1
-fi
-echo "genes: $genes"
-"$root/scripts/setup.sh"
-command -v igzip >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y isal; }
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set >/dev/null
+bench_build genestitch generate_bench_set
+bench_install_igzip
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

@@ -7,19 +7,11 @@
 #
 #   bench/run_panel_bench.sh [GENES.fa] [ROUNDS]   (default ../shared/data/real_cds.fa, 5)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
-genes="${1:-$root/../shared/data/real_cds.fa}"
+source "$(dirname "$0")/common.sh"
+bench_genes "${1:-$default_genes}"
 rounds="${2:-5}"
-if [ ! -f "$genes" ]; then
-    echo "gene file not found: $genes (give a FASTA of coding sequences as the first argument)" >&2
-    exit 1
-fi
-echo "genes: $genes"
-"$root/scripts/setup.sh"
-command -v igzip >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y isal; }
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set >/dev/null
+bench_build genestitch generate_bench_set
+bench_install_igzip
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

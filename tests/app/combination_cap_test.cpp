@@ -50,14 +50,6 @@ CapRun run_with_supports(const std::vector<int>& supports) {
     return out;
 }
 
-std::size_t attempts_in(const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = 0;
-         (at = text.find(" 参考以下突变位置进行序列拼接：", at)) != std::string::npos; ++at)
-        ++n;
-    return n;
-}
-
 std::string display(const Mutation& m) {
     const std::string key = "g<" + std::to_string(m.slice) + "-" + std::to_string(m.slice);
     return "'" + key + "@" + m.text + "为" + std::to_string(m.reads) + "条'";

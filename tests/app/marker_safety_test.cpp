@@ -29,14 +29,6 @@ Outcome run_gene(const std::string& id, const std::string& sequence, const std::
     return out;
 }
 
-std::size_t attempts_in(const std::string& console) {
-    std::size_t n = 0;
-    for (std::size_t at = 0;
-         (at = console.find("参考以下突变位置进行序列拼接", at)) != std::string::npos; ++at)
-        ++n;
-    return n;
-}
-
 TEST(MarkerSafety, GeneIdHoldingItsSecondSliceIsAssembledInBothPasses) {
     SampleData data(7);
     const std::string gene = data.gene(10);

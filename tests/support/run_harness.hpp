@@ -132,6 +132,18 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+// The combination search's attempts, by the line each one opens with.
+inline std::size_t attempts_in(const std::string& console_or_log) {
+    return occurrences(console_or_log, "参考以下突变位置进行序列拼接：");
+}
+
 // The session of one step driven on its own: scripted answers, console text and log lines kept
 // in memory at the fixed time, files in a temporary folder.
 class StepHarness : public Session {
