@@ -21,9 +21,13 @@ bool is_extraction_output_name(std::string_view name) {
 }
 
 std::string safe_name_part(std::string_view text) {
+    // Separators and control characters would leave the folder or break the name; the rest are
+    // the characters Windows refuses, replaced everywhere so that a folder names alike anywhere.
+    constexpr std::string_view kUnsafe = "/\\:*?\"<>|";
     std::string out(text);
     for (char& c : out)
-        if (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
+        if (static_cast<unsigned char>(c) < 0x20 || kUnsafe.find(c) != std::string_view::npos)
+            c = '_';
     return out;
 }
 

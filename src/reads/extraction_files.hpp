@@ -13,8 +13,9 @@ namespace genestitch {
 // Whether a name is an extraction file's or a merged reads file's (never an input).
 bool is_extraction_output_name(std::string_view name);
 
-// Replaces path separators and control characters so that a name taken from the input can only
-// name a file in the working folder.
+// Replaces path separators, control characters and the characters Windows does not allow in
+// names (: * ? " < > |) so that a name taken from the input can only name a file in the working
+// folder, the same on every system.
 std::string safe_name_part(std::string_view text);
 
 // Every extraction file of the run, in creation order.

@@ -68,6 +68,27 @@ TEST(ExtractionFiles, UnsafeAndCollidingNamesStayInTheFolder) {
                           "\n>..\\x<@r2r.fq_3\n" + kG2.substr(0, 60) + "\n");
 }
 
+TEST(ExtractionFiles, NamesSafeOnEverySystem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b\\c", "a_b_c"},
+        {"NM_1:2", "NM_1_2"},
+        {"x*y?z", "x_y_z"},
+        {"q\"r", "q_r"},
+        {"<>|", "___"},
+        {"tab\there", "tab_here"},
+        {"基因 名-1.2", "基因 名-1.2"},
+    };
+    for (const auto& [text, safe] : cases) EXPECT_EQ(safe_name_part(text), safe) << text;
+    // A whole run: the file's header lines keep the raw texts.
+    TempFolder folder;
+    const std::string read = kG1.substr(0, 60);
+    folder.write("ref.fa", ">NM_1:2*3?\"4|5\n" + kG1 + "\n");
+    folder.write("r:1.fq", fastq("@r1", read) + std::string(1000, '\n'));
+    run_tool(folder, {"T"});
+    EXPECT_EQ(folder.read("00_NM_1_2_3__4_5_r_1.fq_（clean_reads_提取）.txt"),
+              ">NM_1:2*3?\"4|5<@r1r:1.fq\n" + read + "\n");
+}
+
 TEST(CleanDataReader, FileThatStopsBeingUtf8HalfWay) {
     TempFolder folder;
     folder.write("ref.fa", ">G1\n" + kG1 + "\n");
