@@ -3,12 +3,14 @@
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
 #   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib/
+#   ./test.sh --thread    the tests of the decompressing thread under ThreadSanitizer, in build-tsan/
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 build=build
 flags=(-DCMAKE_BUILD_TYPE=Release)
+only=()
 case "${1:-}" in
     --sanitize)
         build=build-sanitize
@@ -16,8 +18,13 @@ case "${1:-}" in
     --zlib)
         build=build-zlib
         flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF) ;;
+    --thread)
+        build=build-tsan
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_BENCH=OFF
+            -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
+        only=(-R 'GzipSource|CompressedInput') ;;
 esac
 flags+=(-DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${only[@]}"
