@@ -45,7 +45,6 @@ class RunSession : public Session {
     void progress_done() override { progress_.done(); }
 
     RunLog& run_log() { return log_; }
-    Console& console() { return console_; }
 
   private:
     void show_prompt(std::string_view text);

@@ -25,8 +25,6 @@ class Inflater {
                  std::size_t out_size);
     // Starts over for the member that follows the one that ended.
     void next_member();
-    // Which engine the build uses, for the benchmarks.
-    static const char* engine();
 
   private:
     struct State;

@@ -59,8 +59,4 @@ void Inflater::next_member() {
     state_->produced = 0;
 }
 
-const char* Inflater::engine() {
-    return "ISA-L";
-}
-
 }  // namespace genestitch

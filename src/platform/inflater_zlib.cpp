@@ -35,8 +35,4 @@ void Inflater::next_member() {
     inflateReset(&state_->stream);
 }
 
-const char* Inflater::engine() {
-    return "zlib";
-}
-
 }  // namespace genestitch

@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "platform/inflater.hpp"
 #include "support/gzip_data.hpp"
 
 namespace genestitch {
@@ -115,7 +114,6 @@ TEST(GzipSource, TheReaderMayStopEarly) {
     char buffer[100];
     ASSERT_EQ(source->read(buffer, sizeof buffer), sizeof buffer);
     source.reset();  // the inflating thread is waiting for a free buffer: it must end
-    SUCCEED() << Inflater::engine();
 }
 
 }  // namespace
