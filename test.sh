@@ -4,9 +4,11 @@
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
 #   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib/
 #   ./test.sh --thread    the tests of the decompressing thread under ThreadSanitizer, in build-tsan/
+#   ./test.sh --windows   the Windows build's tests under Wine, in build-windows/ (after ./test.sh)
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")"
+[ "${1:-}" = "--windows" ] && exec scripts/test-windows.sh
 ./scripts/setup.sh
 build=build
 flags=(-DCMAKE_BUILD_TYPE=Release)

@@ -1,8 +1,6 @@
-#include <string>
-#include <vector>
-
 #include "app/command_line.hpp"
+#include "platform/process.hpp"
 
 int main(int argc, char** argv) {
-    return genestitch::run_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    return genestitch::run_command_line(genestitch::program_arguments(argc, argv));
 }

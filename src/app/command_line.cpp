@@ -63,16 +63,17 @@ std::string bad_argument_text(const Command& command) {
 
 int run_command_line(const std::vector<std::string>& arguments) {
     const Command command = parse_command_line(arguments);
+    const std::unique_ptr<Console> console = open_system_console();
     switch (command.kind) {
         case Command::Kind::help:
-            std::cout << usage_text();
+            console->write(usage_text());
             return 0;
         case Command::Kind::version:
-            std::cout << version_text();
+            console->write(version_text());
             return 0;
         case Command::Kind::bad_argument:
             std::cerr << bad_argument_text(command);
-            wait_before_window_closes();
+            wait_before_window_closes(*console);
             return 2;
         case Command::Kind::run:
             break;
@@ -81,13 +82,12 @@ int run_command_line(const std::vector<std::string>& arguments) {
     if (!command.folder.empty() && !enter_folder(command.folder)) {
         std::cerr << "genestitch：无法进入文件夹 \"" << command.folder << "\"\n"
                   << "genestitch: cannot enter the folder \"" << command.folder << "\"\n";
-        wait_before_window_closes();
+        wait_before_window_closes(*console);
         return 2;
     }
-    StreamConsole console(std::cin, std::cout);
     Workspace folder(std::filesystem::current_path());
     SystemClock clock;
-    return run_genestitch(console, folder, clock, std::cerr, stderr_is_terminal());
+    return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal());
 }
 
 }  // namespace genestitch

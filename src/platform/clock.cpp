@@ -7,7 +7,11 @@ namespace genestitch {
 std::tm SystemClock::now() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     return local;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@ namespace genestitch {
 class Console {
   public:
     virtual ~Console() = default;
+    // Each LF of `text` reaches the terminal as the system's line end.
     virtual void write(std::string_view text) = 0;
     virtual void flush() = 0;
     // The typed line without its line end; nothing once input has ended.
@@ -27,5 +29,16 @@ class StreamConsole : public Console {
     std::istream& in_;
     std::ostream& out_;
 };
+
+// One answer from a stream of bytes: up to LF, without it and without a CR just before it.
+std::optional<std::string> read_answer(std::istream& in);
+
+// The process's own console, UTF-8 both ways, for as long as it lives. On Windows it switches the
+// console's code pages to UTF-8 and puts them back when it goes and when Ctrl+C ends the process.
+std::unique_ptr<Console> open_system_console();
+
+// Where a console window closes with the process (Windows), waits for Enter first, so that a
+// message can be read; elsewhere does nothing.
+void wait_before_window_closes(Console& console);
 
 }  // namespace genestitch

@@ -1,25 +1,18 @@
 #include "platform/input_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/file_system.hpp"
 #include "platform/system_error.hpp"
 
 namespace genestitch {
 
 std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std::string name) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return InputFile(fd, std::move(name), static_cast<std::uint64_t>(info.st_size));
+    std::uint64_t size = 0;
+    const auto file = open_for_reading(path, size);
+    if (!file) return std::nullopt;
+    return InputFile(*file, std::move(name), size);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -32,7 +25,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_file(fd_);
 }
 
 std::string_view InputFile::peek(std::size_t size) {
@@ -54,14 +47,10 @@ std::size_t InputFile::read(char* into, std::size_t size) {
 }
 
 std::size_t InputFile::read_from_file(char* into, std::size_t size) {
-    for (;;) {
-        const ssize_t n = ::read(fd_, into, size);
-        if (n >= 0) {
-            bytes_read_ += static_cast<std::uint64_t>(n);
-            return static_cast<std::size_t>(n);
-        }
-        if (errno != EINTR) throw system_error("无法读取文件", name_);
-    }
+    const long long n = read_some(fd_, into, size);
+    if (n < 0) throw system_error("无法读取文件", name_);
+    bytes_read_ += static_cast<std::uint64_t>(n);
+    return static_cast<std::size_t>(n);
 }
 
 }  // namespace genestitch

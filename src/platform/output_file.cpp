@@ -1,18 +1,16 @@
 #include "platform/output_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
+#include "platform/file_system.hpp"
 #include "platform/system_error.hpp"
 
 namespace genestitch {
 
 OutputFile OutputFile::create(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw system_error("无法写入文件", path.filename().string());
-    return OutputFile(fd, path.filename().string());
+    const FileHandle fd = open_for_writing(path);
+    if (fd < 0) throw system_error("无法写入文件", utf8_of(path.filename()));
+    return OutputFile(fd, utf8_of(path.filename()));
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -27,7 +25,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
                 flush_buffer();
             } catch (...) {
             }
-            ::close(fd_);
+            close_file(fd_);
         }
         fd_ = other.fd_;
         name_ = std::move(other.name_);
@@ -44,19 +42,25 @@ OutputFile::~OutputFile() {
     } catch (...) {
         // A destructor cannot report it; close() is where write failures surface.
     }
-    ::close(fd_);
+    close_file(fd_);
 }
 
 void OutputFile::write_through(std::string_view text) {
     if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
     while (!text.empty()) {
-        const ssize_t n = ::write(fd_, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw system_error("无法写入文件", name_);
-        }
+        const long long n = write_some(fd_, text.data(), text.size());
+        if (n < 0) throw system_error("无法写入文件", name_);
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+void OutputFile::append_with_line_ends(std::string_view text) {
+    for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
+        append(text.substr(0, line_end));
+        append(kTextLineEnd);
+        text.remove_prefix(line_end + 1);
+    }
+    append(text);
 }
 
 void OutputFile::flush_buffer() {
@@ -70,7 +74,7 @@ void OutputFile::close() {
     flush_buffer();
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw system_error("无法关闭文件", name_);
+    if (!close_file(fd)) throw system_error("无法关闭文件", name_);
 }
 
 }  // namespace genestitch

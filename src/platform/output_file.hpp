@@ -3,9 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.hpp"
+
 namespace genestitch {
 
-// A text file written through a large buffer; every failure throws.
+// A text file written through a large buffer; every failure throws. Each LF of the text is
+// written as the system's line end.
 class OutputFile {
   public:
     static OutputFile create(const std::filesystem::path& path);  // empties an existing file
@@ -13,11 +16,10 @@ class OutputFile {
     OutputFile& operator=(OutputFile&& other) noexcept;
     ~OutputFile();
     void write(std::string_view text) {
-        if (buffer_.size() + text.size() > kBufferSize) flush_buffer();
-        if (text.size() >= kBufferSize)
-            write_through(text);
+        if constexpr (kTextLineEnd == "\n")
+            append(text);
         else
-            buffer_.append(text);
+            append_with_line_ends(text);
     }
     void line(std::string_view text) {
         write(text);
@@ -29,12 +31,20 @@ class OutputFile {
 
   private:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-    OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    OutputFile(FileHandle fd, std::string name) : fd_(fd), name_(std::move(name)) {
         buffer_.reserve(kBufferSize);
     }
+    void append(std::string_view text) {
+        if (buffer_.size() + text.size() > kBufferSize) flush_buffer();
+        if (text.size() >= kBufferSize)
+            write_through(text);
+        else
+            buffer_.append(text);
+    }
+    void append_with_line_ends(std::string_view text);
     void flush_buffer();
     void write_through(std::string_view text);
-    int fd_;
+    FileHandle fd_;
     std::string name_;
     std::string buffer_;
 };

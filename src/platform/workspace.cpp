@@ -1,40 +1,30 @@
 #include "platform/workspace.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
+#include "platform/file_system.hpp"
 #include "platform/gzip_source.hpp"
 #include "platform/system_error.hpp"
 
 namespace genestitch {
 
 std::vector<std::string> Workspace::list_names() const {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(dir_.c_str());
-    if (!dir) throw system_error("无法列出文件夹", dir_.string());
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
+    auto names = list_folder(dir_);
+    if (!names) throw system_error("无法列出文件夹", utf8_of(dir_));
+    return std::move(*names);
 }
 
 std::uint64_t Workspace::size_of(std::string_view name) const {
-    struct stat info {};
-    if (::stat(path_of(name).c_str(), &info) != 0)
-        throw system_error("无法读取文件大小", std::string(name));
-    return static_cast<std::uint64_t>(info.st_size);
+    const auto size = size_of_entry(path_of(name));
+    if (!size) throw system_error("无法读取文件大小", std::string(name));
+    return *size;
 }
 
 // The system would read a name only up to a NUL, so such a name must never reach it.
 std::filesystem::path Workspace::path_of(std::string_view name) const {
     if (name.find('\0') != std::string_view::npos)
         throw std::invalid_argument("文件名含有空字符，无法使用");
-    const std::filesystem::path path{std::string(name)};
+    const std::filesystem::path path = path_from_utf8(name);
     return path.is_absolute() ? path : dir_ / path;
 }
 
@@ -53,16 +43,15 @@ OutputFile Workspace::create(std::string_view name) const {
 }
 
 bool Workspace::exists(std::string_view name) const {
-    struct stat info {};
-    return ::stat(path_of(name).c_str(), &info) == 0;
+    return size_of_entry(path_of(name)).has_value();
 }
 
 void Workspace::remove(std::string_view name) const {
-    if (::unlink(path_of(name).c_str()) != 0) throw system_error("无法删除文件", std::string(name));
+    if (!remove_file(path_of(name))) throw system_error("无法删除文件", std::string(name));
 }
 
 void Workspace::rename(std::string_view from, std::string_view to) const {
-    if (::rename(path_of(from).c_str(), path_of(to).c_str()) != 0)
+    if (!rename_file(path_of(from), path_of(to)))
         throw system_error("无法重命名文件", std::string(from));
 }
 

@@ -1,38 +1,12 @@
 #pragma once
-#include <sys/mman.h>
-
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_block.hpp"
+
 namespace genestitch {
-
-namespace detail {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// Large blocks are 2 MiB-aligned so that the kernel may back them with huge pages: hit reads fill
-// hundreds of megabytes, and small pages would cost a page fault every 4 KiB. Not zeroed.
-inline std::unique_ptr<char, FreeDeleter> allocate_block(std::size_t size) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    void* block = nullptr;
-    if (size >= kHugePage) {
-        block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
-        if (block) ::madvise(block, size, MADV_HUGEPAGE);
-    } else {
-        block = std::malloc(size);
-    }
-    if (!block) throw std::bad_alloc();
-    return std::unique_ptr<char, FreeDeleter>(static_cast<char*>(block));
-}
-
-}  // namespace detail
 
 // Append-only text storage in blocks that double up to 16 MiB; the views it hands out stay valid
 // as long as the arena.
@@ -54,13 +28,13 @@ class Arena {
     void grow(std::size_t at_least) {
         const std::size_t size = at_least > next_block_ ? at_least : next_block_;
         if (next_block_ < (std::size_t{1} << 24)) next_block_ *= 2;
-        blocks_.push_back(detail::allocate_block(size));
+        blocks_.push_back(allocate_block(size));
         cursor_ = blocks_.back().get();
         free_ = size;
     }
 
     std::size_t next_block_;
-    std::vector<std::unique_ptr<char, detail::FreeDeleter>> blocks_;
+    std::vector<MemoryBlock> blocks_;
     char* cursor_ = nullptr;
     std::size_t free_ = 0;
 };
@@ -73,7 +47,7 @@ class BlockArray {
     void push_back(const T& value) {
         if (size_ == capacity_) {
             const std::size_t count = kFirst << blocks_.size();
-            blocks_.push_back(detail::allocate_block(count * sizeof(T)));
+            blocks_.push_back(allocate_block(count * sizeof(T)));
             capacity_ += count;
         }
         (*this)[size_++] = value;
@@ -90,7 +64,7 @@ class BlockArray {
         const std::size_t start = ((std::size_t{1} << block) - 1) << kShift;
         return reinterpret_cast<T*>(blocks_[block].get()) + (i - start);
     }
-    std::vector<std::unique_ptr<char, detail::FreeDeleter>> blocks_;
+    std::vector<MemoryBlock> blocks_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -98,7 +98,7 @@ TEST(BadInput, EmptyFilesAndFolders) {
     }
     {
         TempFolder folder;  // a result file that cannot be created at start-up
-        std::filesystem::create_directory(folder.path() / std::string(kReliableResultsName));
+        std::filesystem::create_directory(folder.path() / path_from_utf8(kReliableResultsName));
         folder.write("ref.fa", ">G\n" + kGene + "\n");
         const RunResult run = run_tool(folder, {});
         EXPECT_TRUE(contains(run.console, "发生了一个错误: 无法写入文件"));

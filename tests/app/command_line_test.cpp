@@ -3,7 +3,11 @@
 #include "app/command_line.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#define WEXITSTATUS(status) (status)
+#else
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 
@@ -39,6 +43,7 @@ Ran run_executable(const TempFolder& folder, const std::string& arguments) {
 }
 
 TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
+    SKIP_WITHOUT_POSIX_SHELL();
     const struct {
         const char* arguments;
         int status;
@@ -64,6 +69,7 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
 }
 
 TEST(CommandLine, FolderArgumentRunsThereAsIfStartedThere) {
+    SKIP_WITHOUT_POSIX_SHELL();
     TempFolder outside;
     std::filesystem::create_directory(outside.path() / "data");
     std::ofstream(outside.path() / "data" / "genes.fa") << ">g\nATGAAATAGATGAAATAGATGAAATAG\n";

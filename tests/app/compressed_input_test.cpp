@@ -94,6 +94,7 @@ TEST(CompressedInput, ContentDecidesNotTheName) {
 }
 
 TEST(CompressedInput, BgzfFileFromBgzip) {
+    SKIP_WITHOUT_POSIX_SHELL();
     if (std::system("command -v bgzip >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "bgzip (Debian package tabix) is not installed";
     const Data data = sample_data();
@@ -128,7 +129,7 @@ TEST(CompressedInput, DamagedDataStopsWhereItIsMet) {
 
 TEST(CompressedInput, TypedNameAndCompressedReference) {
     const Data data = sample_data();
-    {
+    if (!kFoldersAreSmallest) {
         TempFolder folder;
         folder.write("g.fa", data.reference);
         std::filesystem::create_directory(folder.path() / "b_folder.fq");

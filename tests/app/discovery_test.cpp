@@ -121,6 +121,7 @@ TEST(Discovery, TypedNameHoldingNulCannotBeOpened) {
 }
 
 TEST(Discovery, NamesTypedWithWindowsLineEndsThroughThePipe) {
+    SKIP_WITHOUT_POSIX_SHELL();
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "a_folder.fa");
     folder.write("genes.txt", ">g\nATGAAATAGATGAAATAGATGAAATAG\n" + std::string(9000, '\n'));

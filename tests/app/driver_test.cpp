@@ -139,7 +139,7 @@ TEST(Driver, EverythingIsOnDiskAtTheEndOfPassPrompt) {
 TEST(Driver, UnwritableResultFileGoesToTheFailureHandler) {
     TempFolder folder;
     write_inputs(folder);
-    std::filesystem::create_directory(folder.path() / std::string(kAllResultsName));
+    std::filesystem::create_directory(folder.path() / path_from_utf8(kAllResultsName));
     const RunResult run = run_tool(folder, {"", ""});
     EXPECT_TRUE(contains(run.console, "\n发生了一个错误: 无法写入文件"));
     EXPECT_TRUE(folder.read("00_日志.txt").ends_with(" 所有运行错误！\n"));

@@ -20,6 +20,7 @@ std::string file_text(const std::filesystem::path& path) {
 }
 
 TEST(BundledExample, OutputsMatchTheCommittedCorpus) {
+    SKIP_WITHOUT_POSIX_SHELL();
     TempFolder folder;
     const std::filesystem::path examples =
         std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / ".." / "examples";

@@ -88,6 +88,7 @@ TEST(ProgressLine, RunSessionClearsItBeforeItsOwnText) {
 // A long read of a compressed file through the real executable: the line shows on a terminal
 // (a pseudo-terminal made by script), and never where standard error is a file.
 TEST(ProgressLine, RealRunOnATerminalAndInAPipe) {
+    SKIP_WITHOUT_POSIX_SHELL();
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "reading gigabytes under the sanitizers takes too long";
 #endif

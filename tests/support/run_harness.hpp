@@ -1,11 +1,12 @@
 #pragma once
 // Whole runs of the tool in a temporary folder, with scripted answers and a fixed clock.
-#include <stdlib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,11 +14,47 @@
 #include "app/driver.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
+#include "platform/file_system.hpp"
 #include "platform/workspace.hpp"
 #include "session/session.hpp"
 #include "session/stops.hpp"
 
+// Tests that drive the real program through a POSIX shell. The Windows build's program is run end
+// to end under Wine by scripts/check-windows-run.sh instead.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_SHELL() GTEST_SKIP() << "drives the program through a POSIX shell"
+#else
+#define SKIP_WITHOUT_POSIX_SHELL() (void)0
+#endif
+
 namespace genestitch::testing {
+
+// Windows gives a folder the size 0, so a folder named like an input is always the smallest
+// candidate there; ext4 gives it 4096.
+#ifdef _WIN32
+inline constexpr bool kFoldersAreSmallest = true;
+#else
+inline constexpr bool kFoldersAreSmallest = false;
+#endif
+
+// A written text file with LF line ends. Where the system's line end is CR LF, every line end
+// must be one and no CR may stand alone.
+inline std::string text_with_lf(std::string text) {
+    if constexpr (kTextLineEnd == "\n") return text;
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ADD_FAILURE() << "a line ends in LF alone at byte " << i;
+        if (text[i] != '\r') {
+            lf += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '\n') {
+            lf += '\n';
+            ++i;
+        } else {
+            ADD_FAILURE() << "a CR without LF at byte " << i;
+        }
+    }
+    return lf;
+}
 
 class ScriptedConsole : public Console {
   public:
@@ -70,27 +107,37 @@ class SortedWorkspace : public Workspace {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "genestitch-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        std::random_device seed;
+        for (;;) {
+            path_ =
+                std::filesystem::temp_directory_path() / ("genestitch-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     TempFolder(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream(path_ / name, std::ios::binary) << content;
+        std::ofstream(path_ / path_from_utf8(name), std::ios::binary) << content;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
+    // A file the program wrote, its line ends read as LF.
+    std::string read(const std::string& name) const { return text_with_lf(read_bytes(name)); }
+    std::string read_bytes(const std::string& name) const {
+        std::ifstream in(path_ / path_from_utf8(name), std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+    bool exists(const std::string& name) const {
+        return std::filesystem::exists(path_ / path_from_utf8(name));
+    }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
+            out.push_back(utf8_of(e.path().filename()));
         std::sort(out.begin(), out.end());
         return out;
     }

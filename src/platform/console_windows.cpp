@@ -1,0 +1,168 @@
+#include <atomic>
+
+#include "platform/windows_console.hpp"
+#include "platform/windows_text.hpp"
+
+namespace genestitch {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+// What the console had before the program started, for the control handler, which runs on a
+// thread of its own.
+std::atomic<UINT> original_input_page{0};
+std::atomic<UINT> original_output_page{0};
+
+void restore_code_pages() {
+    if (const UINT page = original_output_page.load()) SetConsoleOutputCP(page);
+    if (const UINT page = original_input_page.load()) SetConsoleCP(page);
+}
+
+// The longest start of `text` that does not end inside a UTF-8 character.
+std::size_t whole_characters(std::string_view text) {
+    for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
+        if ((c & 0xC0) == 0x80) continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
+}  // namespace
+
+bool is_console(HANDLE handle) {
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+ConsoleCodePages::ConsoleCodePages() {
+    original_input_page = GetConsoleCP();
+    original_output_page = GetConsoleOutputCP();
+    SetConsoleCtrlHandler(&ConsoleCodePages::on_control_event, TRUE);
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+}
+
+ConsoleCodePages::~ConsoleCodePages() {
+    restore_code_pages();
+    SetConsoleCtrlHandler(&ConsoleCodePages::on_control_event, FALSE);
+}
+
+BOOL WINAPI ConsoleCodePages::on_control_event(DWORD) {
+    restore_code_pages();
+    return FALSE;
+}
+
+WindowsConsole::WindowsConsole(HANDLE in, HANDLE out)
+    : in_(in), out_(out), in_is_console_(is_console(in)), out_is_console_(is_console(out)) {
+    pending_.reserve(kBlockSize + 1024);
+}
+
+WindowsConsole::~WindowsConsole() {
+    flush();
+}
+
+void WindowsConsole::write(std::string_view text) {
+    for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
+        pending_.append(text.substr(0, line_end));
+        pending_.append("\r\n");
+        text.remove_prefix(line_end + 1);
+    }
+    pending_.append(text);
+    if (pending_.size() < kBlockSize) return;
+    const std::size_t cut = whole_characters(pending_);
+    write_out(std::string_view(pending_).substr(0, cut));
+    pending_.erase(0, cut);
+}
+
+void WindowsConsole::flush() {
+    write_out(pending_);
+    pending_.clear();
+}
+
+// A console shows the text the same whatever its code page when it is given UTF-16.
+void WindowsConsole::write_out(std::string_view text) {
+    if (text.empty()) return;
+    if (out_is_console_) {
+        const std::wstring wide = wide_of_utf8(text);
+        DWORD written;
+        WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(out_, text.data(), static_cast<DWORD>(std::min(text.size(), kBlockSize)),
+                       &written, nullptr) ||
+            written == 0)
+            return;  // a closed pipe: the user is gone, nothing to report to
+        text.remove_prefix(written);
+    }
+}
+
+std::optional<std::string> WindowsConsole::read_line() {
+    return in_is_console_ ? read_typed_line() : read_piped_line();
+}
+
+// Typed at the console: UTF-16, so that Chinese and full-width answers arrive whole. Ctrl+Z at
+// the start of a line ends input, as everywhere on Windows.
+std::optional<std::string> WindowsConsole::read_typed_line() {
+    std::wstring line;
+    wchar_t units[512];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(in_, units, 512, &got, nullptr) || got == 0) {
+            if (line.empty()) return std::nullopt;
+            break;
+        }
+        line.append(units, got);
+        if (line.ends_with(L'\n')) break;
+    }
+    if (line.starts_with(L'\x1A')) return std::nullopt;
+    if (line.ends_with(L'\n')) line.pop_back();
+    if (line.ends_with(L'\r')) line.pop_back();
+    return utf8_of_wide(line);
+}
+
+// Piped: the bytes as they come, one answer up to LF, a CR just before it dropped.
+std::optional<std::string> WindowsConsole::read_piped_line() {
+    for (;;) {
+        const std::size_t line_end = piped_.find('\n');
+        if (line_end != std::string::npos) {
+            std::string line = piped_.substr(0, line_end);
+            piped_.erase(0, line_end + 1);
+            if (line.ends_with('\r')) line.pop_back();
+            return line;
+        }
+        if (piped_ended_) break;
+        char bytes[4096];
+        DWORD got = 0;
+        if (!ReadFile(in_, bytes, sizeof bytes, &got, nullptr) || got == 0)
+            piped_ended_ = true;
+        else
+            piped_.append(bytes, got);
+    }
+    if (piped_.empty()) return std::nullopt;
+    std::string line = std::move(piped_);
+    piped_.clear();
+    return line;
+}
+
+std::unique_ptr<Console> open_system_console() {
+    // The code pages live as long as the console that needs them.
+    struct SystemConsole : ConsoleCodePages, WindowsConsole {
+        SystemConsole()
+            : WindowsConsole(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)) {}
+    };
+    return std::make_unique<SystemConsole>();
+}
+
+void wait_before_window_closes(Console& console) {
+    if (!is_console(GetStdHandle(STD_INPUT_HANDLE))) return;
+    console.write("按回车键关闭窗口（press Enter to close）");
+    console.flush();
+    (void)console.read_line();
+}
+
+}  // namespace genestitch

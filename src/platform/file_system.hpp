@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The calls on files that differ between the systems, each implemented once per system
+// (file_system_posix.cpp, file_system_windows.cpp). Failures set errno for system_error().
+
+namespace genestitch {
+
+// Names inside the program are UTF-8 on every system; these convert at the boundary.
+std::filesystem::path path_from_utf8(std::string_view name);
+std::string utf8_of(const std::filesystem::path& path);
+
+// An open file, as the system knows it; -1 is none.
+using FileHandle = int;
+
+// Opens for reading; nullopt when it cannot be opened or is a folder. `size` is its length.
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, std::uint64_t& size);
+// Creates or empties a file for writing; -1 on failure.
+FileHandle open_for_writing(const std::filesystem::path& path);
+// Bytes read or written, -1 on failure (an interruption is retried, not reported).
+long long read_some(FileHandle file, char* into, std::size_t size);
+long long write_some(FileHandle file, const char* from, std::size_t size);
+bool close_file(FileHandle file);
+
+// Entry names of a folder, in the system's listing order; nullopt when it cannot be listed.
+std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
+std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path);
+bool remove_file(const std::filesystem::path& path);
+// Replaces `to` where it exists, as POSIX rename does.
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The line end of text files and the console: LF, or CR LF on Windows.
+#ifdef _WIN32
+inline constexpr std::string_view kTextLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kTextLineEnd = "\n";
+#endif
+
+}  // namespace genestitch

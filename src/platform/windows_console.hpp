@@ -1,0 +1,51 @@
+#pragma once
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
+
+// The Windows console, which the tests of the Windows build reach directly.
+
+namespace genestitch {
+
+// Switches the console to UTF-8 input and output while it lives. Ctrl+C ends the process without
+// running destructors, so the console-control handler puts the code pages back as well.
+class ConsoleCodePages {
+  public:
+    ConsoleCodePages();
+    ~ConsoleCodePages();
+    ConsoleCodePages(const ConsoleCodePages&) = delete;
+    ConsoleCodePages& operator=(const ConsoleCodePages&) = delete;
+    // Puts the code pages back and leaves the event to the system, which ends the process.
+    static BOOL WINAPI on_control_event(DWORD event);
+};
+
+// Standard output written in large blocks (the console is slow with many small writes), as
+// UTF-16 where it is a console; typed input read as UTF-16 and piped input as bytes.
+class WindowsConsole : public Console {
+  public:
+    WindowsConsole(HANDLE in, HANDLE out);
+    ~WindowsConsole() override;
+    void write(std::string_view text) override;
+    void flush() override;
+    std::optional<std::string> read_line() override;
+
+  private:
+    void write_out(std::string_view text);
+    std::optional<std::string> read_typed_line();
+    std::optional<std::string> read_piped_line();
+    HANDLE in_;
+    HANDLE out_;
+    bool in_is_console_;
+    bool out_is_console_;
+    std::string pending_;
+    std::string piped_;  // bytes read past the current answer
+    bool piped_ended_ = false;
+};
+
+bool is_console(HANDLE handle);
+
+}  // namespace genestitch
