@@ -18,6 +18,19 @@ if ! script -qfec "scripts/wine-run.sh build-windows/tests/genestitch_tests.exe 
 fi
 echo "test-windows: console tests passed on a terminal"
 
+# A bad argument in a console window: the message in readable Chinese, then the window waits for
+# Enter before it closes, and the exit status is 2.
+status=0
+(sleep 5; printf '\r') | timeout 120 script -qfec "scripts/wine-run.sh build-windows/genestitch.exe --bogus" \
+    /dev/null > build-windows/bad-argument.out || status=$?
+seen=$(sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' build-windows/bad-argument.out | tr -d '\r')
+if [ "$status" != 2 ] || ! grep -q '无法识别的参数' <<<"$seen" || ! grep -q '按回车键关闭窗口' <<<"$seen"; then
+    echo "test-windows: a bad argument on a terminal gave status $status and:" >&2
+    echo "$seen" >&2
+    exit 1
+fi
+echo "test-windows: a bad argument waits for Enter on a terminal"
+
 scripts/check-windows-imports.sh build-windows/genestitch.exe
 [ -x build/genestitch ] || cmake --build build -j "$(nproc)"
 scripts/check-windows-run.sh

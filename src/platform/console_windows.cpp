@@ -1,4 +1,6 @@
 #include <atomic>
+#include <iostream>
+#include <streambuf>
 
 #include "platform/windows_console.hpp"
 #include "platform/windows_text.hpp"
@@ -149,9 +151,62 @@ std::optional<std::string> WindowsConsole::read_piped_line() {
     return line;
 }
 
+namespace {
+
+// Standard error on a console: the C runtime would hand the console UTF-8 bytes, which not every
+// console shows right whatever its code page; through this, std::cerr goes out as UTF-16.
+class ConsoleErrorBuffer : public std::streambuf {
+  public:
+    explicit ConsoleErrorBuffer(HANDLE console) : console_(nullptr, console) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            const char byte = traits_type::to_char_type(c);
+            console_.write(std::string_view(&byte, 1));
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        console_.write(std::string_view(text, static_cast<std::size_t>(size)));
+        return size;
+    }
+    int sync() override {
+        console_.flush();
+        return 0;
+    }
+
+  private:
+    WindowsConsole console_;
+};
+
+// Puts std::cerr through a ConsoleErrorBuffer while it lives, where standard error is a console.
+class ConsoleErrorStream {
+  public:
+    ConsoleErrorStream() {
+        const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+        if (!is_console(error)) return;
+        buffer_ = std::make_unique<ConsoleErrorBuffer>(error);
+        previous_ = std::cerr.rdbuf(buffer_.get());
+    }
+    ~ConsoleErrorStream() {
+        if (!buffer_) return;
+        std::cerr.flush();
+        std::cerr.rdbuf(previous_);
+    }
+    ConsoleErrorStream(const ConsoleErrorStream&) = delete;
+    ConsoleErrorStream& operator=(const ConsoleErrorStream&) = delete;
+
+  private:
+    std::unique_ptr<ConsoleErrorBuffer> buffer_;
+    std::streambuf* previous_ = nullptr;
+};
+
+}  // namespace
+
 std::unique_ptr<Console> open_system_console() {
-    // The code pages live as long as the console that needs them.
-    struct SystemConsole : ConsoleCodePages, WindowsConsole {
+    // The code pages and standard error's console stream live as long as the console.
+    struct SystemConsole : ConsoleCodePages, ConsoleErrorStream, WindowsConsole {
         SystemConsole()
             : WindowsConsole(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)) {}
     };
