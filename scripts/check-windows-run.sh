@@ -33,8 +33,10 @@ fill_in_reverse() {
     while IFS= read -r name; do cp "$1/$name" "$2/$name"; done < <(cd "$1" && LC_ALL=C ls -r)
 }
 
+# Timestamps aside, and the report's folder, which is a path of each system's own.
 normalised() {
-    tr -d '\r' < "$1" | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}/<stamp>/g; s/[0-9]{14}/<stamp>/g'
+    tr -d '\r' < "$1" | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}/<stamp>/g; s/[0-9]{14}/<stamp>/g' |
+        sed -E 's#<tr><th>文件夹</th><td><code>[^<]*</code></td></tr>#<folder>#'
 }
 
 # "name-with-<stamp> TAB name" of the last written file of each name, the inputs left out.

@@ -5,8 +5,9 @@
 set -euo pipefail
 packages=(g++ cmake make libutf8proc-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-format libisal-dev zlib1g-dev tabix)
-# The workflow test's Snakemake, without the many packages it only recommends.
-lean=(snakemake)
+# The workflow test's Snakemake and the report test's Chromium with a CJK font, without the many
+# packages they only recommend.
+lean=(snakemake chromium fonts-noto-cjk)
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 missing() {
     for p in "$@"; do

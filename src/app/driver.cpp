@@ -10,12 +10,16 @@
 #include "mutations/candidates.hpp"
 #include "mutations/read_classes.hpp"
 #include "mutations/selection.hpp"
+#include "platform/clock.hpp"
+#include "platform/file_system.hpp"
 #include "reads/clean_data_reader.hpp"
 #include "reads/extraction_files.hpp"
 #include "reads/marking.hpp"
 #include "reads/read_length.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
+#include "report/html_report.hpp"
+#include "report/run_report.hpp"
 #include "results/result_table.hpp"
 #include "session/stops.hpp"
 #include "text/list_text.hpp"
@@ -58,7 +62,10 @@ class Run {
         write_log_header(session_);
         session_.print("\n请确保输入文件为utf-8编码！\n");
         session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
+        report_.started = log_timestamp(session_.now());
+        report_.folder = utf8_of(session_.files().dir());
         inputs_ = discover_inputs(session_);
+        report_.reference = inputs_.reference_name();
     }
 
     // Returns false when the run ended inside the pass (extract-only mode).
@@ -87,8 +94,11 @@ class Run {
                                 open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
                                                  FileRole::clean_data),
                                 collector, extract_only);
-            if (pass == PassKind::first)
-                extraction_.write_for(session_, file, table, group_by_gene(file.hits, file.linked));
+            if (pass == PassKind::first) {
+                const auto groups = group_by_gene(file.hits, file.linked);
+                extraction_.write_for(session_, file, table, groups);
+                note_file(file, table, groups);
+            }
             if (last) extraction_.write_merged(session_);
             if (extract_only) {
                 if (last) {
@@ -105,8 +115,20 @@ class Run {
     }
 
   private:
+    void note_file(const CleanDataFile& file, const SliceTable& table,
+                   const std::vector<GeneGroup>& groups) {
+        ReportedFile reported{file.name, file.reads, {}};
+        for (const GeneGroup& group : groups)
+            reported.reads_per_gene.emplace_back(table.genes[group.gene].gene_id,
+                                                 group.entries.size());
+        report_.files.push_back(std::move(reported));
+    }
+
     // The run log closed and the reliable-results file, which only comparison fills, removed.
     void finish_extract_only() {
+        report_.extract_only = true;
+        report_.passes_done = 1;
+        write_report(session_, report_);
         session_.log(" clean reads提取完毕");
         session_.run_log().close();
         if (session_.files().exists(kReliableResultsName))
@@ -127,6 +149,7 @@ class Run {
                       const std::vector<std::uint32_t>& linked, PassKind pass,
                       std::int64_t read_length) {
         int record_number = 1;  // of the gene's next record
+        const std::size_t records_before = results_.nucleotides().size();
         const int n = static_cast<int>(gene.slices.size());
         std::vector<std::string_view> marked;
         marked.reserve(linked.size());
@@ -144,8 +167,14 @@ class Run {
             std::string sequence;
             for (const Slice& slice : gene.slices) sequence += slice.sequence;
             results_.record(session_,
-                            {gene.gene_id, file.name, pass, RecordKind::unmutated, grade.label(n),
-                             0, std::move(sequence)},
+                            {gene.gene_id,
+                             file.name,
+                             pass,
+                             RecordKind::unmutated,
+                             grade.label(n),
+                             0,
+                             std::move(sequence),
+                             {}},
                             record_number);
             results_.checkpoint(session_);
         }
@@ -155,13 +184,23 @@ class Run {
         lists.left = left_candidates(marked, classes.left_open, gene, table.k);
         lists.right = right_candidates(marked, classes.right_open, gene, table.k);
         lists.middle = middle_candidates(marked, classes.gapped, gene, table.k);
-        MutationTable selected = select_mutations(session_, gene.gene_id, lists).table;
+        Selection selection = select_mutations(session_, gene.gene_id, lists);
+        GeneTrack track = track_of_gene(gene, table.k, pass, file.name, read_length, linked.size(),
+                                        support, grade, selection);
+        MutationTable selected = std::move(selection.table);
         if (!selected.empty()) {
             WorkingCopy copy = working_copy_of(gene, file, linked);
             const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
             run_combination_search(session_, std::move(selected), copy, context);
         }
         results_.checkpoint(session_);
+        for (std::size_t r = records_before; r < results_.nucleotides().size(); ++r) {
+            const RecordFacts& facts = results_.facts()[r];
+            track.records.push_back({results_.nucleotides()[r].name, facts.grade,
+                                     !facts.mutation_keys.empty(), facts.reliable,
+                                     facts.mutation_keys});
+        }
+        report_.tracks.push_back(std::move(track));
     }
 
     // The re-markable copy of a gene's linked reads, made only when there is something to try.
@@ -176,6 +215,8 @@ class Run {
 
     void end_pass(PassKind pass) {
         results_.rewrite_at_end_of_pass(session_, pass);
+        ++report_.passes_done;
+        write_report(session_, report_);
         const std::string stamp = session_.stamp_now();
         const std::string count = std::to_string(results_.nucleotides().size());
         session_.log_at(stamp, " 成功拼接序列" + count + "条");
@@ -196,6 +237,7 @@ class Run {
     InputFiles inputs_;
     ResultTable results_;
     ExtractionFiles extraction_;
+    RunReport report_;
 };
 
 void handle_failure(RunSession& session, const char* what) {

@@ -10,6 +10,12 @@ void RunSession::print(std::string_view text) {
     console_.write("\n");
 }
 
+void RunSession::warn(std::string_view text) {
+    progress_.clear();
+    errors_ << text << '\n';
+    errors_.flush();
+}
+
 void RunSession::show_prompt(std::string_view text) {
     // Everything written so far must be on disk while the user decides, Ctrl+C included.
     log_.flush();

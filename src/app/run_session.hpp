@@ -14,13 +14,14 @@ namespace genestitch {
 // log the driver opens and closes.
 class RunSession : public Session {
   public:
-    // `progress_to` is where progress is shown, when it goes to a terminal.
+    // `progress_to` is standard error: warnings go there, and progress when it is a terminal.
     RunSession(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
                bool progress_shown)
         : console_(console),
           files_(files),
           clock_(clock),
           log_(clock),
+          errors_(progress_to),
           progress_(clock, progress_to, progress_shown) {}
 
     void print(std::string_view text) override;
@@ -43,6 +44,7 @@ class RunSession : public Session {
         progress_.update(progress, [this] { console_.flush(); });
     }
     void progress_done() override { progress_.done(); }
+    void warn(std::string_view text) override;
 
     RunLog& run_log() { return log_; }
 
@@ -53,6 +55,7 @@ class RunSession : public Session {
     Workspace& files_;
     Clock& clock_;
     RunLog log_;
+    std::ostream& errors_;
     ProgressLine progress_;
 };
 

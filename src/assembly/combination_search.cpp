@@ -147,7 +147,7 @@ class CombinationSearch {
         std::string assembled;
         if (grade.pairs)
             for (const std::uint32_t id : order_ids_) assembled.append(contents_[id].sequence);
-        report_and_record(session_, grade, sorted.size(), std::move(assembled), context_);
+        report_and_record(session_, grade, sorted, std::move(assembled), context_);
     }
 
     // Without chain counts (reads of very long marker runs), every read is placed anew.

@@ -55,7 +55,7 @@ void announce_attempt(Session& session, const Entries& sorted_mutations,
                    " 参考以下突变位置进行序列拼接：" + list_text(listed));
 }
 
-void report_and_record(Session& session, const MutantGrade& grade, std::size_t mutations,
+void report_and_record(Session& session, const MutantGrade& grade, const Entries& mutations,
                        std::string assembled, const GeneContext& context) {
     const std::string& id = context.gene.gene_id;
     bool good = false, excellent = false, fair = false;
@@ -74,9 +74,11 @@ void report_and_record(Session& session, const MutantGrade& grade, std::size_t m
     }
     if (!grade.pairs) return;
     const std::string_view label = excellent ? kExcellent : good ? kGood : fair ? kFair : kPoor;
+    std::vector<std::string> keys;
+    for (const auto& [key, sequence] : mutations) keys.push_back(key);
     context.results.record(session,
                            {id, context.file_name, context.pass, RecordKind::mutant, label,
-                            mutations, std::move(assembled)},
+                            mutations.size(), std::move(assembled), std::move(keys)},
                            context.record_number);
 }
 

@@ -65,7 +65,7 @@ void announce_attempt(Session& session, const Entries& sorted_mutations,
                       const std::vector<std::string>& removed);
 
 // The coverage messages of an attempt's grade, and its mutant record when every pair holds.
-void report_and_record(Session& session, const MutantGrade& grade, std::size_t mutations,
+void report_and_record(Session& session, const MutantGrade& grade, const Entries& mutations,
                        std::string assembled, const GeneContext& context);
 
 }  // namespace genestitch

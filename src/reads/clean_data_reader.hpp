@@ -15,6 +15,7 @@ struct CleanDataFile {
     std::string name;                   // the file name in effect
     HitReads hits;                      // with their unmarked copies and lengths
     std::vector<std::uint32_t> linked;  // entries holding two markers or more
+    std::uint64_t reads = 0;            // every read of the file
 };
 
 // Entries of one gene in the order given.

@@ -82,7 +82,10 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
     std::uint64_t reads = 0;
     for (std::uint64_t line_number = 1;; ++line_number) {
         const auto result = lines.next(raw);
-        if (result != LineReader::Result::line) return result;
+        if (result != LineReader::Result::line) {
+            reads_seen_ = reads;
+            return result;
+        }
         if (progress_to && line_number % (1 << 18) == 0)
             progress_to->progress(
                 {lines.name(), lines.source().bytes_read(), lines.source().size(), reads, false});

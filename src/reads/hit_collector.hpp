@@ -25,6 +25,9 @@ class HitCollector {
     // How far it has come goes to `progress_to`, when given.
     LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr);
 
+    // The reads the last `collect` went through.
+    std::uint64_t reads_seen() const { return reads_seen_; }
+
     // Tests and marks one read; exposed for tests and benchmarks.
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
 
@@ -37,6 +40,7 @@ class HitCollector {
     MarkingScratch scratch_;
     std::string marked_;
     std::string header_;
+    std::uint64_t reads_seen_ = 0;
 };
 
 }  // namespace genestitch

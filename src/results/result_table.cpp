@@ -41,6 +41,8 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
     } else {
         protein.text = translate_gene_to_amino_acid(assembly.sequence);
     }
+    facts_.push_back(
+        {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
     nucleotides_.push_back(std::move(nucleotide));
     if (protein.text.find('X') != std::string::npos && utf8::length(assembly.sequence) % 3 == 0) {
         session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");

@@ -38,6 +38,14 @@ struct Assembly {
     std::string_view grade;
     std::size_t mutations = 0;  // mutants only
     std::string sequence;
+    std::vector<std::string> mutation_keys{};  // mutants only, in gene order
+};
+
+// What is known of a nucleotide record beyond its text, for the report.
+struct RecordFacts {
+    std::string grade;
+    std::vector<std::string> mutation_keys;
+    bool reliable = false;  // it goes to the reliable-results file
 };
 
 std::string nucleotide_record_name(const Assembly& assembly, int record_number);
@@ -57,12 +65,15 @@ class ResultTable {
     void rewrite_at_end_of_pass(Session& session, PassKind pass);
 
     const std::vector<Record>& nucleotides() const { return nucleotides_; }
+    // Of each nucleotide record, in the same order.
+    const std::vector<RecordFacts>& facts() const { return facts_; }
     const std::vector<Record>& proteins() const { return proteins_; }
 
   private:
     void write_reliable_file(Session& session);
 
     std::vector<Record> nucleotides_;
+    std::vector<RecordFacts> facts_;
     std::vector<Record> proteins_;
     std::size_t written_ = 0;  // records in the table when the reliable-results file was written
 };

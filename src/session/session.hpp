@@ -49,6 +49,9 @@ class Session {
     virtual void progress(const Progress&) {}
     // The work is over: its line goes.
     virtual void progress_done() {}
+    // A line on standard error about something that went wrong beside the run, never part of
+    // what the run prints.
+    virtual void warn(std::string_view) {}
 
     // One event in both of its forms: printed, then logged.
     void report(std::string_view console_text, std::string_view log_message);

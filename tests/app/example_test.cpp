@@ -22,10 +22,7 @@ std::string file_text(const std::filesystem::path& path) {
 TEST(BundledExample, OutputsMatchTheCommittedCorpus) {
     SKIP_WITHOUT_POSIX_SHELL();
     TempFolder folder;
-    const std::filesystem::path examples =
-        std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / ".." / "examples";
-    for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
-        std::filesystem::copy_file(examples / name, folder.path() / name);
+    copy_bundled_example(folder);
     // The corpus was written where the folder lists reads_B.fq before reads_A.fq.
     const auto listed = Workspace(folder.path()).list_names();
     if (std::find(listed.begin(), listed.end(), "reads_B.fq") >

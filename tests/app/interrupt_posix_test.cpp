@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/discovery.hpp"
+#include "report/html_report.hpp"
 #include "results/result_table.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
@@ -66,6 +67,12 @@ TEST(Interrupt, CtrlCAtTheEndOfPassPromptLosesNothing) {
     EXPECT_TRUE(all.ends_with("_蛋白序列\n" + all.substr(all.rfind('\n', all.size() - 2) + 1)));
     EXPECT_TRUE(contains(
         log, "    " + all.substr(all.find('>'), all.find('\n', all.find('>')) - all.find('>'))));
+    // The report of the first pass, whole.
+    const std::string report = folder.read(std::string(kReportName));
+    EXPECT_TRUE(report.ends_with("</html>\n"));
+    EXPECT_TRUE(contains(report, "<svg class=\"track\""));
+    EXPECT_FALSE(contains(report, "21 nt"));
+    EXPECT_FALSE(folder.exists(std::string(kReportName) + ".tmp"));
 }
 
 }  // namespace

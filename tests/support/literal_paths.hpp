@@ -97,7 +97,7 @@ inline void grade_and_record_from_texts(Session& session, const MutantLayout& la
         },
         [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
     const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
-    report_and_record(session, grade, layout.sorted_mutations.size(),
+    report_and_record(session, grade, layout.sorted_mutations,
                       grade.pairs ? assembled : std::string(), context);
 }
 

@@ -146,6 +146,14 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// The bundled example's three input files.
+inline void copy_bundled_example(const TempFolder& folder) {
+    const std::filesystem::path examples =
+        std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / ".." / "examples";
+    for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
+        std::filesystem::copy_file(examples / name, folder.path() / name);
+}
+
 struct RunResult {
     std::string console;
     std::size_t prompts;

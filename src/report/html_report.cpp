@@ -1,0 +1,312 @@
+#include "report/html_report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "method/parameters.hpp"
+#include "platform/output_file.hpp"
+
+namespace genestitch {
+
+namespace {
+
+constexpr std::size_t kRecordsShown = 20;
+constexpr std::size_t kTracksOpen = 3;
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Whole pixels: the plots stay small, and a pixel is as fine as a screen shows.
+std::string number(double value) {
+    return std::to_string(std::lround(value));
+}
+
+std::string pass_name(const GeneTrack& track) {
+    return std::to_string(track.k) + " nt" +
+           (track.pass == PassKind::verification ? "（验证）" : "");
+}
+
+std::string coverage_text(const GeneTrack& track) {
+    if (track.linked_reads == 0) return "无reads（no reads）";
+    if (track.assembled) return track.grade;
+    return "未拼接：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
+           std::to_string(track.pairs_confirmed) + "个得到确认";
+}
+
+const char* kStyle = R"(
+body{font-family:"Noto Sans CJK SC","Microsoft YaHei","PingFang SC",sans-serif;margin:24px;color:#1d2730;max-width:1180px}
+h1{font-size:22px;margin:0 0 12px}h2{font-size:18px;margin:28px 0 8px}h3{font-size:15px;margin:16px 0 6px}
+small,.en{color:#6a7580;font-size:11px;font-weight:normal}
+table{border-collapse:collapse;font-size:13px;margin:6px 0 12px}
+th,td{border:1px solid #cfd6dc;padding:3px 8px;text-align:left;vertical-align:top}
+th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
+tr.ok td.grade{color:#1b7a3a}tr.bad td.grade{color:#b3261e}
+details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
+summary{cursor:pointer;font-weight:bold;font-size:15px}
+code,.records td:first-child{font-family:ui-monospace,Consolas,monospace;font-size:12px;word-break:break-all}
+svg{display:block;margin:4px 0 8px}svg text{font-size:11px;fill:#33404c}
+.reads{fill:#9cc3e6;stroke:#3c7fb8;stroke-width:1}.pairs{fill:none;stroke:#1b7a3a;stroke-width:1.5}
+.weak{stroke:#d93025;stroke-width:7;stroke-linecap:round}.threshold{stroke:#e0a100;stroke-dasharray:5 3;stroke-width:1.5}
+.mutation{fill:#b36ae2;fill-opacity:.22;stroke:#8a3ec2;stroke-width:1}.mutation-label{fill:#6b2a9a}
+.axis{stroke:#55626e;stroke-width:1}
+)";
+
+// The y scale: reads from 0 to thousands on one plot, so log(1 + reads).
+struct Scale {
+    double width = 900, height = 160, left = 52, top = 26;
+    double length = 1, top_value = 1;
+    double x(double position) const { return left + position / length * width; }
+    double y(double reads) const {
+        return top + height - std::log10(1 + reads) / std::log10(1 + top_value) * height;
+    }
+};
+
+void draw_axes(std::string& out, const Scale& s) {
+    const double bottom = s.top + s.height;
+    out += "<line class=\"axis\" x1=\"" + number(s.left) + "\" y1=\"" + number(bottom) +
+           "\" x2=\"" + number(s.left + s.width) + "\" y2=\"" + number(bottom) + "\"/>";
+    out += "<line class=\"axis\" x1=\"" + number(s.left) + "\" y1=\"" + number(s.top) + "\" x2=\"" +
+           number(s.left) + "\" y2=\"" + number(bottom) + "\"/>";
+    for (double v = 1; v <= s.top_value; v *= 10)
+        out += "<text x=\"" + number(s.left - 6) + "\" y=\"" + number(s.y(v) + 4) +
+               "\" text-anchor=\"end\">" + number(v) + "</text>";
+    const double raw = std::max(1.0, s.length / 8);
+    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
+    const double fraction = raw / magnitude;
+    const double step = magnitude * (fraction < 2 ? 2 : fraction < 5 ? 5 : 10);
+    for (double p = 0; p <= s.length; p += step)
+        out += "<text x=\"" + number(s.x(p)) + "\" y=\"" + number(bottom + 14) +
+               "\" text-anchor=\"middle\">" + number(p == 0 ? 1 : p) + "</text>";
+    out +=
+        "<text x=\"" + number(s.left + s.width / 2) + "\" y=\"" + number(bottom + 30) +
+        "\" text-anchor=\"middle\">核苷酸位置 <tspan class=\"en\">CDS position (nt)</tspan></text>";
+    out += "<text x=\"12\" y=\"" + number(s.top + s.height / 2) + "\" transform=\"rotate(-90 12 " +
+           number(s.top + s.height / 2) + ")\" text-anchor=\"middle\">reads</text>";
+}
+
+// Reads per slice as steps, pair support as a line at the slice borders, the unconfirmed pairs
+// marked, the support threshold, and the selected mutation regions.
+std::string support_plot(const GeneTrack& t) {
+    Scale s;
+    s.length = static_cast<double>(std::max<std::size_t>(1, t.slice_starts.back()));
+    int most = kSupportThreshold * 2;
+    for (const int r : t.slice_reads) most = std::max(most, r);
+    s.top_value = std::pow(10, std::ceil(std::log10(most + 1)));
+    std::string out = "<svg class=\"track\" width=\"" + number(s.left + s.width + 20) +
+                      "\" height=\"" + number(s.top + s.height + 40) +
+                      "\" role=\"img\" aria-label=\"" + escaped(t.gene_id) + " " +
+                      escaped(pass_name(t)) + "\">";
+    for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+        const ReportedMutation& m = t.mutations[i];
+        const double x0 = s.x(static_cast<double>(m.cds_begin));
+        const double x1 = std::max(x0 + 3, s.x(static_cast<double>(m.cds_end)));
+        out += "<rect class=\"mutation\" x=\"" + number(x0 - (m.cds_begin == m.cds_end ? 1.5 : 0)) +
+               "\" y=\"" + number(s.top) + "\" width=\"" + number(x1 - x0) + "\" height=\"" +
+               number(s.height) + "\"><title>" + escaped(m.notation.dna) + "</title></rect>";
+        out += "<text class=\"mutation-label\" x=\"" + number(x0) + "\" y=\"" + number(s.top - 6) +
+               "\">#" + std::to_string(i + 1) + " " +
+               escaped(m.notation.dna.size() > 24 ? m.notation.dna.substr(0, 22) + "…"
+                                                  : m.notation.dna) +
+               "</text>";
+    }
+    std::string steps = "M" + number(s.x(0)) + " " + number(s.y(0));
+    for (std::size_t i = 0; i < t.slice_reads.size(); ++i)
+        steps += "V" + number(s.y(t.slice_reads[i])) + "H" +
+                 number(s.x(static_cast<double>(t.slice_starts[i + 1])));
+    steps += "V" + number(s.y(0)) + "Z";
+    out += "<path class=\"reads\" d=\"" + steps + "\"/>";
+    std::string line, weak;
+    for (std::size_t i = 0; i < t.pair_support.size(); ++i) {
+        const std::string point = number(s.x(static_cast<double>(t.slice_starts[i + 1]))) + " " +
+                                  number(s.y(t.pair_support[i]));
+        line += (i == 0 ? "M" : "L") + point;
+        if (t.pair_support[i] < kSupportThreshold) weak += "M" + point + "h0";
+    }
+    if (!line.empty()) out += "<path class=\"pairs\" d=\"" + line + "\"/>";
+    // Each unconfirmed pair a round dot: a zero-length stroke with round caps.
+    if (!weak.empty()) out += "<path class=\"weak\" d=\"" + weak + "\"/>";
+    const double threshold_y = s.y(kSupportThreshold);
+    out += "<line class=\"threshold\" x1=\"" + number(s.left) + "\" y1=\"" + number(threshold_y) +
+           "\" x2=\"" + number(s.left + s.width) + "\" y2=\"" + number(threshold_y) + "\"/>";
+    draw_axes(out, s);
+    out += "</svg>";
+    return out;
+}
+
+const char* kLegend =
+    "<p><small>蓝色：携带每个切片的linked reads数（slice coverage）；绿线：相邻切片对的支持reads数"
+    "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
+    "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
+
+std::string mutation_table(const GeneTrack& t) {
+    if (t.mutations.empty()) return "<p>未检测到突变。</p>";
+    std::string out =
+        "<table class=\"mutations\"><tr><th>#</th><th>DNA <small>HGVS</small></th><th>蛋白 "
+        "<small>protein</small>"
+        "</th><th>影响 <small>effect</small></th><th>reads</th><th>切片写法</th></tr>";
+    for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+        const ReportedMutation& m = t.mutations[i];
+        out += "<tr><td>#" + std::to_string(i + 1) + "</td><td><code>" + escaped(m.notation.dna) +
+               "</code></td><td><code>" + escaped(m.notation.protein) + "</code></td><td>" +
+               escaped(effect_label(m.notation.effect)) + "</td><td class=\"n\">" +
+               std::to_string(m.reads) + "</td><td><code>" + escaped(m.key) + "@" +
+               escaped(m.sequence) + "</code></td></tr>";
+    }
+    return out + "</table>";
+}
+
+std::string record_table(const GeneTrack& t) {
+    if (t.records.empty()) return "<p>未写出记录。</p>";
+    std::string out =
+        "<table class=\"records\"><tr><th>记录 <small>record</small></th><th>覆盖度 "
+        "<small>coverage</small></th><th>所含突变（#）</th><th>较可靠</th></tr>";
+    for (std::size_t i = 0; i < t.records.size() && i < kRecordsShown; ++i) {
+        const ReportedRecord& r = t.records[i];
+        // By their numbers in the mutation table above.
+        std::string held;
+        for (const std::string& key : r.mutation_keys) {
+            const auto m = std::find_if(t.mutations.begin(), t.mutations.end(),
+                                        [&](const ReportedMutation& x) { return x.key == key; });
+            held += (held.empty() ? "" : " ") +
+                    (m == t.mutations.end() ? escaped(key)
+                                            : "#" + std::to_string(m - t.mutations.begin() + 1));
+        }
+        out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
+               (held.empty() ? "—" : held) + "</td><td>" + (r.reliable ? "是" : "否") +
+               "</td></tr>";
+    }
+    out += "</table>";
+    if (t.records.size() > kRecordsShown)
+        out += "<p>另有" + std::to_string(t.records.size() - kRecordsShown) + "条记录未列出。</p>";
+    return out;
+}
+
+std::string header(const RunReport& r) {
+    std::string files;
+    for (const ReportedFile& f : r.files)
+        files += escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
+    std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
+    out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
+    out += "<tr><th>文件夹</th><td><code>" + escaped(r.folder) + "</code></td></tr>";
+    out += "<tr><th>参考基因文件</th><td>" + escaped(r.reference) + "</td></tr>";
+    out += "<tr><th>clean data</th><td>" + files + "</td></tr>";
+    out += "<tr><th>模式</th><td>" +
+           std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
+           "</td></tr>";
+    out += "<tr><th>已完成轮次</th><td>" + std::to_string(r.passes_done) + "</td></tr></table>";
+    return out;
+}
+
+std::string extract_only_table(const RunReport& r) {
+    std::string out =
+        "<h2>找到的reads <small>reads found</small></h2><table class=\"found\">"
+        "<tr><th>基因</th><th>文件</th><th>reads</th></tr>";
+    for (const ReportedFile& f : r.files)
+        for (const auto& [gene, reads] : f.reads_per_gene)
+            out += "<tr><td>" + escaped(gene) + "</td><td>" + escaped(f.name) +
+                   "</td><td class=\"n\">" + std::to_string(reads) + "</td></tr>";
+    return out + "</table>";
+}
+
+std::string summary_table(const RunReport& r) {
+    std::string out =
+        "<h2>总览 <small>summary</small></h2><table "
+        "class=\"summary\"><tr><th>基因</th><th>文件</th>"
+        "<th>轮次</th><th>linked reads</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
+        "</th><th>突变</th><th>记录</th><th>较可靠</th></tr>";
+    for (const GeneTrack& t : r.tracks) {
+        std::size_t reliable = 0;
+        for (const ReportedRecord& record : t.records) reliable += record.reliable;
+        out += std::string("<tr class=\"") + (t.assembled ? "ok" : "bad") + "\"><td>" +
+               escaped(t.gene_id) + "</td><td>" + escaped(t.file_name) + "</td><td>" +
+               escaped(pass_name(t)) + "</td><td class=\"n\">" + std::to_string(t.linked_reads) +
+               "</td><td class=\"n\">" + std::to_string(t.read_length) +
+               "</td><td class=\"grade\">" + escaped(coverage_text(t)) + "</td><td class=\"n\">" +
+               std::to_string(t.mutations.size()) + "</td><td class=\"n\">" +
+               std::to_string(t.records.size()) + "</td><td class=\"n\">" +
+               std::to_string(reliable) + "</td></tr>";
+    }
+    return out + "</table>";
+}
+
+// One section per gene and file, its passes inside, in the order they were first met.
+std::string gene_sections(const RunReport& r) {
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const GeneTrack& t : r.tracks) {
+        const std::pair<std::string, std::string> id{t.gene_id, t.file_name};
+        if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+    }
+    std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
+    std::size_t opened = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool has_reads =
+            std::any_of(r.tracks.begin(), r.tracks.end(), [&](const GeneTrack& t) {
+                return t.gene_id == order[i].first && t.file_name == order[i].second &&
+                       t.linked_reads > 0;
+            });
+        const bool open = has_reads && opened < kTracksOpen;
+        opened += open;
+        out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
+               escaped(order[i].first) + " — " + escaped(order[i].second) + "</summary>";
+        for (const GeneTrack& t : r.tracks) {
+            if (t.gene_id != order[i].first || t.file_name != order[i].second) continue;
+            out += "<h3>" + escaped(pass_name(t)) + "：" + escaped(coverage_text(t)) + "</h3>";
+            if (t.linked_reads > 0) out += support_plot(t) + mutation_table(t) + record_table(t);
+        }
+        out += "</details>";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string render_report(const RunReport& report) {
+    std::string out =
+        "<!doctype html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
+        "genestitch 报告 " +
+        escaped(report.started) + "</title><style>" + kStyle + "</style></head><body>";
+    out += header(report);
+    if (report.extract_only)
+        out += extract_only_table(report);
+    else
+        out += summary_table(report) + gene_sections(report);
+    out += "</body></html>\n";
+    return out;
+}
+
+void write_report(Session& session, const RunReport& report) {
+    const std::string temporary = std::string(kReportName) + ".tmp";
+    try {
+        OutputFile out = session.files().create(temporary);
+        out.write(render_report(report));
+        out.close();
+        session.files().rename(temporary, kReportName);
+    } catch (const std::exception& failure) {
+        session.warn(std::string("genestitch：无法写入报告 ") + std::string(kReportName) + "（" +
+                     failure.what() + "）");
+    }
+}
+
+}  // namespace genestitch

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "report/run_report.hpp"
+#include "session/session.hpp"
+
+namespace genestitch {
+
+inline constexpr std::string_view kReportName = "00_报告.html";
+
+// The report as one self-contained HTML page: inline CSS and SVG, no script, nothing loaded.
+std::string render_report(const RunReport& report);
+
+// Writes the report whole: into a .tmp file first, then renamed over the last one. A report that
+// cannot be written costs one warning and nothing else.
+void write_report(Session& session, const RunReport& report);
+
+}  // namespace genestitch

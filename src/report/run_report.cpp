@@ -1,0 +1,63 @@
+#include "report/run_report.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+namespace genestitch {
+
+std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string_view key) {
+    const KeyNumbers numbers = key_numbers(key);
+    const std::size_t slices = track.slice_starts.size() - 1;
+    auto start_of = [&](long long slice) {
+        if (slice < 1) return std::size_t{0};
+        if (slice > static_cast<long long>(slices)) return track.slice_starts.back();
+        return track.slice_starts[static_cast<std::size_t>(slice - 1)];
+    };
+    const long long first = numbers.start;
+    const long long last = numbers.is_region ? numbers.end : numbers.start;
+    const std::size_t begin = start_of(first);
+    const std::size_t end = numbers.is_insertion() ? begin : start_of(last + 1);
+    return {begin, std::max(begin, end)};
+}
+
+GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,
+                        std::int64_t read_length, std::size_t linked_reads,
+                        const ChainSupport& support, const CoverageGrade& grade,
+                        const Selection& selection) {
+    GeneTrack track;
+    track.gene_id = gene.gene_id;
+    track.file_name = std::move(file_name);
+    track.k = k;
+    track.pass = pass;
+    track.linked_reads = linked_reads;
+    track.read_length = read_length;
+    std::string cds;
+    for (const Slice& slice : gene.slices) {
+        track.slice_starts.push_back(cds.size());
+        cds += slice.sequence;
+    }
+    track.slice_starts.push_back(cds.size());
+    const int n = static_cast<int>(gene.slices.size());
+    for (int i = 1; i <= n; ++i) {
+        track.slice_reads.push_back(support.count(i, i, INT_MAX));
+        if (i < n) track.pair_support.push_back(support.count(i, i + 1, INT_MAX));
+    }
+    track.assembled = grade.assembled(n);
+    if (track.assembled) track.grade = std::string(grade.label(n));
+    track.pairs_confirmed = grade.pairs;
+    for (const auto& [key, sequence] : selection.table) {
+        ReportedMutation mutation;
+        mutation.key = key;
+        mutation.sequence = sequence;
+        const auto found = selection.support.find(key);
+        mutation.reads = found == selection.support.end() ? 0 : found->second;
+        std::tie(mutation.cds_begin, mutation.cds_end) = cds_span(track, key);
+        mutation.notation =
+            describe_change(cds, {mutation.cds_begin, mutation.cds_end, mutation.sequence});
+        track.mutations.push_back(std::move(mutation));
+    }
+    return track;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assembly/chain_support.hpp"
+#include "assembly/reference_assembly.hpp"
+#include "mutations/selection.hpp"
+#include "reference/slices.hpp"
+#include "report/hgvs.hpp"
+#include "results/result_table.hpp"
+
+// What the report shows of a run: no read is kept, only counts per slice, so its size grows with
+// the genes and files, never with the reads.
+
+namespace genestitch {
+
+struct ReportedMutation {
+    std::string key;       // "gene<10-10"
+    std::string sequence;  // what replaces the region
+    int reads = 0;
+    std::size_t cds_begin = 0;  // the region on the CDS, 0-based, end exclusive
+    std::size_t cds_end = 0;
+    ChangeNotation notation;
+};
+
+struct ReportedRecord {
+    std::string name;
+    std::string grade;
+    bool mutant = false;
+    bool reliable = false;
+    std::vector<std::string> mutation_keys;
+};
+
+// One gene in one clean-data file in one pass.
+struct GeneTrack {
+    std::string gene_id;
+    std::string file_name;
+    int k = 0;
+    PassKind pass = PassKind::first;
+    std::size_t linked_reads = 0;  // after the read-length filter
+    std::int64_t read_length = 0;
+    std::vector<std::size_t> slice_starts;  // 0-based, and the CDS length behind the last
+    std::vector<int> slice_reads;           // linked reads carrying each slice
+    std::vector<int> pair_support;          // reads carrying slices i and i+1 as a chain
+    bool assembled = false;
+    std::string grade;  // as printed, where assembled
+    int pairs_confirmed = 0;
+    std::vector<ReportedMutation> mutations;  // the selected table, after its cut
+    std::vector<ReportedRecord> records;
+};
+
+struct ReportedFile {
+    std::string name;
+    std::uint64_t reads = 0;
+    std::vector<std::pair<std::string, std::size_t>> reads_per_gene;  // hit reads, extract-only
+};
+
+struct RunReport {
+    std::string started;  // the run's start, as the log writes it
+    std::string folder;
+    std::string reference;
+    std::vector<ReportedFile> files;
+    int passes_done = 0;
+    bool extract_only = false;
+    std::vector<GeneTrack> tracks;
+};
+
+// The track of a gene from its support, its grade and its selected mutations.
+GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,
+                        std::int64_t read_length, std::size_t linked_reads,
+                        const ChainSupport& support, const CoverageGrade& grade,
+                        const Selection& selection);
+
+// Where a region key lies on the CDS: slices first..last, or before slice first where last is
+// first - 1 (an insertion).
+std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string_view key);
+
+}  // namespace genestitch

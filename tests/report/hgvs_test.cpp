@@ -1,0 +1,108 @@
+#include "report/hgvs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+
+namespace genestitch {
+namespace {
+
+// Met Lys Gln Gly Phe Ala stop.
+constexpr std::string_view kCds = "ATGAAACAGGGCTTTGCATAA";
+
+TEST(Hgvs, ChangesOfTheCdsAndTheirProteinEffect) {
+    const struct {
+        CdsChange change;
+        const char* dna;
+        const char* protein;
+        ProteinEffect effect;
+    } cases[] = {
+        {{4, 5, "G"}, "c.5A>G", "p.(Lys2Arg)", ProteinEffect::missense},
+        {{6, 7, "T"}, "c.7C>T", "p.(Gln3*)", ProteinEffect::stop_gained},
+        {{3, 9, "CGATAG"},
+         "c.4_7delinsCGAT",
+         "p.(Lys2_Gln3delinsArg*)",
+         ProteinEffect::stop_gained},
+        {{9, 12, ""}, "c.10_12del", "p.(Gly4del)", ProteinEffect::inframe_deletion},
+        // One G of GG: the 3′-most, and the frame shifts to a protein without a stop.
+        {{9, 10, ""}, "c.11del", "p.(Gly4Alafs*?)", ProteinEffect::frameshift},
+        {{3, 3, "A"}, "c.6dup", "p.(Gln3Thrfs*?)", ProteinEffect::frameshift},
+        {{12, 12, "GGC"}, "c.10_12dup", "p.(Gly4dup)", ProteinEffect::inframe_insertion},
+        {{6, 6, "TTT"}, "c.6_7insTTT", "p.(Lys2_Gln3insPhe)", ProteinEffect::inframe_insertion},
+        {{6, 12, "GAA"},
+         "c.7_12delinsGAA",
+         "p.(Gln3_Gly4delinsGlu)",
+         ProteinEffect::inframe_delins},
+        // The start: written from c.1, whatever stays the same after it.
+        {{0, 3, "CTG"}, "c.1delinsC", "p.(Met1?)", ProteinEffect::start_lost},
+        {{0, 6, "ATGGGGAAA"},
+         "c.1_2delinsATGGG",
+         "p.(Met1_Lys2insGly)",
+         ProteinEffect::inframe_insertion},
+        // The end: the last sense codon, then the stop itself.
+        {{15, 18, ""}, "c.16_18del", "p.(Ala6del)", ProteinEffect::inframe_deletion},
+        {{17, 18, "G"}, "c.18A>G", "p.(=)", ProteinEffect::synonymous},
+        {{18, 19, "C"}, "c.19T>C", "p.(*7Glnext*?)", ProteinEffect::stop_lost},
+        {{15, 21, "GCATGA"}, "c.20A>G", "p.(=)", ProteinEffect::synonymous},  // TAA to TGA
+    };
+    for (const auto& c : cases) {
+        const ChangeNotation n = describe_change(kCds, c.change);
+        EXPECT_EQ(n.dna, c.dna) << c.dna;
+        EXPECT_EQ(n.protein, c.protein) << c.dna;
+        EXPECT_EQ(n.effect, c.effect) << c.dna;
+    }
+}
+
+// The DNA notation read back the plain way: applied to the CDS, it must give the mutant.
+std::string apply_notation(std::string cds, const std::string& dna) {
+    static const std::regex form(R"(c\.(-1|\d+)(?:_(\d+))?(del|dup|ins|delins|[ACGT]>)([ACGT]*))");
+    if (dna == "c.=") return cds;
+    std::smatch m;
+    if (!std::regex_match(dna, m, form)) return "unreadable: " + dna;
+    const long first = std::stol(m[1]);
+    const long last = m[2].matched ? std::stol(m[2]) : first;
+    const std::string kind = m[3], bases = m[4];
+    if (kind == "ins") return cds.insert(static_cast<std::size_t>(first == -1 ? 0 : first), bases);
+    const std::string range =
+        cds.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    if (kind == "dup") return cds.insert(static_cast<std::size_t>(last), range);
+    if (kind.ends_with('>')) {
+        if (range != kind.substr(0, 1)) return "wrong reference base: " + dna;
+        return cds.replace(static_cast<std::size_t>(first - 1), 1, bases);
+    }
+    return cds.replace(static_cast<std::size_t>(first - 1), range.size(),
+                       kind == "del" ? "" : bases);
+}
+
+TEST(Hgvs, NotationReadBackGivesTheMutantAndIndelsSitAtTheirThreePrimeEnd) {
+    std::mt19937 random(7);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(random);
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string cds;
+        for (std::size_t i = 0, n = 3 + pick(30); i < n; ++i) cds += "AC"[pick(1)];  // repeats
+        const std::size_t begin = pick(cds.size());
+        const std::size_t end = begin + pick(std::min<std::size_t>(4, cds.size() - begin));
+        std::string inserted;
+        for (std::size_t i = 0, n = pick(4); i < n; ++i) inserted += "AC"[pick(1)];
+        const std::string mutant = cds.substr(0, begin) + inserted + cds.substr(end);
+        const std::string dna = describe_change(cds, {begin, end, inserted}).dna;
+        ASSERT_EQ(apply_notation(cds, dna), mutant)
+            << cds << " " << begin << "-" << end << " " << inserted << " " << dna;
+        // Away from c.1, a deletion or insertion cannot move one base further 3′.
+        const std::regex indel(R"(c\.(\d+)(?:_(\d+))?(del|dup)$)");
+        std::smatch m;
+        if (begin > 0 && std::regex_match(dna, m, indel)) {
+            const std::size_t last = std::stoul(m[2].matched ? m[2].str() : m[1].str());
+            const std::size_t first = std::stoul(m[1]);
+            if (last < cds.size()) {
+                EXPECT_NE(cds[first - 1], cds[last]) << cds << " " << dna;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace genestitch

@@ -1,0 +1,150 @@
+// The report of whole runs: what it shows, when it is on disk, and that it never costs the run.
+#include "report/html_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/run_harness.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+std::size_t occurrences_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Keeps what the report file holds at every prompt.
+class WatchingConsole : public ScriptedConsole {
+  public:
+    WatchingConsole(const TempFolder& folder, std::vector<std::string> answers)
+        : ScriptedConsole(std::move(answers)), folder_(folder) {}
+    std::optional<std::string> read_line() override {
+        seen.push_back(folder_.exists(std::string(kReportName))
+                           ? folder_.read(std::string(kReportName))
+                           : std::string());
+        return ScriptedConsole::read_line();
+    }
+    std::vector<std::string> seen;
+
+  private:
+    const TempFolder& folder_;
+};
+
+TEST(Report, WholeRunOfTheExample) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    WatchingConsole console(folder, {"", "", ""});
+    SortedWorkspace files(folder.path());
+    FixedClock clock;
+    run_genestitch(console, files, clock);
+    ASSERT_EQ(console.seen.size(), 3u);
+    EXPECT_EQ(console.seen[0], "");  // nothing before the first pass has run
+    // At the end-of-pass prompt: the first pass, whole; at the last prompt, both.
+    EXPECT_TRUE(console.seen[1].ends_with("</html>\n"));
+    EXPECT_EQ(occurrences_of(console.seen[1], "<svg class=\"track\""), 4u);
+    EXPECT_EQ(occurrences_of(console.seen[1], "21 nt"), 0u);
+    const std::string report = console.seen[2];
+    EXPECT_EQ(report, folder.read(std::string(kReportName)));
+    EXPECT_FALSE(folder.exists(std::string(kReportName) + ".tmp"));
+
+    EXPECT_TRUE(contains(report, kStamp));
+    EXPECT_TRUE(contains(report, "reads_A.fq（1600 reads）"));
+    EXPECT_EQ(occurrences_of(report, "<tr class="), 12u);  // 3 genes × 2 files × 2 passes
+    EXPECT_EQ(occurrences_of(report, "<svg class=\"track\""), 8u);  // the four with reads, twice
+    EXPECT_EQ(occurrences_of(report, "无reads（no reads）"), 4u + 4u);
+    EXPECT_EQ(occurrences_of(report, "<rect class=\"mutation\""), 6u);
+    for (const char* notation :
+         {"c.360_361insGGCGGC", "p.(Tyr120_Ser121insGlyGly)", "框内插入 in-frame insertion",
+          "c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG", "提前终止 stop gained",
+          "cat_addgene11664&lt;10-10@AAATCGGCAGCCTTCTTT"})
+        EXPECT_TRUE(contains(report, notation)) << notation;
+    // As many records go to the reliable file as it holds nucleotide records.
+    EXPECT_EQ(occurrences_of(report, "<td>是</td>"),
+              occurrences_of(folder.read("00_拼接结果（较可靠）.txt"), "\n>") / 2);
+}
+
+TEST(Report, ExtractOnlyRunShowsTheReadsFoundBeforeItsPrompt) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    WatchingConsole console(folder, {"T", ""});
+    SortedWorkspace files(folder.path());
+    FixedClock clock;
+    run_genestitch(console, files, clock);
+    ASSERT_EQ(console.seen.size(), 2u);
+    const std::string& report = console.seen[1];
+    EXPECT_TRUE(contains(report, "只提取reads（extract only）"));
+    EXPECT_TRUE(contains(report, "<td>cat_addgene11664</td><td>reads_A.fq</td><td class=\"n\">"));
+    EXPECT_FALSE(contains(report, "<svg"));
+}
+
+// A report that cannot be written: one line on standard error, the run as without it.
+TEST(Report, ThatCannotBeWrittenCostsOneWarning) {
+    TempFolder plain, blocked;
+    copy_bundled_example(plain);
+    copy_bundled_example(blocked);
+    std::filesystem::create_directory(blocked.path() /
+                                      path_from_utf8(std::string(kReportName) + ".tmp"));
+    const RunResult expected = run_tool(plain, {"", "", ""});
+    ScriptedConsole console({"", "", ""});
+    SortedWorkspace files(blocked.path());
+    FixedClock clock;
+    std::ostringstream errors;
+    run_genestitch(console, files, clock, errors, false);
+    EXPECT_EQ(console.output(), expected.console);
+    EXPECT_EQ(occurrences_of(errors.str(), "genestitch：无法写入报告 00_报告.html"), 2u);
+    EXPECT_EQ(occurrences_of(errors.str(), "\n"), 2u);
+    EXPECT_FALSE(blocked.exists(std::string(kReportName)));
+    EXPECT_EQ(blocked.read("00_拼接结果（所有）.txt"), plain.read("00_拼接结果（所有）.txt"));
+}
+
+// 44 genes of 1.5 kb (the mean of real CDSs) in three files, every track with mutations and more
+// records than are listed: the page stays small.
+TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
+    RunReport report;
+    for (int gene = 0; gene < 44; ++gene)
+        for (int file = 0; file < 3; ++file)
+            for (const PassKind pass : {PassKind::first, PassKind::verification}) {
+                GeneTrack t;
+                t.gene_id = "NM_" + std::to_string(100000 + gene);
+                t.file_name = "sample_" + std::to_string(file) + ".fq.gz";
+                t.k = pass == PassKind::first ? 18 : 21;
+                t.pass = pass;
+                t.linked_reads = 4000;
+                for (int s = 0; s * t.k < 1500; ++s) {
+                    t.slice_starts.push_back(static_cast<std::size_t>(s * t.k));
+                    t.slice_reads.push_back(1000 + s);
+                    t.pair_support.push_back(s % 7 == 0 ? 3 : 900);
+                }
+                t.pair_support.pop_back();
+                t.slice_starts.push_back(1500);
+                for (int m = 0; m < 4; ++m)
+                    t.mutations.push_back(
+                        {t.gene_id + "<" + std::to_string(m * 10 + 1) + "-" +
+                             std::to_string(m * 10 + 1) + "@ACGTACGTACGTACGTAC",
+                         "ACGTACGTACGTACGTAC",
+                         40,
+                         0,
+                         18,
+                         {"c.1_18delinsACGT", "p.(Met1?)", ProteinEffect::start_lost}});
+                for (int r = 0; r < 30; ++r)
+                    t.records.push_back({">" + t.gene_id + "_" + t.file_name + "_有突变" +
+                                             std::to_string(r) + "_覆盖度好_2个突变位置",
+                                         "覆盖度好",
+                                         true,
+                                         true,
+                                         {t.mutations[0].key}});
+                report.tracks.push_back(std::move(t));
+            }
+    const std::string html = render_report(report);
+    EXPECT_LT(html.size(), std::size_t{2} << 20) << html.size();
+    EXPECT_EQ(occurrences_of(html, "另有10条记录未列出"), 44u * 3u * 2u);
+}
+
+}  // namespace
+}  // namespace genestitch
