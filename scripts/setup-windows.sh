@@ -6,7 +6,7 @@
 # The utf8proc source lands in build-windows-deps/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev zip
+packages=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev zip unzip
     binutils-mingw-w64-x86-64)
 [ "${1:-}" = "--wine" ] && packages+=(wine64)
 sudo_cmd=()

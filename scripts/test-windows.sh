@@ -32,5 +32,11 @@ fi
 echo "test-windows: a bad argument waits for Enter on a terminal"
 
 scripts/check-windows-imports.sh build-windows/genestitch.exe
+listing=$(unzip -Z1 dist/genestitch-windows-x86_64.zip)
+for entry in genestitch/genestitch.exe genestitch/使用说明.html genestitch/示例数据/genes.fa \
+    genestitch/示例数据/reads_A.fq genestitch/示例数据/reads_B.fq; do
+    grep -qxF "$entry" <<<"$listing" || { echo "test-windows: the zip lacks $entry" >&2; exit 1; }
+done
+echo "test-windows: the zip holds the program, its quick start and the example"
 [ -x build/genestitch ] || cmake --build build -j "$(nproc)"
 scripts/check-windows-run.sh
