@@ -25,7 +25,11 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
     if (stretches == 0) return;
     int bits = kFewestBits;
     while (bits < kMostBits && (std::size_t{1} << bits) < stretches * kBitsPerStretch) ++bits;
-    const double fill = static_cast<double>(stretches) / std::ldexp(1.0, bits);
+    // A read of other text passes when one of its samples is in the table by chance: a bit that
+    // collides, or a stretch of its own that a slice holds too (of 4^12 nucleotide stretches, a
+    // panel of a few megabases holds every tenth, and the filter would only cost time).
+    const double fill = static_cast<double>(stretches) / std::ldexp(1.0, bits) +
+                        static_cast<double>(stretches) / std::ldexp(1.0, 2 * kStretch);
     if (1 - std::pow(1 - fill, 150.0 / static_cast<double>(step_)) > kWorthwhile) return;
     shift_ = 64 - bits;
     bits_.assign((std::size_t{1} << bits) / 64, 0);

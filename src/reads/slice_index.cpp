@@ -7,7 +7,10 @@ namespace genestitch {
 
 namespace {
 constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ULL;  // odd, so the top bits mix every byte
-constexpr int kBitmapBits = 20;
+// The prefilter: 2^20 bits at least, and 16 per slice, so that the filter of a panel of thousands
+// of genes still fits in a core's L2 cache (a window is tested at every byte of a read).
+constexpr int kPrefilterBits = 20;
+constexpr std::size_t kPrefilterBitsPerSlice = 16;
 
 int shift_for(std::size_t entries, int min_bits) {
     int bits = min_bits;
@@ -28,8 +31,11 @@ SliceIndex::SliceIndex(const SliceTable& table)
     std::stable_sort(refs_.begin(), refs_.end(),
                      [](const Ref& a, const Ref& b) { return a.hash < b.hash; });
 
-    bitmap_shift_ = shift_for(refs_.size() * 64, kBitmapBits);
-    bitmap_.assign((std::size_t{1} << (64 - bitmap_shift_)) / 64, 0);
+    int prefilter_bits = kPrefilterBits;
+    while ((std::size_t{1} << prefilter_bits) < refs_.size() * kPrefilterBitsPerSlice)
+        ++prefilter_bits;
+    word_shift_ = 64 - (prefilter_bits - 6);
+    prefilter_.assign(std::size_t{1} << (prefilter_bits - 6), 0);
     bucket_shift_ = shift_for(refs_.size(), 4);
     buckets_.assign(std::size_t{1} << (64 - bucket_shift_), Bucket{});
     const std::size_t mask = buckets_.size() - 1;
@@ -37,8 +43,7 @@ SliceIndex::SliceIndex(const SliceTable& table)
         std::uint32_t j = i;
         while (j < refs_.size() && refs_[j].hash == refs_[i].hash) ++j;
         const std::uint64_t hash = refs_[i].hash;
-        const std::uint64_t bit = hash >> bitmap_shift_;
-        bitmap_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        prefilter_[hash >> word_shift_] |= prefilter_mask(hash);
         std::size_t at = hash >> bucket_shift_;
         while (buckets_[at].count != 0) at = (at + 1) & mask;
         buckets_[at] = {hash, i, j - i};
@@ -72,8 +77,7 @@ void SliceIndex::find_starting(std::string_view read, std::size_t first, std::si
     const auto* bytes = reinterpret_cast<const unsigned char*>(read.data());
     std::uint64_t h = hash_of(read.data() + first);
     for (std::size_t pos = first;; ++pos) {
-        const std::uint64_t bit = h >> bitmap_shift_;
-        if (bitmap_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) {
+        if (may_start_slice(h)) {
             if (const Bucket* bucket = find_bucket(h)) {
                 for (std::uint32_t r = bucket->first; r < bucket->first + bucket->count; ++r) {
                     const Ref& ref = refs_[r];

@@ -14,8 +14,10 @@ struct Occurrence {
 };
 
 // Finds every occurrence of every slice in a read in one pass over its bytes: a rolling hash of
-// each k-byte window is checked against a bitmap of slice prefixes, and only a bitmap hit is
-// looked up and compared in full. Any bytes work, not only nucleotide letters.
+// each k-byte window is checked against a prefilter of slice hashes, and only a pass is looked up
+// and compared in full. Any bytes work, not only nucleotide letters. The prefilter sets four bits
+// of one 64-bit word per slice (a register-blocked Bloom filter): one load per window, and at 16
+// bits per slice it lets about one window in 300 through.
 class SliceIndex {
   public:
     explicit SliceIndex(const SliceTable& table);
@@ -40,13 +42,23 @@ class SliceIndex {
     };
 
     std::uint64_t hash_of(const char* bytes) const;
+    // Four bits from the hash's well-mixed upper part, below the bits that choose the word.
+    std::uint64_t prefilter_mask(std::uint64_t hash) const {
+        const std::uint64_t h = hash << (64 - word_shift_);
+        return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
+               (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
+    }
+    bool may_start_slice(std::uint64_t hash) const {
+        const std::uint64_t mask = prefilter_mask(hash);
+        return (prefilter_[hash >> word_shift_] & mask) == mask;
+    }
     const Bucket* find_bucket(std::uint64_t hash) const;
 
     const SliceTable& table_;
     std::size_t width_;        // window length in bytes (k)
     std::uint64_t top_power_;  // B^(width - 1)
-    std::vector<std::uint64_t> bitmap_;
-    int bitmap_shift_;
+    std::vector<std::uint64_t> prefilter_;
+    int word_shift_;  // the top 64 - word_shift_ bits of a hash choose its word
     std::vector<Ref> refs_;
     std::vector<Bucket> buckets_;
     int bucket_shift_;
