@@ -7,10 +7,12 @@ namespace genestitch {
 
 namespace {
 constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ULL;  // odd, so the top bits mix every byte
-// The prefilter: 2^20 bits at least, and 16 per slice, so that the filter of a panel of thousands
-// of genes still fits in a core's L2 cache (a window is tested at every byte of a read).
+// The prefilter: 2^20 bits at least; 128 per slice as a bitmap up to 2^23 bits (a core's L2
+// cache: a window is tested at every byte of a read), past that 16 per slice, blocked.
 constexpr int kPrefilterBits = 20;
-constexpr std::size_t kPrefilterBitsPerSlice = 16;
+constexpr int kPlainBitmapBits = 23;
+constexpr std::size_t kBitmapBitsPerSlice = 128;
+constexpr std::size_t kBlockedBitsPerSlice = 16;
 
 int shift_for(std::size_t entries, int min_bits) {
     int bits = min_bits;
@@ -31,9 +33,10 @@ SliceIndex::SliceIndex(const SliceTable& table)
     std::stable_sort(refs_.begin(), refs_.end(),
                      [](const Ref& a, const Ref& b) { return a.hash < b.hash; });
 
+    blocked_ = refs_.size() * kBitmapBitsPerSlice > (std::size_t{1} << kPlainBitmapBits);
+    const std::size_t bits_per_slice = blocked_ ? kBlockedBitsPerSlice : kBitmapBitsPerSlice;
     int prefilter_bits = kPrefilterBits;
-    while ((std::size_t{1} << prefilter_bits) < refs_.size() * kPrefilterBitsPerSlice)
-        ++prefilter_bits;
+    while ((std::size_t{1} << prefilter_bits) < refs_.size() * bits_per_slice) ++prefilter_bits;
     word_shift_ = 64 - (prefilter_bits - 6);
     prefilter_.assign(std::size_t{1} << (prefilter_bits - 6), 0);
     bucket_shift_ = shift_for(refs_.size(), 4);
@@ -43,7 +46,8 @@ SliceIndex::SliceIndex(const SliceTable& table)
         std::uint32_t j = i;
         while (j < refs_.size() && refs_[j].hash == refs_[i].hash) ++j;
         const std::uint64_t hash = refs_[i].hash;
-        prefilter_[hash >> word_shift_] |= prefilter_mask(hash);
+        prefilter_[hash >> word_shift_] |=
+            blocked_ ? prefilter_mask<true>(hash) : prefilter_mask<false>(hash);
         std::size_t at = hash >> bucket_shift_;
         while (buckets_[at].count != 0) at = (at + 1) & mask;
         buckets_[at] = {hash, i, j - i};
@@ -74,10 +78,19 @@ void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) c
 void SliceIndex::find_starting(std::string_view read, std::size_t first, std::size_t last_start,
                                std::vector<Occurrence>& out) const {
     if (refs_.empty()) return;
+    if (blocked_)
+        scan<true>(read, first, last_start, out);
+    else
+        scan<false>(read, first, last_start, out);
+}
+
+template <bool Blocked>
+void SliceIndex::scan(std::string_view read, std::size_t first, std::size_t last_start,
+                      std::vector<Occurrence>& out) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(read.data());
     std::uint64_t h = hash_of(read.data() + first);
     for (std::size_t pos = first;; ++pos) {
-        if (may_start_slice(h)) {
+        if (may_start_slice<Blocked>(h)) {
             if (const Bucket* bucket = find_bucket(h)) {
                 for (std::uint32_t r = bucket->first; r < bucket->first + bucket->count; ++r) {
                     const Ref& ref = refs_[r];

@@ -15,9 +15,10 @@ struct Occurrence {
 
 // Finds every occurrence of every slice in a read in one pass over its bytes: a rolling hash of
 // each k-byte window is checked against a prefilter of slice hashes, and only a pass is looked up
-// and compared in full. Any bytes work, not only nucleotide letters. The prefilter sets four bits
-// of one 64-bit word per slice (a register-blocked Bloom filter): one load per window, and at 16
-// bits per slice it lets about one window in 300 through.
+// and compared in full. Any bytes work, not only nucleotide letters. The prefilter is a bitmap
+// of 128 bits per slice while that fits a core's L2 cache; for larger panels it sets four bits of
+// one 64-bit word per slice (a register-blocked Bloom filter) at 16 bits per slice, which still
+// fits and lets about one window in 300 through, for a few more instructions per window.
 class SliceIndex {
   public:
     explicit SliceIndex(const SliceTable& table);
@@ -42,16 +43,26 @@ class SliceIndex {
     };
 
     std::uint64_t hash_of(const char* bytes) const;
-    // Four bits from the hash's well-mixed upper part, below the bits that choose the word.
+    // One bit, or four, from the hash's well-mixed upper part, below the bits that choose the word.
+    template <bool Blocked>
     std::uint64_t prefilter_mask(std::uint64_t hash) const {
         const std::uint64_t h = hash << (64 - word_shift_);
+        if constexpr (!Blocked) return std::uint64_t{1} << (h >> 58);
         return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
                (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
     }
+    template <bool Blocked>
     bool may_start_slice(std::uint64_t hash) const {
-        const std::uint64_t mask = prefilter_mask(hash);
+        if constexpr (!Blocked) {
+            const std::uint64_t bit = hash >> (word_shift_ - 6);
+            return (prefilter_[bit >> 6] >> (bit & 63)) & 1u;
+        }
+        const std::uint64_t mask = prefilter_mask<true>(hash);
         return (prefilter_[hash >> word_shift_] & mask) == mask;
     }
+    template <bool Blocked>
+    void scan(std::string_view read, std::size_t first, std::size_t last,
+              std::vector<Occurrence>& out) const;
     const Bucket* find_bucket(std::uint64_t hash) const;
 
     const SliceTable& table_;
@@ -59,6 +70,7 @@ class SliceIndex {
     std::uint64_t top_power_;  // B^(width - 1)
     std::vector<std::uint64_t> prefilter_;
     int word_shift_;  // the top 64 - word_shift_ bits of a hash choose its word
+    bool blocked_;    // four bits per slice, or one
     std::vector<Ref> refs_;
     std::vector<Bucket> buckets_;
     int bucket_shift_;
