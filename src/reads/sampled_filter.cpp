@@ -14,23 +14,43 @@ constexpr int kFewestBits = 20;
 constexpr int kMostBits = 28;
 constexpr double kWorthwhile = 0.5;
 
+// The chance that a 150-byte read of other text passes, where each sample passes with `fill`.
+double passing(double fill, std::size_t step) {
+    return 1 - std::pow(1 - fill, 150.0 / static_cast<double>(step));
+}
+
+std::size_t stretches_of(const SliceTable& table, std::size_t stretch) {
+    std::size_t stretches = 0;
+    for (const GeneSlices& gene : table.genes)
+        for (const Slice& slice : gene.slices) stretches += slice.sequence.size() - stretch + 1;
+    return stretches;
+}
+
+// A blocked filter of 16 bits per stretch, four of them set: about one sample in 250 passes.
+constexpr std::size_t kWideBitsPerStretch = 16;
+constexpr double kWideCollisions = 0.004;
+// Twelve-byte stretches while a read of other text passes in fewer than one case of 10.
+constexpr double kNarrowEnough = 0.1;
+
 }  // namespace
 
 SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::size_t>(table.k)) {
     if (width_ < kStretch) return;
-    step_ = width_ - kStretch + 1;
-    std::size_t stretches = 0;
-    for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices) stretches += slice.sequence.size() - kStretch + 1;
+    const std::size_t stretches = stretches_of(table, kStretch);
     if (stretches == 0) return;
     int bits = kFewestBits;
     while (bits < kMostBits && (std::size_t{1} << bits) < stretches * kBitsPerStretch) ++bits;
     // A read of other text passes when one of its samples is in the table by chance: a bit that
-    // collides, or a stretch of its own that a slice holds too (of 4^12 nucleotide stretches, a
-    // panel of a few megabases holds every tenth, and the filter would only cost time).
+    // collides, or a stretch of its own that a slice holds too.
     const double fill = static_cast<double>(stretches) / std::ldexp(1.0, bits) +
                         static_cast<double>(stretches) / std::ldexp(1.0, 2 * kStretch);
-    if (1 - std::pow(1 - fill, 150.0 / static_cast<double>(step_)) > kWorthwhile) return;
+    const double narrow_passing = passing(fill, width_ - kStretch + 1);
+    if (narrow_passing > kNarrowEnough && width_ >= kWideStretch) {
+        build_wide(table);
+        if (enabled_) return;
+    }
+    if (narrow_passing > kWorthwhile) return;
+    step_ = width_ - kStretch + 1;
     shift_ = 64 - bits;
     bits_.assign((std::size_t{1} << bits) / 64, 0);
     for (const GeneSlices& gene : table.genes)
@@ -39,6 +59,27 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
                 const std::uint64_t bit = slot(slice.sequence.data() + at);
                 bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
             }
+    enabled_ = true;
+}
+
+void SampledFilter::build_wide(const SliceTable& table) {
+    const std::size_t stretches = stretches_of(table, kWideStretch);
+    const std::size_t step = width_ - kWideStretch + 1;
+    const double fill =
+        kWideCollisions + static_cast<double>(stretches) / std::ldexp(1.0, 2 * kWideStretch);
+    if (passing(fill, step) > kWorthwhile) return;
+    int bits = kFewestBits;
+    while ((std::size_t{1} << bits) < stretches * kWideBitsPerStretch) ++bits;
+    shift_ = 64 - (bits - 6);
+    bits_.assign(std::size_t{1} << (bits - 6), 0);
+    for (const GeneSlices& gene : table.genes)
+        for (const Slice& slice : gene.slices)
+            for (std::size_t at = 0; at + kWideStretch <= slice.sequence.size(); ++at) {
+                const std::uint64_t hash = wide_hash(slice.sequence.data() + at);
+                bits_[hash >> shift_] |= wide_mask(hash);
+            }
+    step_ = step;
+    wide_ = true;
     enabled_ = true;
 }
 

@@ -8,11 +8,13 @@
 
 namespace genestitch {
 
-// Says "no" at once for most reads that hold no slice, looking at one 12-byte stretch in every
-// k − 11 bytes instead of at every k-byte window: an occurrence of a slice spans k − 11
+// Says "no" at once for most reads that hold no slice, looking at one s-byte stretch in every
+// k − s + 1 bytes instead of at every k-byte window: an occurrence of a slice spans k − s + 1
 // consecutive stretch starts, one of them sampled, and the table holds (hashed) every stretch of
-// every slice, whatever its bytes. Collisions only let a read through to the full test. (Twelve
-// letters: there are only 4^8 stretches of eight nucleotides, so eight would pass nearly all.)
+// every slice, whatever its bytes. Collisions only let a read through to the full test. Stretches
+// are 12 bytes (there are only 4^8 stretches of eight nucleotides, so eight would pass nearly
+// all), kept in a bitmap; a panel of megabases holds every tenth of the 4^12 nucleotide stretches,
+// so there they are 16 bytes, kept in a register-blocked Bloom filter small enough for the cache.
 class SampledFilter {
   public:
     explicit SampledFilter(const SliceTable& table);
@@ -26,18 +28,35 @@ class SampledFilter {
     std::uint64_t sampled_hits(std::string_view read) const {
         if (read.size() < width_) return 0;
         if (!enabled_ || read.size() > 64 * step_) return ~std::uint64_t{0};
-        std::uint64_t hits = 0;
-        std::uint64_t sample = 1;
-        for (std::size_t at = 0; at + kStretch <= read.size(); at += step_, sample <<= 1) {
-            const std::uint64_t bit = slot(read.data() + at);
-            if ((bits_[bit >> 6] >> (bit & 63)) & 1u) hits |= sample;
-        }
-        return hits;
+        return wide_ ? hits<true>(read) : hits<false>(read);
     }
     std::size_t step() const { return step_; }
 
   private:
     static constexpr std::size_t kStretch = 12;
+    static constexpr std::size_t kWideStretch = 16;
+
+    void build_wide(const SliceTable& table);
+
+    template <bool Wide>
+    std::uint64_t hits(std::string_view read) const {
+        constexpr std::size_t stretch = Wide ? kWideStretch : kStretch;
+        std::uint64_t hits = 0;
+        std::uint64_t sample = 1;
+        for (std::size_t at = 0; at + stretch <= read.size(); at += step_, sample <<= 1)
+            if (holds<Wide>(read.data() + at)) hits |= sample;
+        return hits;
+    }
+    template <bool Wide>
+    bool holds(const char* bytes) const {
+        if constexpr (!Wide) {
+            const std::uint64_t bit = slot(bytes);
+            return (bits_[bit >> 6] >> (bit & 63)) & 1u;
+        }
+        const std::uint64_t hash = wide_hash(bytes);
+        const std::uint64_t mask = wide_mask(hash);
+        return (bits_[hash >> shift_] & mask) == mask;
+    }
     std::uint64_t slot(const char* bytes) const {
         std::uint64_t head;
         std::uint32_t tail;
@@ -45,10 +64,24 @@ class SampledFilter {
         std::memcpy(&tail, bytes + 8, 4);
         return ((head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL)) >> shift_;
     }
+    static std::uint64_t wide_hash(const char* bytes) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + 8, 8);
+        const std::uint64_t h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL);
+        return h ^ (h >> 29);
+    }
+    // Four bits of the word, from the bits below those that choose it.
+    std::uint64_t wide_mask(std::uint64_t hash) const {
+        const std::uint64_t h = hash << (64 - shift_);
+        return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
+               (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
+    }
 
     bool enabled_ = false;
+    bool wide_ = false;      // 16-byte stretches in a blocked filter; shift_ then chooses its word
     std::size_t width_ = 0;  // k: no slice is shorter in bytes
-    std::size_t step_ = 0;   // k − 11
+    std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;
     std::vector<std::uint64_t> bits_;
 };

@@ -88,6 +88,9 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
                 {"dup", genes[0].sequence.substr(0, 18) + genes[0].sequence.substr(0, 18)});
         if (round % 7 == 0)
             genes.push_back({"ACGTACGTACGTACGTACGTACGTACGT", "ACGTACGTACGTACGTACGTACGTACGTAC"});
+        // A panel-sized reference, whose filters sample other stretches.
+        if (round == 3 || round == 6)
+            genes.push_back({"panel", random_text(rng, 400'000, {"A", "C", "G", "T"})});
         for (int k : {18, 21}) {
             const SliceTable table = cut_slices(genes, k);
             HitCollector collector(table);
