@@ -12,13 +12,6 @@ namespace {
 
 using namespace genestitch::testing;
 
-std::size_t occurrences_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // Keeps what the report file holds at every prompt.
 class WatchingConsole : public ScriptedConsole {
   public:
@@ -47,26 +40,26 @@ TEST(Report, WholeRunOfTheExample) {
     EXPECT_EQ(console.seen[0], "");  // nothing before the first pass has run
     // At the end-of-pass prompt: the first pass, whole; at the last prompt, both.
     EXPECT_TRUE(console.seen[1].ends_with("</html>\n"));
-    EXPECT_EQ(occurrences_of(console.seen[1], "<svg class=\"track\""), 4u);
-    EXPECT_EQ(occurrences_of(console.seen[1], "21 nt"), 0u);
+    EXPECT_EQ(occurrences(console.seen[1], "<svg class=\"track\""), 4u);
+    EXPECT_EQ(occurrences(console.seen[1], "21 nt"), 0u);
     const std::string report = console.seen[2];
     EXPECT_EQ(report, folder.read(std::string(kReportName)));
     EXPECT_FALSE(folder.exists(std::string(kReportName) + ".tmp"));
 
     EXPECT_TRUE(contains(report, kStamp));
     EXPECT_TRUE(contains(report, "reads_A.fq（1600 reads）"));
-    EXPECT_EQ(occurrences_of(report, "<tr class="), 12u);  // 3 genes × 2 files × 2 passes
-    EXPECT_EQ(occurrences_of(report, "<svg class=\"track\""), 8u);  // the four with reads, twice
-    EXPECT_EQ(occurrences_of(report, "无reads（no reads）"), 4u + 4u);
-    EXPECT_EQ(occurrences_of(report, "<rect class=\"mutation\""), 6u);
+    EXPECT_EQ(occurrences(report, "<tr class="), 12u);           // 3 genes × 2 files × 2 passes
+    EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 8u);  // the four with reads, twice
+    EXPECT_EQ(occurrences(report, "无reads（no reads）"), 4u + 4u);
+    EXPECT_EQ(occurrences(report, "<rect class=\"mutation\""), 6u);
     for (const char* notation :
          {"c.360_361insGGCGGC", "p.(Tyr120_Ser121insGlyGly)", "框内插入 in-frame insertion",
           "c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG", "提前终止 stop gained",
           "cat_addgene11664&lt;10-10@AAATCGGCAGCCTTCTTT"})
         EXPECT_TRUE(contains(report, notation)) << notation;
     // As many records go to the reliable file as it holds nucleotide records.
-    EXPECT_EQ(occurrences_of(report, "<td>是</td>"),
-              occurrences_of(folder.read("00_拼接结果（较可靠）.txt"), "\n>") / 2);
+    EXPECT_EQ(occurrences(report, "<td>是</td>"),
+              occurrences(folder.read("00_拼接结果（较可靠）.txt"), "\n>") / 2);
 }
 
 TEST(Report, ExtractOnlyRunShowsTheReadsFoundBeforeItsPrompt) {
@@ -97,8 +90,8 @@ TEST(Report, ThatCannotBeWrittenCostsOneWarning) {
     std::ostringstream errors;
     run_genestitch(console, files, clock, errors, false);
     EXPECT_EQ(console.output(), expected.console);
-    EXPECT_EQ(occurrences_of(errors.str(), "genestitch：无法写入报告 00_报告.html"), 2u);
-    EXPECT_EQ(occurrences_of(errors.str(), "\n"), 2u);
+    EXPECT_EQ(occurrences(errors.str(), "genestitch：无法写入报告 00_报告.html"), 2u);
+    EXPECT_EQ(occurrences(errors.str(), "\n"), 2u);
     EXPECT_FALSE(blocked.exists(std::string(kReportName)));
     EXPECT_EQ(blocked.read("00_拼接结果（所有）.txt"), plain.read("00_拼接结果（所有）.txt"));
 }
@@ -143,7 +136,7 @@ TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
             }
     const std::string html = render_report(report);
     EXPECT_LT(html.size(), std::size_t{2} << 20) << html.size();
-    EXPECT_EQ(occurrences_of(html, "另有10条记录未列出"), 44u * 3u * 2u);
+    EXPECT_EQ(occurrences(html, "另有10条记录未列出"), 44u * 3u * 2u);
 }
 
 }  // namespace

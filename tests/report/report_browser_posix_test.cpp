@@ -12,13 +12,6 @@ namespace {
 
 using namespace genestitch::testing;
 
-std::size_t occurrences_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(ReportInBrowser, ChromiumShowsPlotsLabelsAndMutationMarks) {
     if (std::system("command -v chromium >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "chromium (Debian package chromium) is not installed; scripts/setup.sh "
@@ -39,10 +32,10 @@ TEST(ReportInBrowser, ChromiumShowsPlotsLabelsAndMutationMarks) {
                               .c_str()),
               0);
     const std::string dom = profile.read("dom.html");
-    EXPECT_EQ(occurrences_of(dom, "<svg class=\"track\""), 8u) << dom.substr(0, 500);
-    EXPECT_EQ(occurrences_of(dom, "<details class=\"gene\" open=\"\">"), 3u);
-    EXPECT_EQ(occurrences_of(dom, "<rect class=\"mutation\""), 6u);
-    EXPECT_EQ(occurrences_of(dom, "核苷酸位置"), 8u);
+    EXPECT_EQ(occurrences(dom, "<svg class=\"track\""), 8u) << dom.substr(0, 500);
+    EXPECT_EQ(occurrences(dom, "<details class=\"gene\" open=\"\">"), 3u);
+    EXPECT_EQ(occurrences(dom, "<rect class=\"mutation\""), 6u);
+    EXPECT_EQ(occurrences(dom, "核苷酸位置"), 8u);
     EXPECT_TRUE(contains(dom, "#2 c.360_361insGGCGGC</text>"));
     EXPECT_TRUE(contains(dom, "<td>p.(Tyr120_Ser121insGlyGly)</td>") ||
                 contains(dom, "<code>p.(Tyr120_Ser121insGlyGly)</code>"));
