@@ -43,6 +43,21 @@ class SampledFilter {
         constexpr std::size_t stretch = Wide ? kWideStretch : kStretch;
         std::uint64_t hits = 0;
         std::uint64_t sample = 1;
+        if constexpr (Wide) {
+            // The words of a megabase panel's filter live in L3: ask for all of them first.
+            std::uint64_t hashes[64];
+            std::size_t n = 0;
+            for (std::size_t at = 0; at + stretch <= read.size(); at += step_) {
+                hashes[n] = wide_hash(read.data() + at);
+                __builtin_prefetch(&bits_[hashes[n] >> shift_]);
+                ++n;
+            }
+            for (std::size_t i = 0; i < n; ++i, sample <<= 1) {
+                const std::uint64_t mask = wide_mask(hashes[i]);
+                if ((bits_[hashes[i] >> shift_] & mask) == mask) hits |= sample;
+            }
+            return hits;
+        }
         for (std::size_t at = 0; at + stretch <= read.size(); at += step_, sample <<= 1)
             if (holds<Wide>(read.data() + at)) hits |= sample;
         return hits;
