@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
@@ -251,29 +252,30 @@ std::string summary_table(const RunReport& r) {
     return out + "</table>";
 }
 
-// One section per gene and file, its passes inside, in the order they were first met.
+// One section per gene and file with reads, its passes inside, in the order they were first met;
+// the others are in the summary only, so a panel of thousands of genes stays readable.
 std::string gene_sections(const RunReport& r) {
-    std::vector<std::pair<std::string, std::string>> order;
+    std::vector<std::vector<const GeneTrack*>> groups;
+    std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
     for (const GeneTrack& t : r.tracks) {
-        const std::pair<std::string, std::string> id{t.gene_id, t.file_name};
-        if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        const auto [at, fresh] = group_of.try_emplace({t.gene_id, t.file_name}, groups.size());
+        if (fresh) groups.emplace_back();
+        groups[at->second].push_back(&t);
     }
     std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
     std::size_t opened = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const bool has_reads =
-            std::any_of(r.tracks.begin(), r.tracks.end(), [&](const GeneTrack& t) {
-                return t.gene_id == order[i].first && t.file_name == order[i].second &&
-                       t.linked_reads > 0;
-            });
-        const bool open = has_reads && opened < kTracksOpen;
-        opened += open;
+    for (const auto& group : groups) {
+        if (std::none_of(group.begin(), group.end(),
+                         [](const GeneTrack* t) { return t->linked_reads > 0; }))
+            continue;
+        const bool open = opened++ < kTracksOpen;
         out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
-               escaped(order[i].first) + " — " + escaped(order[i].second) + "</summary>";
-        for (const GeneTrack& t : r.tracks) {
-            if (t.gene_id != order[i].first || t.file_name != order[i].second) continue;
-            out += "<h3>" + escaped(pass_name(t)) + "：" + escaped(coverage_text(t)) + "</h3>";
-            if (t.linked_reads > 0) out += support_plot(t) + mutation_table(t) + record_table(t);
+               escaped(group.front()->gene_id) + " — " + escaped(group.front()->file_name) +
+               "</summary>";
+        for (const GeneTrack* t : group) {
+            out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
+            if (t->linked_reads > 0)
+                out += support_plot(*t) + mutation_table(*t) + record_table(*t);
         }
         out += "</details>";
     }

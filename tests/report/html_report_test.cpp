@@ -50,7 +50,9 @@ TEST(Report, WholeRunOfTheExample) {
     EXPECT_TRUE(contains(report, "reads_A.fq（1600 reads）"));
     EXPECT_EQ(occurrences(report, "<tr class="), 12u);           // 3 genes × 2 files × 2 passes
     EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 8u);  // the four with reads, twice
-    EXPECT_EQ(occurrences(report, "无reads（no reads）"), 4u + 4u);
+    // Files without reads of a gene: in the summary only.
+    EXPECT_EQ(occurrences(report, "无reads（no reads）"), 4u);
+    EXPECT_EQ(occurrences(report, "<details"), 4u);
     EXPECT_EQ(occurrences(report, "<rect class=\"mutation\""), 6u);
     for (const char* notation :
          {"c.360_361insGGCGGC", "p.(Tyr120_Ser121insGlyGly)", "框内插入 in-frame insertion",
