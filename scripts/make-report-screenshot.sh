@@ -10,6 +10,6 @@ cp examples/genes.fa examples/reads_A.fq examples/reads_B.fq "$work/run/"
 (cd "$work/run" && printf '\n\n\n' | "$OLDPWD/build/genestitch" > /dev/null)
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
-    --user-data-dir="$work/profile" --window-size=1240,2400 \
+    --user-data-dir="$work/profile" --window-size=1240,3300 \
     --screenshot="$(pwd)/docs/report-example.png" "file://$work/run/00_报告.html" 2>/dev/null
 echo docs/report-example.png
