@@ -28,7 +28,7 @@ class SampledFilter {
     std::uint64_t sampled_hits(std::string_view read) const {
         if (read.size() < width_) return 0;
         if (!enabled_ || read.size() > 64 * step_) return ~std::uint64_t{0};
-        return wide_ ? hits<true>(read) : hits<false>(read);
+        return wide_ ? wide_hits(read) : narrow_hits(read);
     }
     std::size_t step() const { return step_; }
 
@@ -38,39 +38,31 @@ class SampledFilter {
 
     void build_wide(const SliceTable& table);
 
-    template <bool Wide>
-    std::uint64_t hits(std::string_view read) const {
-        constexpr std::size_t stretch = Wide ? kWideStretch : kStretch;
+    std::uint64_t narrow_hits(std::string_view read) const {
         std::uint64_t hits = 0;
         std::uint64_t sample = 1;
-        if constexpr (Wide) {
-            // The words of a megabase panel's filter live in L3: ask for all of them first.
-            std::uint64_t hashes[64];
-            std::size_t n = 0;
-            for (std::size_t at = 0; at + stretch <= read.size(); at += step_) {
-                hashes[n] = wide_hash(read.data() + at);
-                __builtin_prefetch(&bits_[hashes[n] >> shift_]);
-                ++n;
-            }
-            for (std::size_t i = 0; i < n; ++i, sample <<= 1) {
-                const std::uint64_t mask = wide_mask(hashes[i]);
-                if ((bits_[hashes[i] >> shift_] & mask) == mask) hits |= sample;
-            }
-            return hits;
+        for (std::size_t at = 0; at + kStretch <= read.size(); at += step_, sample <<= 1) {
+            const std::uint64_t bit = slot(read.data() + at);
+            if ((bits_[bit >> 6] >> (bit & 63)) & 1u) hits |= sample;
         }
-        for (std::size_t at = 0; at + stretch <= read.size(); at += step_, sample <<= 1)
-            if (holds<Wide>(read.data() + at)) hits |= sample;
         return hits;
     }
-    template <bool Wide>
-    bool holds(const char* bytes) const {
-        if constexpr (!Wide) {
-            const std::uint64_t bit = slot(bytes);
-            return (bits_[bit >> 6] >> (bit & 63)) & 1u;
+    // The words of a megabase panel's filter live in L3: all of a read's are asked for before
+    // any is tested.
+    std::uint64_t wide_hits(std::string_view read) const {
+        std::uint64_t hashes[64];
+        std::size_t n = 0;
+        for (std::size_t at = 0; at + kWideStretch <= read.size(); at += step_) {
+            hashes[n] = wide_hash(read.data() + at);
+            __builtin_prefetch(&bits_[hashes[n] >> shift_]);
+            ++n;
         }
-        const std::uint64_t hash = wide_hash(bytes);
-        const std::uint64_t mask = wide_mask(hash);
-        return (bits_[hash >> shift_] & mask) == mask;
+        std::uint64_t hits = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t mask = wide_mask(hashes[i]);
+            if ((bits_[hashes[i] >> shift_] & mask) == mask) hits |= std::uint64_t{1} << i;
+        }
+        return hits;
     }
     std::uint64_t slot(const char* bytes) const {
         std::uint64_t head;
