@@ -69,4 +69,29 @@ class BlockArray {
     std::size_t capacity_ = 0;
 };
 
+// A fixed-size array of zero bytes in one block: lookup tables of megabytes then come from huge
+// pages where the system has them, instead of costing a page fault every 4 KiB as they fill.
+// T must be trivially copyable, and all zero bytes must be its empty value.
+template <typename T>
+class ZeroedArray {
+  public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t size)
+        : block_(allocate_block(size * sizeof(T))),
+          data_(reinterpret_cast<T*>(block_.get())),
+          size_(size) {
+        std::memset(block_.get(), 0, size * sizeof(T));
+    }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    const T* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    MemoryBlock block_;
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 }  // namespace genestitch

@@ -52,7 +52,7 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
     if (narrow_passing > kWorthwhile) return;
     step_ = width_ - kStretch + 1;
     shift_ = 64 - bits;
-    bits_.assign((std::size_t{1} << bits) / 64, 0);
+    bits_ = ZeroedArray<std::uint64_t>((std::size_t{1} << bits) / 64);
     for (const GeneSlices& gene : table.genes)
         for (const Slice& slice : gene.slices)
             for (std::size_t at = 0; at + kStretch <= slice.sequence.size(); ++at) {
@@ -71,7 +71,7 @@ void SampledFilter::build_wide(const SliceTable& table) {
     int bits = kFewestBits;
     while ((std::size_t{1} << bits) < stretches * kWideBitsPerStretch) ++bits;
     shift_ = 64 - (bits - 6);
-    bits_.assign(std::size_t{1} << (bits - 6), 0);
+    bits_ = ZeroedArray<std::uint64_t>(std::size_t{1} << (bits - 6));
     for (const GeneSlices& gene : table.genes)
         for (const Slice& slice : gene.slices)
             for (std::size_t at = 0; at + kWideStretch <= slice.sequence.size(); ++at) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reads/arena.hpp"
 #include "reference/slices.hpp"
 
 namespace genestitch {
@@ -90,7 +91,7 @@ class SampledFilter {
     std::size_t width_ = 0;  // k: no slice is shorter in bytes
     std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;
-    std::vector<std::uint64_t> bits_;
+    ZeroedArray<std::uint64_t> bits_;
 };
 
 }  // namespace genestitch

@@ -14,6 +14,22 @@ constexpr int kPlainBitmapBits = 23;
 constexpr std::size_t kBitmapBitsPerSlice = 128;
 constexpr std::size_t kBlockedBitsPerSlice = 16;
 
+// Slices are short: two overlapping 8-byte words compare up to 16 bytes, and longer ones
+// (the last slice of a gene) go word by word.
+bool same_bytes(const char* slice, const unsigned char* read, std::size_t size) {
+    if (size < 8) return std::memcmp(slice, read, size) == 0;
+    std::uint64_t a, b, diff = 0;
+    std::size_t at = 0;
+    for (; at + 8 < size; at += 8) {
+        std::memcpy(&a, slice + at, 8);
+        std::memcpy(&b, read + at, 8);
+        diff |= a ^ b;
+    }
+    std::memcpy(&a, slice + size - 8, 8);
+    std::memcpy(&b, read + size - 8, 8);
+    return (diff | (a ^ b)) == 0;
+}
+
 int shift_for(std::size_t entries, int min_bits) {
     int bits = min_bits;
     while ((std::size_t{1} << bits) < entries * 2) ++bits;
@@ -22,37 +38,62 @@ int shift_for(std::size_t entries, int min_bits) {
 }  // namespace
 
 SliceIndex::SliceIndex(const SliceTable& table)
-    : table_(table), width_(static_cast<std::size_t>(table.k)), top_power_(1) {
+    : width_(static_cast<std::size_t>(table.k)), top_power_(1) {
     for (std::size_t i = 1; i < width_; ++i) top_power_ *= kBase;
-    for (std::uint32_t g = 0; g < table.genes.size(); ++g) {
-        const auto& slices = table.genes[g].slices;
-        for (std::uint32_t s = 0; s < slices.size(); ++s)
-            refs_.push_back({hash_of(slices[s].sequence.data()), g, s});
-    }
-    // Same hash together; within a hash, gene order then slice order.
-    std::stable_sort(refs_.begin(), refs_.end(),
-                     [](const Ref& a, const Ref& b) { return a.hash < b.hash; });
+    std::size_t slices = 0;
+    for (const GeneSlices& gene : table.genes) slices += gene.slices.size();
+    if (slices == 0) return;
+    ZeroedArray<std::uint64_t> hashes(slices);
+    std::size_t n = 0;
+    for (const GeneSlices& gene : table.genes)
+        for (const Slice& slice : gene.slices) hashes[n++] = hash_of(slice.sequence.data());
 
-    blocked_ = refs_.size() * kBitmapBitsPerSlice > (std::size_t{1} << kPlainBitmapBits);
+    blocked_ = slices * kBitmapBitsPerSlice > (std::size_t{1} << kPlainBitmapBits);
     const std::size_t bits_per_slice = blocked_ ? kBlockedBitsPerSlice : kBitmapBitsPerSlice;
     int prefilter_bits = kPrefilterBits;
-    while ((std::size_t{1} << prefilter_bits) < refs_.size() * bits_per_slice) ++prefilter_bits;
+    while ((std::size_t{1} << prefilter_bits) < slices * bits_per_slice) ++prefilter_bits;
     word_shift_ = 64 - (prefilter_bits - 6);
-    prefilter_.assign(std::size_t{1} << (prefilter_bits - 6), 0);
-    bucket_shift_ = shift_for(refs_.size(), 4);
-    buckets_.assign(std::size_t{1} << (64 - bucket_shift_), Bucket{});
-    const std::size_t mask = buckets_.size() - 1;
-    for (std::uint32_t i = 0; i < refs_.size();) {
-        std::uint32_t j = i;
-        while (j < refs_.size() && refs_[j].hash == refs_[i].hash) ++j;
-        const std::uint64_t hash = refs_[i].hash;
+    prefilter_ = ZeroedArray<std::uint64_t>(std::size_t{1} << (prefilter_bits - 6));
+    bucket_shift_ = shift_for(slices, 4);
+    buckets_ = ZeroedArray<Bucket>(std::size_t{1} << (64 - bucket_shift_));
+
+    // Count the slices of each hash, give each bucket its stretch of refs_, then place the slices
+    // in table order: within a hash, gene order then slice order.
+    ZeroedArray<std::uint32_t> bucket_of(slices);
+    for (std::size_t i = 0; i < slices; ++i) {
+        const std::uint64_t hash = hashes[i];
         prefilter_[hash >> word_shift_] |=
             blocked_ ? prefilter_mask<true>(hash) : prefilter_mask<false>(hash);
-        std::size_t at = hash >> bucket_shift_;
-        while (buckets_[at].count != 0) at = (at + 1) & mask;
-        buckets_[at] = {hash, i, j - i};
-        i = j;
+        const std::size_t at = bucket_at(hash);
+        if (buckets_[at].count == 0) buckets_[at].hash = hash;
+        ++buckets_[at].count;
+        bucket_of[i] = static_cast<std::uint32_t>(at);
     }
+    std::uint32_t first = 0;
+    for (std::size_t at = 0; at < buckets_.size(); ++at) {
+        buckets_[at].first = first;
+        first += buckets_[at].count;
+        buckets_[at].count = 0;
+    }
+    refs_ = ZeroedArray<Ref>(slices);
+    std::size_t i = 0;
+    for (std::uint32_t g = 0; g < table.genes.size(); ++g) {
+        const auto& gene_slices = table.genes[g].slices;
+        for (std::uint32_t s = 0; s < gene_slices.size(); ++s, ++i) {
+            Bucket& bucket = buckets_[bucket_of[i]];
+            const std::string& sequence = gene_slices[s].sequence;
+            refs_[bucket.first + bucket.count++] = {
+                sequence.data(), static_cast<std::uint32_t>(sequence.size()), g, s};
+        }
+    }
+}
+
+// The bucket of `hash`: its own, or the first free one after it.
+std::size_t SliceIndex::bucket_at(std::uint64_t hash) const {
+    const std::size_t mask = buckets_.size() - 1;
+    std::size_t at = hash >> bucket_shift_;
+    while (buckets_[at].count != 0 && buckets_[at].hash != hash) at = (at + 1) & mask;
+    return at;
 }
 
 std::uint64_t SliceIndex::hash_of(const char* bytes) const {
@@ -62,12 +103,8 @@ std::uint64_t SliceIndex::hash_of(const char* bytes) const {
 }
 
 const SliceIndex::Bucket* SliceIndex::find_bucket(std::uint64_t hash) const {
-    const std::size_t mask = buckets_.size() - 1;
-    for (std::size_t at = hash >> bucket_shift_;; at = (at + 1) & mask) {
-        const Bucket& bucket = buckets_[at];
-        if (bucket.count == 0) return nullptr;
-        if (bucket.hash == hash) return &bucket;
-    }
+    const Bucket& bucket = buckets_[bucket_at(hash)];
+    return bucket.count == 0 ? nullptr : &bucket;
 }
 
 void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
@@ -94,9 +131,8 @@ void SliceIndex::scan(std::string_view read, std::size_t first, std::size_t last
             if (const Bucket* bucket = find_bucket(h)) {
                 for (std::uint32_t r = bucket->first; r < bucket->first + bucket->count; ++r) {
                     const Ref& ref = refs_[r];
-                    const std::string& seq = table_.genes[ref.gene].slices[ref.slice].sequence;
-                    if (seq.size() <= read.size() - pos &&
-                        std::memcmp(seq.data(), bytes + pos, seq.size()) == 0)
+                    if (ref.size <= read.size() - pos &&
+                        same_bytes(ref.data, bytes + pos, ref.size))
                         out.push_back({ref.gene, ref.slice, static_cast<std::uint32_t>(pos)});
                 }
             }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reads/arena.hpp"
 #include "reference/slices.hpp"
 
 namespace genestitch {
@@ -18,7 +19,8 @@ struct Occurrence {
 // and compared in full. Any bytes work, not only nucleotide letters. The prefilter is a bitmap
 // of 128 bits per slice while that fits a core's L2 cache; for larger panels it sets four bits of
 // one 64-bit word per slice (a register-blocked Bloom filter) at 16 bits per slice, which still
-// fits and lets about one window in 300 through, for a few more instructions per window.
+// fits and lets about one window in 300 through, for a few more instructions per window. The
+// index points into the table's slices, which must outlive it.
 class SliceIndex {
   public:
     explicit SliceIndex(const SliceTable& table);
@@ -32,7 +34,8 @@ class SliceIndex {
 
   private:
     struct Ref {
-        std::uint64_t hash;
+        const char* data;  // the slice's bytes, so that a candidate is compared without lookups
+        std::uint32_t size;
         std::uint32_t gene;
         std::uint32_t slice;
     };
@@ -63,17 +66,17 @@ class SliceIndex {
     template <bool Blocked>
     void scan(std::string_view read, std::size_t first, std::size_t last,
               std::vector<Occurrence>& out) const;
+    std::size_t bucket_at(std::uint64_t hash) const;
     const Bucket* find_bucket(std::uint64_t hash) const;
 
-    const SliceTable& table_;
     std::size_t width_;        // window length in bytes (k)
     std::uint64_t top_power_;  // B^(width - 1)
-    std::vector<std::uint64_t> prefilter_;
-    int word_shift_;  // the top 64 - word_shift_ bits of a hash choose its word
-    bool blocked_;    // four bits per slice, or one
-    std::vector<Ref> refs_;
-    std::vector<Bucket> buckets_;
-    int bucket_shift_;
+    ZeroedArray<std::uint64_t> prefilter_;
+    int word_shift_ = 64;   // the top 64 - word_shift_ bits of a hash choose its word
+    bool blocked_ = false;  // four bits per slice, or one
+    ZeroedArray<Ref> refs_;
+    ZeroedArray<Bucket> buckets_;
+    int bucket_shift_ = 64;
 };
 
 }  // namespace genestitch

@@ -15,6 +15,7 @@ SliceTable cut_slices(const ReferenceGenes& genes, int k) {
     for (const Gene& gene : genes) {
         const std::string_view seq = gene.sequence;
         GeneSlices cut{gene.id, {}};
+        cut.slices.reserve(utf8::length(seq) / width);
         std::size_t begin = 0;
         while (true) {
             const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
