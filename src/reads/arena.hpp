@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_block.hpp"
@@ -81,6 +82,16 @@ class ZeroedArray {
           data_(reinterpret_cast<T*>(block_.get())),
           size_(size) {
         std::memset(block_.get(), 0, size * sizeof(T));
+    }
+    ZeroedArray(ZeroedArray&& other) noexcept
+        : block_(std::move(other.block_)),
+          data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)) {}
+    ZeroedArray& operator=(ZeroedArray&& other) noexcept {
+        block_ = std::move(other.block_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
     }
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }

@@ -35,6 +35,7 @@ HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     if (sampled == 0) return;
+    hits.begin_read(header, sequence);
     occurrences_.clear();
     if (sampled == ~std::uint64_t{0}) {
         index_.find_all(sequence, occurrences_);
@@ -53,7 +54,6 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     }
     if (occurrences_.empty()) return;
     group_by_gene_stably(occurrences_);
-    hits.begin_read(header, sequence);
     const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
     // Brackets among the read's own letters count as well; almost no read has any.
     const bool own_brackets = count_open_brackets(sequence) > 0;

@@ -23,11 +23,16 @@ std::uint64_t header_hash(std::string_view text) {
     return h ^ (h >> 32);
 }
 
-std::uint64_t key_hash(std::uint64_t header, std::uint32_t gene) {
+// A key's slot is chosen by its header alone, so that it can be fetched before the read's genes
+// are known; the fingerprint tells the genes of one header apart.
+std::uint32_t key_fingerprint(std::uint64_t header, std::uint32_t gene) {
     const std::uint64_t h =
         (header ^ (std::uint64_t{gene} + 1) * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
-    return h ^ (h >> 31);
+    return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
 }
+
+// Entries are rehashed in order; the slot of the one this far ahead is fetched meanwhile.
+constexpr std::size_t kPrefetchAhead = 16;
 
 }  // namespace
 
@@ -36,13 +41,13 @@ void HitReads::begin_read(std::string_view header, std::string_view sequence) {
     sequence_ = sequence;
     header_hash_ = header_hash(header);
     stored_ = false;
+    if (!slots_.empty()) __builtin_prefetch(&slots_[header_hash_ & (slots_.size() - 1)]);
 }
 
-std::size_t HitReads::slot_of(std::uint64_t hash, std::uint32_t gene,
+std::size_t HitReads::slot_of(std::uint32_t fingerprint, std::uint32_t gene,
                               std::string_view header) const {
     const std::size_t mask = slots_.size() - 1;
-    const auto fingerprint = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = header_hash_ & mask;; at = (at + 1) & mask) {
         const Slot slot = slots_[at];
         if (slot.entry == 0) return at;
         if (slot.fingerprint != fingerprint) continue;
@@ -52,14 +57,15 @@ std::size_t HitReads::slot_of(std::uint64_t hash, std::uint32_t gene,
 }
 
 void HitReads::grow() {
-    const std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{0, 0});
+    slots_ = ZeroedArray<Slot>(slots_.empty() ? 1024 : slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.entry == 0) continue;
-        std::size_t at = hashes_[slot.entry - 1] & mask;
+    const std::size_t entries = entries_.size();
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (e + kPrefetchAhead < entries)
+            __builtin_prefetch(&slots_[header_hashes_[e + kPrefetchAhead] & mask]);
+        std::size_t at = header_hashes_[e] & mask;
         while (slots_[at].entry != 0) at = (at + 1) & mask;  // keys are distinct: no comparison
-        slots_[at] = slot;
+        slots_[at] = {static_cast<std::uint32_t>(e + 1), fingerprints_[e]};
     }
 }
 
@@ -70,8 +76,8 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
         stored_ = true;
     }
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = key_hash(header_hash_, gene);
-    const std::size_t at = slot_of(hash, gene, header_);
+    const std::uint32_t fingerprint = key_fingerprint(header_hash_, gene);
+    const std::size_t at = slot_of(fingerprint, gene, header_);
     while (gene >= marked_by_gene_.size()) marked_by_gene_.emplace_back(4096);
     const std::string_view kept_marked =
         linked ? marked_by_gene_[gene].store(marked) : std::string_view{};
@@ -80,9 +86,9 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
         return;
     }
     entries_.push_back({gene, header_, sequence_, kept_marked, length, linked});
-    hashes_.push_back(hash);
-    slots_[at] = {static_cast<std::uint32_t>(entries_.size()),
-                  static_cast<std::uint32_t>(hash >> 32)};
+    header_hashes_.push_back(header_hash_);
+    fingerprints_.push_back(fingerprint);
+    slots_[at] = {static_cast<std::uint32_t>(entries_.size()), fingerprint};
 }
 
 }  // namespace genestitch

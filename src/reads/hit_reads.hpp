@@ -22,7 +22,9 @@ struct HitRead {
 // marked texts in one per gene; a repeated hit key takes the newer read in the place of the first.
 class HitReads {
   public:
-    // `header` and `sequence` are stored once per read, however many genes it hits.
+    // `header` and `sequence` are stored once per read, however many genes it hits, at its first
+    // `add`; until then they must stay valid. Called as soon as a read may hit, so that its place
+    // in the map is fetched while the read is searched.
     void begin_read(std::string_view header, std::string_view sequence);
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
@@ -31,7 +33,8 @@ class HitReads {
     bool empty() const { return entries_.size() == 0; }
 
   private:
-    std::size_t slot_of(std::uint64_t hash, std::uint32_t gene, std::string_view header) const;
+    std::size_t slot_of(std::uint32_t fingerprint, std::uint32_t gene,
+                        std::string_view header) const;
     void grow();
 
     Arena arena_;
@@ -40,10 +43,12 @@ class HitReads {
     BlockArray<HitRead> entries_;
     struct Slot {
         std::uint32_t entry;        // entry index + 1, 0 when free
-        std::uint32_t fingerprint;  // high bits of the key's hash: most probes end here
+        std::uint32_t fingerprint;  // of header and gene: most probes end here
     };
-    std::vector<Slot> slots_;
-    BlockArray<std::uint64_t> hashes_;  // per entry, so that growing rehashes nothing
+    ZeroedArray<Slot> slots_;
+    // Per entry, so that growing rehashes nothing.
+    BlockArray<std::uint64_t> header_hashes_;
+    BlockArray<std::uint32_t> fingerprints_;
     std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;
     bool stored_ = false;

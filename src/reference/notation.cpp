@@ -8,9 +8,11 @@
 namespace genestitch {
 
 std::string slice_key(std::string_view gene_id, long long number) {
-    std::string key(gene_id);
-    key += '<';
-    key += std::to_string(number);
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    std::string key;
+    key.reserve(gene_id.size() + 1 + static_cast<std::size_t>(end - digits));
+    key.append(gene_id).append(1, '<').append(digits, end);
     return key;
 }
 
