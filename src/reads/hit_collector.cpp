@@ -32,6 +32,41 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
     : table_(table), filter_(table), index_(table), keep_marked_text_(keep_marked_text) {}
 
+// Only the starts the offsets of each sampled stretch give; the starts one sample gives lie in
+// the step before it, so they come in position order.
+void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled) {
+    const std::size_t step = filter_.step();
+    const std::size_t last_start = sequence.size() - index_.width();
+    for (std::uint64_t rest = sampled; rest != 0; rest &= rest - 1) {
+        const auto sample = static_cast<std::size_t>(std::countr_zero(rest));
+        const std::size_t at = sample * step;
+        // Offsets beyond the read's start, or starts too late for a slice, are dropped; the
+        // largest offset first gives the earliest start.
+        std::uint32_t offsets = filter_.start_offsets(sequence, sample);
+        if (at < step - 1) offsets &= (2u << at) - 1;
+        if (at > last_start) offsets &= ~((1u << (at - last_start)) - 1);
+        while (offsets != 0) {
+            const int o = 31 - std::countl_zero(offsets);
+            offsets &= ~(1u << o);
+            index_.find_at(sequence, at - static_cast<std::size_t>(o), occurrences_);
+        }
+    }
+}
+
+// Every start within a step before a sampled stretch the filter knows.
+void HitCollector::find_near_samples(std::string_view sequence, std::uint64_t sampled) {
+    const std::size_t step = filter_.step();
+    const std::size_t last_start = sequence.size() - index_.width();
+    for (std::uint64_t rest = sampled; rest != 0;) {
+        const auto from = static_cast<std::size_t>(std::countr_zero(rest));
+        const auto to = from + static_cast<std::size_t>(std::countr_one(rest >> from));
+        rest &= to < 64 ? ~std::uint64_t{0} << to : 0;
+        const std::size_t first = from * step >= step - 1 ? from * step - (step - 1) : 0;
+        const std::size_t last = std::min((to - 1) * step, last_start);
+        if (first <= last) index_.find_starting(sequence, first, last, occurrences_);
+    }
+}
+
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     if (sampled == 0) return;
@@ -39,18 +74,10 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     occurrences_.clear();
     if (sampled == ~std::uint64_t{0}) {
         index_.find_all(sequence, occurrences_);
+    } else if (filter_.knows_offsets()) {
+        find_at_sampled_offsets(sequence, sampled);
     } else {
-        // Only starts just before a sampled stretch that the filter knows can begin a slice.
-        const std::size_t step = filter_.step();
-        const std::size_t last_start = sequence.size() - index_.width();
-        for (std::uint64_t rest = sampled; rest != 0;) {
-            const auto from = static_cast<std::size_t>(std::countr_zero(rest));
-            const auto to = from + static_cast<std::size_t>(std::countr_one(rest >> from));
-            rest &= to < 64 ? ~std::uint64_t{0} << to : 0;
-            const std::size_t first = from * step >= step - 1 ? from * step - (step - 1) : 0;
-            const std::size_t last = std::min((to - 1) * step, last_start);
-            if (first <= last) index_.find_starting(sequence, first, last, occurrences_);
-        }
+        find_near_samples(sequence, sampled);
     }
     if (occurrences_.empty()) return;
     group_by_gene_stably(occurrences_);

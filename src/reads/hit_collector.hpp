@@ -32,6 +32,9 @@ class HitCollector {
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
 
   private:
+    void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
+    void find_near_samples(std::string_view sequence, std::uint64_t sampled);
+
     const SliceTable& table_;
     SampledFilter filter_;
     SliceIndex index_;

@@ -31,6 +31,10 @@ constexpr std::size_t kWideBitsPerStretch = 16;
 constexpr double kWideCollisions = 0.004;
 // Twelve-byte stretches while a read of other text passes in fewer than one case of 10.
 constexpr double kNarrowEnough = 0.1;
+// The offsets table: four entries per stretch a slice can start with, 2^16 to 2^22 of them.
+constexpr std::size_t kOffsetEntriesPerStretch = 4;
+constexpr int kFewestOffsetBits = 16;
+constexpr int kMostOffsetBits = 22;
 
 }  // namespace
 
@@ -47,7 +51,10 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
     const double narrow_passing = passing(fill, width_ - kStretch + 1);
     if (narrow_passing > kNarrowEnough && width_ >= kWideStretch) {
         build_wide(table);
-        if (enabled_) return;
+        if (enabled_) {
+            build_offsets(table);
+            return;
+        }
     }
     if (narrow_passing > kWorthwhile) return;
     step_ = width_ - kStretch + 1;
@@ -60,6 +67,7 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
                 bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
             }
     enabled_ = true;
+    build_offsets(table);
 }
 
 void SampledFilter::build_wide(const SliceTable& table) {
@@ -81,6 +89,28 @@ void SampledFilter::build_wide(const SliceTable& table) {
     step_ = step;
     wide_ = true;
     enabled_ = true;
+}
+
+// An occurrence of a slice holds exactly one sampled stretch, at an offset below step_ of the
+// slice's start; the stretches at those offsets of every slice are entered.
+void SampledFilter::build_offsets(const SliceTable& table) {
+    if (step_ > 16) return;
+    std::size_t stretches = 0;
+    for (const GeneSlices& gene : table.genes) stretches += gene.slices.size() * step_;
+    int bits = kFewestOffsetBits;
+    while (bits < kMostOffsetBits &&
+           (std::size_t{1} << bits) < stretches * kOffsetEntriesPerStretch)
+        ++bits;
+    offsets_shift_ = 64 - bits;
+    offsets_ = ZeroedArray<std::uint16_t>(std::size_t{1} << bits);
+    const std::size_t stretch = wide_ ? kWideStretch : kStretch;
+    for (const GeneSlices& gene : table.genes)
+        for (const Slice& slice : gene.slices)
+            for (std::size_t at = 0; at < step_ && at + stretch <= slice.sequence.size(); ++at) {
+                const char* bytes = slice.sequence.data() + at;
+                const std::uint64_t hash = wide_ ? wide_hash(bytes) : narrow_hash(bytes);
+                offsets_[offsets_slot(hash)] |= static_cast<std::uint16_t>(1u << at);
+            }
 }
 
 }  // namespace genestitch

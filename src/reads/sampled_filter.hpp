@@ -16,6 +16,8 @@ namespace genestitch {
 // are 12 bytes (there are only 4^8 stretches of eight nucleotides, so eight would pass nearly
 // all), kept in a bitmap; a panel of megabases holds every tenth of the 4^12 nucleotide stretches,
 // so there they are 16 bytes, kept in a register-blocked Bloom filter small enough for the cache.
+// A second, coarser table says for a sampled stretch at which offsets of a slice it stands, so
+// that a read is checked only at the starts those offsets give, not at every window near it.
 class SampledFilter {
   public:
     explicit SampledFilter(const SliceTable& table);
@@ -32,6 +34,16 @@ class SampledFilter {
         return wide_ ? wide_hits(read) : narrow_hits(read);
     }
     std::size_t step() const { return step_; }
+
+    // Whether `start_offsets` can be asked: the filter is on and a step's offsets fit its table.
+    bool knows_offsets() const { return !offsets_.empty(); }
+    // Bit o set: the stretch sampled at sample * step() may stand at offset o of a slice's first
+    // k bytes, so that a slice may start o bytes before it. Every offset that can be is set.
+    std::uint32_t start_offsets(std::string_view read, std::size_t sample) const {
+        const char* stretch = read.data() + sample * step_;
+        const std::uint64_t hash = wide_ ? wide_hash(stretch) : narrow_hash(stretch);
+        return offsets_[offsets_slot(hash)];
+    }
 
   private:
     static constexpr std::size_t kStretch = 12;
@@ -65,13 +77,18 @@ class SampledFilter {
         }
         return hits;
     }
-    std::uint64_t slot(const char* bytes) const {
+    static std::uint64_t narrow_hash(const char* bytes) {
         std::uint64_t head;
         std::uint32_t tail;
         std::memcpy(&head, bytes, 8);
         std::memcpy(&tail, bytes + 8, 4);
-        return ((head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL)) >> shift_;
+        return (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL);
     }
+    std::uint64_t slot(const char* bytes) const { return narrow_hash(bytes) >> shift_; }
+    std::size_t offsets_slot(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash * 0xD6E8FEB86659FD93ULL) >> offsets_shift_);
+    }
+    void build_offsets(const SliceTable& table);
     static std::uint64_t wide_hash(const char* bytes) {
         std::uint64_t head, tail;
         std::memcpy(&head, bytes, 8);
@@ -92,6 +109,8 @@ class SampledFilter {
     std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;
     ZeroedArray<std::uint64_t> bits_;
+    ZeroedArray<std::uint16_t> offsets_;  // empty: offsets unknown (a step of more than 16)
+    int offsets_shift_ = 64;
 };
 
 }  // namespace genestitch

@@ -6,7 +6,6 @@
 namespace genestitch {
 
 namespace {
-constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ULL;  // odd, so the top bits mix every byte
 // The prefilter: 2^20 bits at least; 128 per slice as a bitmap up to 2^23 bits (a core's L2
 // cache: a window is tested at every byte of a read), past that 16 per slice, blocked.
 constexpr int kPrefilterBits = 20;
@@ -37,9 +36,7 @@ int shift_for(std::size_t entries, int min_bits) {
 }
 }  // namespace
 
-SliceIndex::SliceIndex(const SliceTable& table)
-    : width_(static_cast<std::size_t>(table.k)), top_power_(1) {
-    for (std::size_t i = 1; i < width_; ++i) top_power_ *= kBase;
+SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t>(table.k)) {
     std::size_t slices = 0;
     for (const GeneSlices& gene : table.genes) slices += gene.slices.size();
     if (slices == 0) return;
@@ -62,8 +59,8 @@ SliceIndex::SliceIndex(const SliceTable& table)
     ZeroedArray<std::uint32_t> bucket_of(slices);
     for (std::size_t i = 0; i < slices; ++i) {
         const std::uint64_t hash = hashes[i];
-        prefilter_[hash >> word_shift_] |=
-            blocked_ ? prefilter_mask<true>(hash) : prefilter_mask<false>(hash);
+        prefilter_[hash >> word_shift_] |= blocked_ ? prefilter_mask<true>(word_shift_, hash)
+                                                    : prefilter_mask<false>(word_shift_, hash);
         const std::size_t at = bucket_at(hash);
         if (buckets_[at].count == 0) buckets_[at].hash = hash;
         ++buckets_[at].count;
@@ -96,15 +93,15 @@ std::size_t SliceIndex::bucket_at(std::uint64_t hash) const {
     return at;
 }
 
-std::uint64_t SliceIndex::hash_of(const char* bytes) const {
-    std::uint64_t h = 0;
-    for (std::size_t i = 0; i < width_; ++i) h = h * kBase + static_cast<unsigned char>(bytes[i]);
-    return h;
-}
-
-const SliceIndex::Bucket* SliceIndex::find_bucket(std::uint64_t hash) const {
+void SliceIndex::add_slices_at(std::string_view read, std::size_t pos, std::uint64_t hash,
+                               std::vector<Occurrence>& out) const {
     const Bucket& bucket = buckets_[bucket_at(hash)];
-    return bucket.count == 0 ? nullptr : &bucket;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(read.data()) + pos;
+    for (std::uint32_t r = bucket.first; r < bucket.first + bucket.count; ++r) {
+        const Ref& ref = refs_[r];
+        if (ref.size <= read.size() - pos && same_bytes(ref.data, bytes, ref.size))
+            out.push_back({ref.gene, ref.slice, static_cast<std::uint32_t>(pos)});
+    }
 }
 
 void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
@@ -124,21 +121,11 @@ void SliceIndex::find_starting(std::string_view read, std::size_t first, std::si
 template <bool Blocked>
 void SliceIndex::scan(std::string_view read, std::size_t first, std::size_t last_start,
                       std::vector<Occurrence>& out) const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(read.data());
-    std::uint64_t h = hash_of(read.data() + first);
-    for (std::size_t pos = first;; ++pos) {
-        if (may_start_slice<Blocked>(h)) {
-            if (const Bucket* bucket = find_bucket(h)) {
-                for (std::uint32_t r = bucket->first; r < bucket->first + bucket->count; ++r) {
-                    const Ref& ref = refs_[r];
-                    if (ref.size <= read.size() - pos &&
-                        same_bytes(ref.data, bytes + pos, ref.size))
-                        out.push_back({ref.gene, ref.slice, static_cast<std::uint32_t>(pos)});
-                }
-            }
-        }
-        if (pos == last_start) break;
-        h = (h - bytes[pos] * top_power_) * kBase + bytes[pos + width_];
+    const std::uint64_t* words = prefilter_.data();
+    const int word_shift = word_shift_;
+    for (std::size_t pos = first; pos <= last_start; ++pos) {
+        const std::uint64_t h = hash_of(read.data() + pos);
+        if (may_start_slice<Blocked>(words, word_shift, h)) add_slices_at(read, pos, h, out);
     }
 }
 

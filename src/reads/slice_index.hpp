@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,8 @@ struct Occurrence {
     std::uint32_t pos;    // byte offset in the read
 };
 
-// Finds every occurrence of every slice in a read in one pass over its bytes: a rolling hash of
-// each k-byte window is checked against a prefilter of slice hashes, and only a pass is looked up
+// Finds every occurrence of every slice in a read in one pass over its bytes: a hash of each
+// k-byte window is checked against a prefilter of slice hashes, and only a pass is looked up
 // and compared in full. Any bytes work, not only nucleotide letters. The prefilter is a bitmap
 // of 128 bits per slice while that fits a core's L2 cache; for larger panels it sets four bits of
 // one 64-bit word per slice (a register-blocked Bloom filter) at 16 bits per slice, which still
@@ -30,6 +31,14 @@ class SliceIndex {
     // The same for occurrences that start from `first` to `last` (both within the read).
     void find_starting(std::string_view read, std::size_t first, std::size_t last,
                        std::vector<Occurrence>& out) const;
+    // The same for occurrences that start at `pos` (within the read).
+    void find_at(std::string_view read, std::size_t pos, std::vector<Occurrence>& out) const {
+        if (refs_.empty()) return;
+        const std::uint64_t hash = hash_of(read.data() + pos);
+        if (blocked_ ? may_start_slice<true>(prefilter_.data(), word_shift_, hash)
+                     : may_start_slice<false>(prefilter_.data(), word_shift_, hash))
+            add_slices_at(read, pos, hash, out);
+    }
     std::size_t width() const { return width_; }
 
   private:
@@ -45,32 +54,51 @@ class SliceIndex {
         std::uint32_t count = 0;  // 0: empty bucket
     };
 
-    std::uint64_t hash_of(const char* bytes) const;
+    // A window's hash from its own bytes, eight at a time (the last word may overlap the one
+    // before), so that windows are hashed independently of each other; the top bits mix all.
+    std::uint64_t hash_of(const char* bytes) const {
+        constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t h = width_;
+        if (width_ < 8) {
+            for (std::size_t i = 0; i < width_; ++i)
+                h = (h ^ static_cast<unsigned char>(bytes[i])) * kMul;
+            return h;
+        }
+        std::uint64_t word;
+        for (std::size_t i = 0; i + 8 < width_; i += 8) {
+            std::memcpy(&word, bytes + i, 8);
+            h = (h ^ word) * kMul;
+        }
+        std::memcpy(&word, bytes + width_ - 8, 8);
+        return (h ^ word) * 0xC2B2AE3D27D4EB4FULL;
+    }
     // One bit, or four, from the hash's well-mixed upper part, below the bits that choose the word.
+    // Static, so that the scan keeps the prefilter's address and shift in registers.
     template <bool Blocked>
-    std::uint64_t prefilter_mask(std::uint64_t hash) const {
-        const std::uint64_t h = hash << (64 - word_shift_);
+    static std::uint64_t prefilter_mask(int word_shift, std::uint64_t hash) {
+        const std::uint64_t h = hash << (64 - word_shift);
         if constexpr (!Blocked) return std::uint64_t{1} << (h >> 58);
         return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
                (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
     }
     template <bool Blocked>
-    bool may_start_slice(std::uint64_t hash) const {
+    static bool may_start_slice(const std::uint64_t* words, int word_shift, std::uint64_t hash) {
         if constexpr (!Blocked) {
-            const std::uint64_t bit = hash >> (word_shift_ - 6);
-            return (prefilter_[bit >> 6] >> (bit & 63)) & 1u;
+            const std::uint64_t bit = hash >> (word_shift - 6);
+            return (words[bit >> 6] >> (bit & 63)) & 1u;
         }
-        const std::uint64_t mask = prefilter_mask<true>(hash);
-        return (prefilter_[hash >> word_shift_] & mask) == mask;
+        const std::uint64_t mask = prefilter_mask<true>(word_shift, hash);
+        return (words[hash >> word_shift] & mask) == mask;
     }
     template <bool Blocked>
     void scan(std::string_view read, std::size_t first, std::size_t last,
               std::vector<Occurrence>& out) const;
     std::size_t bucket_at(std::uint64_t hash) const;
-    const Bucket* find_bucket(std::uint64_t hash) const;
+    // Appends the slices that start at `pos`, whose window hash passed the prefilter.
+    void add_slices_at(std::string_view read, std::size_t pos, std::uint64_t hash,
+                       std::vector<Occurrence>& out) const;
 
-    std::size_t width_;        // window length in bytes (k)
-    std::uint64_t top_power_;  // B^(width - 1)
+    std::size_t width_;  // window length in bytes (k)
     ZeroedArray<std::uint64_t> prefilter_;
     int word_shift_ = 64;   // the top 64 - word_shift_ bits of a hash choose its word
     bool blocked_ = false;  // four bits per slice, or one

@@ -11,12 +11,22 @@ namespace genestitch {
 LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size)
     : source_(std::move(source)),
       chunk_size_(chunk_size),
-      buffer_(std::min<std::size_t>(chunk_size, 1 << 16)) {}
+      capacity_(std::clamp<std::size_t>(chunk_size, 16, 1 << 16)),
+      buffer_(allocate_block(capacity_)) {}
+
+// Only the bytes read are ever looked at: a new block is not cleared, and only the unread part of
+// the old one moves over.
+void LineReader::grow() {
+    MemoryBlock bigger = allocate_block(capacity_ * 2);
+    std::memcpy(bigger.get(), buffer_.get(), end_);
+    buffer_ = std::move(bigger);
+    capacity_ *= 2;
+}
 
 bool LineReader::fill() {
     if (eof_) return false;
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         scanned_ -= begin_;
         no_cr_before_ -= std::min(no_cr_before_, begin_);
@@ -24,12 +34,10 @@ bool LineReader::fill() {
         suspect_end_ -= std::min(suspect_end_, begin_);
         begin_ = 0;
     }
-    if (buffer_.size() < chunk_size_ || buffer_.size() - end_ < chunk_size_ / 2 ||
-        end_ == buffer_.size())
-        buffer_.resize(buffer_.size() * 2);
+    if (capacity_ < chunk_size_ || capacity_ - end_ < chunk_size_ / 2 || end_ == capacity_) grow();
     std::size_t n = 0;
     try {
-        n = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+        n = source_->read(buffer_.get() + end_, capacity_ - end_);
     } catch (const DamagedInput&) {
         damaged_ = true;  // the lines before it are still delivered
     }
@@ -39,7 +47,7 @@ bool LineReader::fill() {
 }
 
 const char* LineReader::find_line_end() {
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     const char* from = data + scanned_;
     const std::size_t avail = end_ - scanned_;
     const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
@@ -59,19 +67,19 @@ const char* LineReader::find_line_end() {
 bool LineReader::validate_ahead(std::size_t line_end) {
     std::size_t run_end = line_end;
     for (std::size_t i = end_; i > line_end; --i)
-        if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') {
+        if (buffer_.get()[i - 1] == '\n' || buffer_.get()[i - 1] == '\r') {
             run_end = i - 1;
             break;
         }
     const std::size_t from = std::max(validated_, begin_);
     if (run_end > suspect_end_) {
-        if (utf8::is_valid(std::string_view(buffer_.data() + from, run_end - from))) {
+        if (utf8::is_valid(std::string_view(buffer_.get() + from, run_end - from))) {
             validated_ = run_end;
             return true;
         }
         suspect_end_ = run_end;  // up to here, line by line
     }
-    if (!utf8::is_valid(std::string_view(buffer_.data() + from, line_end - from))) return false;
+    if (!utf8::is_valid(std::string_view(buffer_.get() + from, line_end - from))) return false;
     validated_ = line_end;
     return true;
 }
@@ -80,7 +88,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
     for (;;) {
         if (pending_cr_) {
             if (begin_ == end_ && fill()) continue;
-            if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+            if (begin_ < end_ && buffer_.get()[begin_] == '\n') ++begin_;
             pending_cr_ = false;
             scanned_ = begin_;
         }
@@ -91,7 +99,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
         }
         if (!stop && damaged_) return Result::damaged;
         if (!stop && begin_ == end_) return Result::end;
-        const char* start = buffer_.data() + begin_;
+        const char* start = buffer_.get() + begin_;
         const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
         line = std::string_view(start, length);
         if (begin_ + length > validated_ && !validate_ahead(begin_ + length))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/byte_source.hpp"
+#include "platform/memory_block.hpp"
 
 namespace genestitch {
 
@@ -24,12 +25,14 @@ class LineReader {
 
   private:
     bool fill();
+    void grow();
     const char* find_line_end();
     bool validate_ahead(std::size_t line_end);
 
     std::unique_ptr<ByteSource> source_;
     std::size_t chunk_size_;
-    std::vector<char> buffer_;
+    std::size_t capacity_;
+    MemoryBlock buffer_;
     std::size_t begin_ = 0;         // first unread byte
     std::size_t end_ = 0;           // end of data in the buffer
     std::size_t scanned_ = 0;       // bytes before this hold no line end
