@@ -86,7 +86,7 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
         return;
     }
     entries_.push_back({gene, header_, sequence_, kept_marked, length, linked});
-    header_hashes_.push_back(header_hash_);
+    header_hashes_.push_back(static_cast<std::uint32_t>(header_hash_));
     fingerprints_.push_back(fingerprint);
     slots_[at] = {static_cast<std::uint32_t>(entries_.size()), fingerprint};
 }

@@ -46,8 +46,9 @@ class HitReads {
         std::uint32_t fingerprint;  // of header and gene: most probes end here
     };
     ZeroedArray<Slot> slots_;
-    // Per entry, so that growing rehashes nothing.
-    BlockArray<std::uint64_t> header_hashes_;
+    // Per entry, so that growing rehashes nothing: the low half of its header's hash, which
+    // chooses the slot (maps stay below 2^32 slots), and its fingerprint.
+    BlockArray<std::uint32_t> header_hashes_;
     BlockArray<std::uint32_t> fingerprints_;
     std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;

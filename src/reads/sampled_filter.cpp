@@ -31,8 +31,8 @@ constexpr std::size_t kWideBitsPerStretch = 16;
 constexpr double kWideCollisions = 0.004;
 // Twelve-byte stretches while a read of other text passes in fewer than one case of 10.
 constexpr double kNarrowEnough = 0.1;
-// The offsets table: four entries per stretch a slice can start with, 2^16 to 2^22 of them.
-constexpr std::size_t kOffsetEntriesPerStretch = 4;
+// The offsets table: two entries per stretch a slice can start with, 2^16 to 2^22 of them.
+constexpr std::size_t kOffsetEntriesPerStretch = 2;
 constexpr int kFewestOffsetBits = 16;
 constexpr int kMostOffsetBits = 22;
 

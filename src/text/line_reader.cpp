@@ -12,12 +12,12 @@ LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_siz
     : source_(std::move(source)),
       chunk_size_(chunk_size),
       capacity_(std::clamp<std::size_t>(chunk_size, 16, 1 << 16)),
-      buffer_(allocate_block(capacity_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 // Only the bytes read are ever looked at: a new block is not cleared, and only the unread part of
 // the old one moves over.
 void LineReader::grow() {
-    MemoryBlock bigger = allocate_block(capacity_ * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
     std::memcpy(bigger.get(), buffer_.get(), end_);
     buffer_ = std::move(bigger);
     capacity_ *= 2;
