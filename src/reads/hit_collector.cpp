@@ -81,9 +81,12 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     }
     if (occurrences_.empty()) return;
     group_by_gene_stably(occurrences_);
-    const auto length = static_cast<std::uint32_t>(utf8::length(sequence));
-    // Brackets among the read's own letters count as well; almost no read has any.
-    const bool own_brackets = count_open_brackets(sequence) > 0;
+    // Brackets among the read's own letters count as well; almost no read has any, and a read of
+    // ASCII letters none.
+    const bool ascii = utf8::is_ascii(sequence);
+    const auto length =
+        static_cast<std::uint32_t>(ascii ? sequence.size() : utf8::length(sequence));
+    const bool own_brackets = !ascii && count_open_brackets(sequence) > 0;
     for (std::size_t i = 0; i < occurrences_.size();) {
         std::size_t j = i;
         while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;

@@ -52,8 +52,28 @@ bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_
     return true;
 }
 
+namespace {
+
+// Most reads hold a gene's slices as they lie in the gene: in number order, one after the
+// other. Then every occurrence is taken, as they are; the general rule gives the same.
+bool take_if_in_gene_order(const GeneSlices& gene, std::span<const Occurrence> occurrences,
+                           MarkingScratch& scratch) {
+    scratch.taken.clear();
+    std::uint32_t free_from = 0;
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        const Occurrence& o = occurrences[i];
+        if (o.pos < free_from || (i > 0 && o.slice <= occurrences[i - 1].slice)) return false;
+        free_from = o.pos + static_cast<std::uint32_t>(gene.slices[o.slice].sequence.size());
+        scratch.taken.push_back({o.pos, free_from, o.slice});
+    }
+    return true;
+}
+
+}  // namespace
+
 void choose_occurrences(std::string_view read, const GeneSlices& gene,
                         std::span<Occurrence> occurrences, MarkingScratch& scratch) {
+    if (take_if_in_gene_order(gene, occurrences, scratch)) return;
     std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
         return a.slice != b.slice ? a.slice < b.slice : a.pos < b.pos;
     });

@@ -32,10 +32,25 @@ bool is_valid(std::string_view bytes) {
     return true;
 }
 
+// Eight bytes at a time: a continuation byte has its top bit set and the next one clear. Each
+// byte of `lanes` counts its column, up to 255 words before they are summed.
 std::size_t length(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) count += !is_continuation(c);
-    return count;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    while (i + 8 <= text.size()) {
+        std::uint64_t lanes = 0;
+        for (int n = 0; n < 255 && i + 8 <= text.size(); ++n, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            lanes += (word & ~(word << 1) & kTopBits) >> 7;
+        }
+        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        continuations += static_cast<std::size_t>((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < text.size(); ++i) continuations += is_continuation(text[i]);
+    return text.size() - continuations;
 }
 
 std::size_t offset_of(std::string_view text, std::size_t count) {
@@ -78,10 +93,7 @@ bool is_white_space(char32_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string_view strip(std::string_view text) {
-    // Nearly every line begins and ends with a printable ASCII character, which is no white space.
-    auto printable = [](char c) { return c > 0x20 && c < 0x7F; };
-    if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+std::string_view strip_slowly(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t pos = begin;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace genestitch {
 namespace {
 
@@ -26,6 +28,22 @@ TEST(Utf8, CountsAndCutsCodePoints) {
     EXPECT_EQ(utf8::first("A基CG", 2), "A基");
     EXPECT_EQ(utf8::last("A基CG", 3), "基CG");
     EXPECT_EQ(utf8::last("AC", 5), "AC");
+}
+
+// The word-at-a-time count against one code point at a time, on texts long enough to fill the
+// count's byte lanes more than once.
+TEST(Utf8, LengthCountsCodePointsOfAnyText) {
+    std::mt19937 rng(8);
+    const std::vector<std::string> letters = {"A", "c", "N", "\x7f", "\u00e9", "基", "\U0001F600"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t count = round < 10 ? 20000 + rng() % 20 : rng() % 40;
+        for (std::size_t i = 0; i < count; ++i)
+            text += letters[rng() % (1 + rng() % letters.size())];
+        std::size_t expected = 0;
+        for (std::size_t pos = 0; pos < text.size(); utf8::next(text, pos)) ++expected;
+        ASSERT_EQ(utf8::length(text), expected) << text;
+    }
 }
 
 }  // namespace
