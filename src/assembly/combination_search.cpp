@@ -109,7 +109,7 @@ class CombinationSearch {
         position_of_.assign(contents_.size(), 0);
     }
     // The table moves on into the attempts, so its texts are kept here.
-    void add_content(const std::string& key, const std::string& sequence) {
+    void add_content(std::string_view key, std::string_view sequence) {
         const std::string_view kept_key = owned_.emplace_back(key);
         const std::string_view kept = owned_.emplace_back(sequence);
         id_of_.emplace(kept_key, static_cast<std::uint32_t>(contents_.size()));

@@ -63,7 +63,7 @@ MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     auto entry_of = [&](const LayoutEntry& e) -> std::pair<std::string, std::string> {
         if (e.is_mutation) return *entries[e.index];
         const Slice& slice = gene.slices[e.index];
-        return {slice.key, slice.sequence};
+        return {std::string(slice.key), std::string(slice.sequence)};
     };
     MutantLayout layout;
     for (const std::uint32_t i : plan.sorted) layout.sorted_mutations.push_back(*entries[i]);

@@ -29,9 +29,10 @@ bool same_bytes(const char* slice, const unsigned char* read, std::size_t size) 
     return (diff | (a ^ b)) == 0;
 }
 
+// At most two buckets in three taken: linear probing stays short.
 int shift_for(std::size_t entries, int min_bits) {
     int bits = min_bits;
-    while ((std::size_t{1} << bits) < entries * 2) ++bits;
+    while ((std::size_t{1} << bits) < entries + entries / 2) ++bits;
     return 64 - bits;
 }
 }  // namespace
@@ -62,7 +63,7 @@ SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t
         prefilter_[hash >> word_shift_] |= blocked_ ? prefilter_mask<true>(word_shift_, hash)
                                                     : prefilter_mask<false>(word_shift_, hash);
         const std::size_t at = bucket_at(hash);
-        if (buckets_[at].count == 0) buckets_[at].hash = hash;
+        if (buckets_[at].count == 0) buckets_[at].tag = static_cast<std::uint32_t>(hash);
         ++buckets_[at].count;
         bucket_of[i] = static_cast<std::uint32_t>(at);
     }
@@ -78,7 +79,7 @@ SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t
         const auto& gene_slices = table.genes[g].slices;
         for (std::uint32_t s = 0; s < gene_slices.size(); ++s, ++i) {
             Bucket& bucket = buckets_[bucket_of[i]];
-            const std::string& sequence = gene_slices[s].sequence;
+            const std::string_view sequence = gene_slices[s].sequence;
             refs_[bucket.first + bucket.count++] = {
                 sequence.data(), static_cast<std::uint32_t>(sequence.size()), g, s};
         }
@@ -89,7 +90,8 @@ SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t
 std::size_t SliceIndex::bucket_at(std::uint64_t hash) const {
     const std::size_t mask = buckets_.size() - 1;
     std::size_t at = hash >> bucket_shift_;
-    while (buckets_[at].count != 0 && buckets_[at].hash != hash) at = (at + 1) & mask;
+    const auto tag = static_cast<std::uint32_t>(hash);
+    while (buckets_[at].count != 0 && buckets_[at].tag != tag) at = (at + 1) & mask;
     return at;
 }
 

@@ -48,8 +48,10 @@ class SliceIndex {
         std::uint32_t gene;
         std::uint32_t slice;
     };
+    // The slices whose hashes share a probe run and their low half: candidates only, as every
+    // one is compared in full, so twelve bytes a bucket keep a panel's table small.
     struct Bucket {
-        std::uint64_t hash = 0;
+        std::uint32_t tag = 0;    // the low half of the hashes
         std::uint32_t first = 0;  // into refs_
         std::uint32_t count = 0;  // 0: empty bucket
     };

@@ -8,25 +8,37 @@ std::size_t GeneSlices::last_slice_length() const {
     return utf8::length(slices.back().sequence);
 }
 
+void GeneSlices::add_slice(std::string_view key, std::string_view sequence) {
+    if (!storage) storage = std::make_shared<Arena>(std::size_t{1} << 10);
+    const int number = static_cast<int>(slices.size()) + 1;
+    slices.push_back({number, storage->store(key), storage->store(sequence)});
+}
+
 SliceTable cut_slices(const ReferenceGenes& genes, int k) {
     SliceTable table;
     table.k = k;
     const auto width = static_cast<std::size_t>(k);
+    const auto storage = std::make_shared<Arena>();
+    std::vector<std::size_t> ends;
     for (const Gene& gene : genes) {
         const std::string_view seq = gene.sequence;
-        GeneSlices cut{gene.id, {}};
-        cut.slices.reserve(utf8::length(seq) / width);
-        std::size_t begin = 0;
-        while (true) {
+        ends.clear();
+        for (std::size_t begin = 0;;) {
             const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
             if (utf8::length(seq.substr(begin, end - begin)) < width) break;
-            const int number = static_cast<int>(cut.slices.size()) + 1;
-            cut.slices.push_back(
-                {number, slice_key(gene.id, number), std::string(seq.substr(begin, end - begin))});
+            ends.push_back(end);
             begin = end;
         }
-        if (cut.slices.empty()) continue;
-        cut.slices.back().sequence.append(seq.substr(begin));
+        if (ends.empty()) continue;
+        ends.back() = seq.size();  // the remainder joins the last slice
+        GeneSlices cut{gene.id, {}, storage};
+        cut.slices.reserve(ends.size());
+        std::size_t begin = 0;
+        for (const std::size_t end : ends) {
+            cut.add_slice(slice_key(gene.id, static_cast<int>(cut.slices.size()) + 1),
+                          seq.substr(begin, end - begin));
+            begin = end;
+        }
         table.genes.push_back(std::move(cut));
     }
     return table;

@@ -1,22 +1,31 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reference/notation.hpp"
 #include "reference/reference_reader.hpp"
+#include "text/text_arena.hpp"
 
 namespace genestitch {
 
+// A slice's texts live in its gene's storage: a panel of thousands of genes has hundreds of
+// thousands of slices, which then cost no allocation each.
 struct Slice {
     int number;  // from 1
-    std::string key;
-    std::string sequence;
+    std::string_view key;
+    std::string_view sequence;
 };
 
 struct GeneSlices {
     std::string gene_id;
     std::vector<Slice> slices;  // slice n is slices[n - 1]; its size is the gene's slice count
+    // Holds the slices' texts; copies share it, as do the genes of one table.
+    std::shared_ptr<Arena> storage;
+
+    // Appends slice number slices.size() + 1, its texts copied into the storage.
+    void add_slice(std::string_view key, std::string_view sequence);
     std::size_t last_slice_length() const;  // in characters
 };
 

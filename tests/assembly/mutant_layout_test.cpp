@@ -6,9 +6,8 @@ namespace genestitch {
 namespace {
 
 GeneSlices gene_of(int slices) {
-    GeneSlices gene{"g", {}};
-    for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("g", i), "S" + std::to_string(i)});
+    GeneSlices gene{"g", {}, {}};
+    for (int i = 1; i <= slices; ++i) gene.add_slice(slice_key("g", i), "S" + std::to_string(i));
     return gene;
 }
 
@@ -52,8 +51,8 @@ TEST(MutantLayout, InsertionsAndSharedStartNumbers) {
 }
 
 TEST(MutantLayout, GeneIdWithDash) {
-    GeneSlices gene{"a-b", {}};
-    for (int i = 1; i <= 4; ++i) gene.slices.push_back({i, slice_key("a-b", i), "S"});
+    GeneSlices gene{"a-b", {}, {}};
+    for (int i = 1; i <= 4; ++i) gene.add_slice(slice_key("a-b", i), "S");
     MutationTable table;
     table.set("a-b<2-3", "NEW");
     EXPECT_EQ(lay_out(table, gene).order, (std::vector<std::string>{"a-b<1", "a-b<2-3", "a-b<4"}));

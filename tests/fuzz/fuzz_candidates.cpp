@@ -11,9 +11,9 @@ int fuzz_one_candidates(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const int slices = 1 + data[0] % 12;
     const int k = data[1] % 2 ? 18 : 21;
-    GeneSlices gene{"g", {}};
+    GeneSlices gene{"g", {}, {}};
     for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("g", i), std::string(k + (i == slices) * 5, 'A')});
+        gene.add_slice(slice_key("g", i), std::string(k + (i == slices) * 5, 'A'));
     std::vector<std::string> texts;
     for (const std::string& line :
          fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 2), size - 2)))

@@ -7,9 +7,8 @@ int fuzz_one_chain_support(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
     if (size < 1) return 0;
     const int slices = 1 + data[0] % 12;
-    GeneSlices gene{"ACG", {}};
-    for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back({i, slice_key("ACG", i), std::string(18, 'A')});
+    GeneSlices gene{"ACG", {}, {}};
+    for (int i = 1; i <= slices; ++i) gene.add_slice(slice_key("ACG", i), std::string(18, 'A'));
     const std::vector<std::string> texts =
         fuzzing::lines_of(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     const std::vector<std::string_view> reads(texts.begin(), texts.end());

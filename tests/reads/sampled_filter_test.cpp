@@ -41,7 +41,7 @@ TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
                 }
             for (int r = 0; r < 3000; ++r) {
                 const GeneSlices& gene = table.genes[rng() % table.genes.size()];
-                const std::string& slice = gene.slices[rng() % gene.slices.size()].sequence;
+                const std::string slice(gene.slices[rng() % gene.slices.size()].sequence);
                 const std::string read = r % 2 ? random_text(rng, rng() % 60, odd) + slice +
                                                      random_text(rng, rng() % 60, dna)
                                                : random_text(rng, rng() % 160, r % 3 ? dna : odd);

@@ -8,10 +8,9 @@ namespace genestitch::testing {
 
 // A gene of `slices` slices of 18 letters; the last one `last_length` letters long.
 inline GeneSlices numbered_gene(const std::string& id, int slices, std::size_t last_length = 18) {
-    GeneSlices gene{id, {}};
+    GeneSlices gene{id, {}, {}};
     for (int i = 1; i <= slices; ++i)
-        gene.slices.push_back(
-            {i, slice_key(id, i), std::string(i == slices ? last_length : 18, 'A')});
+        gene.add_slice(slice_key(id, i), std::string(i == slices ? last_length : 18, 'A'));
     return gene;
 }
 
