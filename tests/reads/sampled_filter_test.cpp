@@ -15,8 +15,9 @@ std::string random_text(std::mt19937& rng, std::size_t n,
     return out;
 }
 
-// A read the filter turns away must hold no slice, for tables small and large (each size picks
-// its own stretch length), slices with N, lower case and multi-byte letters, and short reads.
+// A read the filter turns away must hold no slice, and a slice's start must be among those its
+// sampled stretch gives, for tables small and large (each size picks its own stretch length),
+// slices with N, lower case and multi-byte letters, and short reads.
 TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
     std::mt19937 rng(3);
     const std::vector<std::string> dna = {"A", "C", "G", "T"};
@@ -42,9 +43,19 @@ TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
             for (int r = 0; r < 3000; ++r) {
                 const GeneSlices& gene = table.genes[rng() % table.genes.size()];
                 const std::string slice(gene.slices[rng() % gene.slices.size()].sequence);
-                const std::string read = r % 2 ? random_text(rng, rng() % 60, odd) + slice +
-                                                     random_text(rng, rng() % 60, dna)
+                const std::string prefix = random_text(rng, rng() % 60, odd);
+                const std::string read = r % 2 ? prefix + slice + random_text(rng, rng() % 60, dna)
                                                : random_text(rng, rng() % 160, r % 3 ? dna : odd);
+                if (r % 2 && filter.knows_offsets()) {
+                    // The one sample within the slice's first step says that it may start there.
+                    const std::size_t step = filter.step();
+                    const std::size_t sample = (prefix.size() + step - 1) / step;
+                    ASSERT_TRUE((filter.sampled_hits(read) >> sample) & 1u) << read;
+                    ASSERT_TRUE(
+                        (filter.start_offsets(read, sample) >> (sample * step - prefix.size())) &
+                        1u)
+                        << read;
+                }
                 bool holds = false;
                 for (std::size_t at = 0; at + static_cast<std::size_t>(k) <= read.size(); ++at)
                     holds = holds || exact.count(std::string_view(read).substr(
