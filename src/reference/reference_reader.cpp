@@ -61,6 +61,11 @@ class ReferenceBuilder {
         std::size_t pos = 0;
         while (pos < seq.size()) {
             const std::size_t start = pos;
+            // Nearly every character is an ASCII nucleotide letter: those need no decoding.
+            if (static_cast<unsigned char>(seq[pos]) < 0x80 && is_nucleotide_letter(seq[pos])) {
+                ++pos;
+                continue;
+            }
             if (is_nucleotide_letter(utf8::next(seq, pos))) continue;
             const std::string character(seq.substr(start, pos - start));
             session_.report("\n请注意！参考基因" + gene.id + "中存在特殊字符：" + character,
