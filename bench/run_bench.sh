@@ -4,13 +4,17 @@
 # bbmap, k=18, forward strand, exact, one thread). Two seeded sets of 150-nt reads: 3% and 60% of
 # the reads from the genes. Prints reads/s, MB/s and peak memory of each, and the ratios.
 #
-#   bench/run_bench.sh [READS] [GENES.fa]   (default 2000000 reads and ../shared/data/real_cds.fa;
-#                                           sets are kept in bench/out/)
+#   bench/run_bench.sh [READS] [GENES.fa] [ROUNDS]   (default 2000000 reads,
+#                                           ../shared/data/real_cds.fa and 3 rounds; sets are kept
+#                                           in bench/out/)
+# wc -l and genestitch run ROUNDS times in turn and their medians are printed: this machine is
+# shared, and one run can take twice as long as the next.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 reads="${1:-2000000}"
 literal_reads=20000  # the literal test is too slow for the whole file; its rate is measured on a prefix
+rounds="${3:-3}"
 
 "$root/scripts/setup.sh"
 command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y bbmap; }
@@ -26,6 +30,8 @@ echo "genes: $real_genes"
 
 # Runs a command, prints "seconds peak_kB".
 measure() { /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" >/dev/null 2>&1; cat "$tmp/time"; }
+# The median of lines "seconds peak_kB" on standard input.
+median() { sort -n -k1,1 | awk '{ s[NR] = $1; m[NR] = $2 } END { i = int((NR + 1) / 2); print s[i], m[i] }'; }
 rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -44,8 +50,14 @@ for percent in 3 60; do
     ln -sf "$set_dir/reads.fq" "$work/reads.fq"
     megabytes=$(awk -v b="$(stat -L -c %s "$set_dir/reads.fq")" 'BEGIN { print b / 1e6 }')
 
-    read -r wc_s wc_kb < <(measure wc -l "$set_dir/reads.fq")
-    read -r gs_s gs_kb < <(cd "$work" && printf 'T\n\n' | measure "$root/build/genestitch")
+    : >"$tmp/wc_runs"
+    : >"$tmp/gs_runs"
+    for _ in $(seq "$rounds"); do
+        measure wc -l "$set_dir/reads.fq" >>"$tmp/wc_runs"
+        (cd "$work" && rm -f 00_* && printf 'T\n\n' | measure "$root/build/genestitch") >>"$tmp/gs_runs"
+    done
+    read -r wc_s wc_kb < <(median <"$tmp/wc_runs")
+    read -r gs_s gs_kb < <(median <"$tmp/gs_runs")
     head -n $((literal_reads * 4)) "$set_dir/reads.fq" > "$tmp/prefix.fq"
     read -r lit_s lit_kb < <(measure "$root/build/bench/literal_extract" "$set_dir/genes.fa" "$tmp/prefix.fq")
     read -r bb_s bb_kb < <(measure bbduk.sh in="$set_dir/reads.fq" ref="$set_dir/genes.fa" k=18 rcomp=f mm=f threads=1 \
