@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "reads/marking.hpp"
@@ -145,6 +146,37 @@ TEST(HitReads, RepeatedHitKeyKeepsFirstPlaceWithNewerRead) {
     EXPECT_TRUE(hits[0].linked);
     EXPECT_EQ(hits[1].gene, 0u);  // "@b" hits G first, in reference order
     EXPECT_EQ(hits[2].gene, 1u);
+}
+
+// Against a plain map of keys to places, through many growths of the table: every header for
+// two genes, and repeats that come long after the first, or right after it.
+TEST(HitReads, KeepsOrderAndReplacesThroughGrowth) {
+    std::mt19937 rng(21);
+    HitReads hits;
+    std::map<std::pair<std::uint32_t, std::string>, std::size_t> place;
+    std::vector<std::string> expected;  // the sequence each place holds
+    std::vector<std::string> headers, sequences;
+    for (int i = 0; i < 20'000; ++i) {
+        const bool repeat = i > 100 && rng() % 4 == 0;
+        headers.push_back(repeat ? headers[rng() % headers.size()] : "@r" + std::to_string(i));
+        sequences.push_back("S" + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        hits.begin_read(headers[i], sequences[i]);
+        for (const auto gene : {std::uint32_t{3}, static_cast<std::uint32_t>(i % 7)}) {
+            if (gene == 3 && i % 7 == 3) continue;
+            hits.add(gene, 1, "", false);
+            const auto [it, added] = place.try_emplace({gene, headers[i]}, expected.size());
+            if (added) expected.emplace_back();
+            expected[it->second] = sequences[i];
+        }
+    }
+    ASSERT_EQ(hits.size(), expected.size());
+    for (const auto& [key, at] : place) {
+        ASSERT_EQ(hits[at].gene, key.first);
+        ASSERT_EQ(hits[at].header, key.second);
+        ASSERT_EQ(hits[at].sequence, expected[at]);
+    }
 }
 
 }  // namespace
