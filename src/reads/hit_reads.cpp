@@ -75,7 +75,7 @@ void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view ma
         sequence_ = arena_.store(sequence_);
         stored_ = true;
     }
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();  // at most three in four taken
     const std::uint32_t fingerprint = key_fingerprint(header_hash_, gene);
     const std::size_t at = slot_of(fingerprint, gene, header_);
     while (gene >= marked_by_gene_.size()) marked_by_gene_.emplace_back(4096);
