@@ -53,32 +53,15 @@ void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint6
     }
 }
 
-// Every start within a step before a sampled stretch the filter knows.
-void HitCollector::find_near_samples(std::string_view sequence, std::uint64_t sampled) {
-    const std::size_t step = filter_.step();
-    const std::size_t last_start = sequence.size() - index_.width();
-    for (std::uint64_t rest = sampled; rest != 0;) {
-        const auto from = static_cast<std::size_t>(std::countr_zero(rest));
-        const auto to = from + static_cast<std::size_t>(std::countr_one(rest >> from));
-        rest &= to < 64 ? ~std::uint64_t{0} << to : 0;
-        const std::size_t first = from * step >= step - 1 ? from * step - (step - 1) : 0;
-        const std::size_t last = std::min((to - 1) * step, last_start);
-        if (first <= last) index_.find_starting(sequence, first, last, occurrences_);
-    }
-}
-
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     if (sampled == 0) return;
     hits.begin_read(header, sequence);
     occurrences_.clear();
-    if (sampled == ~std::uint64_t{0}) {
+    if (sampled == ~std::uint64_t{0})
         index_.find_all(sequence, occurrences_);
-    } else if (filter_.knows_offsets()) {
+    else
         find_at_sampled_offsets(sequence, sampled);
-    } else {
-        find_near_samples(sequence, sampled);
-    }
     if (occurrences_.empty()) return;
     group_by_gene_stably(occurrences_);
     // Brackets among the read's own letters count as well; almost no read has any, and a read of

@@ -33,7 +33,6 @@ class HitCollector {
 
   private:
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
-    void find_near_samples(std::string_view sequence, std::uint64_t sampled);
 
     const SliceTable& table_;
     SampledFilter filter_;

@@ -35,11 +35,13 @@ constexpr double kNarrowEnough = 0.1;
 constexpr std::size_t kOffsetEntriesPerStretch = 2;
 constexpr int kFewestOffsetBits = 16;
 constexpr int kMostOffsetBits = 22;
+constexpr std::size_t kMostOffsets = 16;  // the bits of an entry
 
 }  // namespace
 
 SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::size_t>(table.k)) {
-    if (width_ < kStretch) return;
+    // A step's offsets must fit an entry of the offsets table (slices of up to 27 letters).
+    if (width_ < kStretch || width_ - kStretch + 1 > kMostOffsets) return;
     const std::size_t stretches = stretches_of(table, kStretch);
     if (stretches == 0) return;
     int bits = kFewestBits;
@@ -94,7 +96,6 @@ void SampledFilter::build_wide(const SliceTable& table) {
 // An occurrence of a slice holds exactly one sampled stretch, at an offset below step_ of the
 // slice's start; the stretches at those offsets of every slice are entered.
 void SampledFilter::build_offsets(const SliceTable& table) {
-    if (step_ > 16) return;
     std::size_t stretches = 0;
     for (const GeneSlices& gene : table.genes) stretches += gene.slices.size() * step_;
     int bits = kFewestOffsetBits;

@@ -35,10 +35,9 @@ class SampledFilter {
     }
     std::size_t step() const { return step_; }
 
-    // Whether `start_offsets` can be asked: the filter is on and a step's offsets fit its table.
-    bool knows_offsets() const { return !offsets_.empty(); }
-    // Bit o set: the stretch sampled at sample * step() may stand at offset o of a slice's first
-    // k bytes, so that a slice may start o bytes before it. Every offset that can be is set.
+    // For a sampled stretch the filter knows (on). Bit o set: the stretch sampled at sample *
+    // step() may stand at offset o of a slice's first k bytes, so that a slice may start o bytes
+    // before it. Every offset that can be is set.
     std::uint32_t start_offsets(std::string_view read, std::size_t sample) const {
         const char* stretch = read.data() + sample * step_;
         const std::uint64_t hash = wide_ ? wide_hash(stretch) : narrow_hash(stretch);
@@ -109,7 +108,7 @@ class SampledFilter {
     std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;
     ZeroedArray<std::uint64_t> bits_;
-    ZeroedArray<std::uint16_t> offsets_;  // empty: offsets unknown (a step of more than 16)
+    ZeroedArray<std::uint16_t> offsets_;
     int offsets_shift_ = 64;
 };
 

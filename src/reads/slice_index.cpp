@@ -108,16 +108,10 @@ void SliceIndex::add_slices_at(std::string_view read, std::size_t pos, std::uint
 
 void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
     if (refs_.empty() || read.size() < width_) return;
-    find_starting(read, 0, read.size() - width_, out);
-}
-
-void SliceIndex::find_starting(std::string_view read, std::size_t first, std::size_t last_start,
-                               std::vector<Occurrence>& out) const {
-    if (refs_.empty()) return;
     if (blocked_)
-        scan<true>(read, first, last_start, out);
+        scan<true>(read, 0, read.size() - width_, out);
     else
-        scan<false>(read, first, last_start, out);
+        scan<false>(read, 0, read.size() - width_, out);
 }
 
 template <bool Blocked>

@@ -28,9 +28,6 @@ class SliceIndex {
 
     // Appends the occurrences of all slices in `read` to `out`, ordered by position.
     void find_all(std::string_view read, std::vector<Occurrence>& out) const;
-    // The same for occurrences that start from `first` to `last` (both within the read).
-    void find_starting(std::string_view read, std::size_t first, std::size_t last,
-                       std::vector<Occurrence>& out) const;
     // The same for occurrences that start at `pos` (within the read).
     void find_at(std::string_view read, std::size_t pos, std::vector<Occurrence>& out) const {
         if (refs_.empty()) return;

@@ -46,7 +46,7 @@ TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
                 const std::string prefix = random_text(rng, rng() % 60, odd);
                 const std::string read = r % 2 ? prefix + slice + random_text(rng, rng() % 60, dna)
                                                : random_text(rng, rng() % 160, r % 3 ? dna : odd);
-                if (r % 2 && filter.knows_offsets()) {
+                if (r % 2) {
                     // The one sample within the slice's first step says that it may start there.
                     const std::size_t step = filter.step();
                     const std::size_t sample = (prefix.size() + step - 1) / step;
