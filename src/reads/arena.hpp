@@ -2,7 +2,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/memory_block.hpp"
@@ -47,31 +46,18 @@ template <typename T>
 class ZeroedArray {
   public:
     ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t size)
-        : block_(allocate_block(size * sizeof(T))),
-          data_(reinterpret_cast<T*>(block_.get())),
-          size_(size) {
+    explicit ZeroedArray(std::size_t size) : block_(allocate_block(size * sizeof(T))), size_(size) {
         std::memset(block_.get(), 0, size * sizeof(T));
     }
-    ZeroedArray(ZeroedArray&& other) noexcept
-        : block_(std::move(other.block_)),
-          data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)) {}
-    ZeroedArray& operator=(ZeroedArray&& other) noexcept {
-        block_ = std::move(other.block_);
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        return *this;
-    }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    const T* data() const { return data_; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    T* data() { return reinterpret_cast<T*>(block_.get()); }
+    const T* data() const { return reinterpret_cast<const T*>(block_.get()); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
   private:
     MemoryBlock block_;
-    T* data_ = nullptr;
     std::size_t size_ = 0;
 };
 

@@ -109,17 +109,16 @@ void SliceIndex::add_slices_at(std::string_view read, std::size_t pos, std::uint
 void SliceIndex::find_all(std::string_view read, std::vector<Occurrence>& out) const {
     if (refs_.empty() || read.size() < width_) return;
     if (blocked_)
-        scan<true>(read, 0, read.size() - width_, out);
+        scan<true>(read, out);
     else
-        scan<false>(read, 0, read.size() - width_, out);
+        scan<false>(read, out);
 }
 
 template <bool Blocked>
-void SliceIndex::scan(std::string_view read, std::size_t first, std::size_t last_start,
-                      std::vector<Occurrence>& out) const {
+void SliceIndex::scan(std::string_view read, std::vector<Occurrence>& out) const {
     const std::uint64_t* words = prefilter_.data();
     const int word_shift = word_shift_;
-    for (std::size_t pos = first; pos <= last_start; ++pos) {
+    for (std::size_t pos = 0; pos + width_ <= read.size(); ++pos) {
         const std::uint64_t h = hash_of(read.data() + pos);
         if (may_start_slice<Blocked>(words, word_shift, h)) add_slices_at(read, pos, h, out);
     }

@@ -90,8 +90,7 @@ class SliceIndex {
         return (words[hash >> word_shift] & mask) == mask;
     }
     template <bool Blocked>
-    void scan(std::string_view read, std::size_t first, std::size_t last,
-              std::vector<Occurrence>& out) const;
+    void scan(std::string_view read, std::vector<Occurrence>& out) const;
     std::size_t bucket_at(std::uint64_t hash) const;
     // Appends the slices that start at `pos`, whose window hash passed the prefilter.
     void add_slices_at(std::string_view read, std::size_t pos, std::uint64_t hash,

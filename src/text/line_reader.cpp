@@ -67,7 +67,7 @@ const char* LineReader::find_line_end() {
 bool LineReader::validate_ahead(std::size_t line_end) {
     std::size_t run_end = line_end;
     for (std::size_t i = end_; i > line_end; --i)
-        if (buffer_.get()[i - 1] == '\n' || buffer_.get()[i - 1] == '\r') {
+        if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') {
             run_end = i - 1;
             break;
         }
@@ -88,7 +88,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
     for (;;) {
         if (pending_cr_) {
             if (begin_ == end_ && fill()) continue;
-            if (begin_ < end_ && buffer_.get()[begin_] == '\n') ++begin_;
+            if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
             pending_cr_ = false;
             scanned_ = begin_;
         }
