@@ -41,7 +41,8 @@ bool is_candidate_name(std::string_view name) {
 InputFiles discover_inputs(Session& session) {
     InputFiles inputs;
     for (std::string& name : session.files().list_names())
-        if (is_candidate_name(name)) inputs.names.push_back(std::move(name));
+        if (is_candidate_name(name) && session.files().is_file_or_folder(name))
+            inputs.names.push_back(std::move(name));
     if (inputs.names.empty())
         throw std::runtime_error("工作文件夹中没有可用的输入文件（文件名以txt、fq或fa结尾）");
 

@@ -240,14 +240,32 @@ class Run {
     RunReport report_;
 };
 
-void handle_failure(RunSession& session, const char* what) {
-    try {
-        session.print(std::string("发生了一个错误: ") + what);
-        if (session.run_log().is_open()) session.log(" 所有运行错误！");
-    } catch (...) {
-        // The report of a failure must not fail the exit prompt.
+// The general failure handler. Its own output may fail too (the run log on a full disk): that
+// failure is shown in its turn, and since a file that failed takes no more text, the second round
+// always reaches the exit prompt.
+void handle_failure(RunSession& session, std::string what) {
+    for (int round = 0; round < 2; ++round) {
+        try {
+            session.print("发生了一个错误: " + what);
+            if (session.run_log().is_open()) session.log(" 所有运行错误！");
+            session.final_prompt(kExitPrompt);
+            return;
+        } catch (const std::exception& again) {
+            what = again.what();
+        } catch (...) {
+            what = "未知错误";
+        }
     }
-    session.final_prompt(kExitPrompt);
+    session.final_prompt_without_log(kExitPrompt);
+}
+
+// The exit prompt of an orderly stop; a run log that cannot be written then goes to the handler.
+void stop_in_order(RunSession& session) {
+    try {
+        session.final_prompt(kExitPrompt);
+    } catch (const std::exception& failure) {
+        handle_failure(session, failure.what());
+    }
 }
 
 }  // namespace
@@ -266,7 +284,7 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostrea
         for (int k : kSliceLengths)
             if (!run.run_pass(k)) break;
     } catch (const OrderlyStop&) {
-        session.final_prompt(kExitPrompt);
+        stop_in_order(session);
     } catch (const std::exception& failure) {
         handle_failure(session, failure.what());
     } catch (...) {

@@ -19,6 +19,10 @@ void RunSession::warn(std::string_view text) {
 void RunSession::show_prompt(std::string_view text) {
     // Everything written so far must be on disk while the user decides, Ctrl+C included.
     log_.flush();
+    show_on_console(text);
+}
+
+void RunSession::show_on_console(std::string_view text) {
     progress_.clear();
     console_.write(text);
     console_.flush();
@@ -33,6 +37,15 @@ std::string RunSession::prompt(std::string_view text) {
 
 void RunSession::final_prompt(std::string_view text) {
     show_prompt(text);
+    (void)console_.read_line();
+}
+
+}  // namespace genestitch
+
+namespace genestitch {
+
+void RunSession::final_prompt_without_log(std::string_view text) {
+    show_on_console(text);
     (void)console_.read_line();
 }
 

@@ -27,6 +27,8 @@ class RunSession : public Session {
     void print(std::string_view text) override;
     std::string prompt(std::string_view text) override;
     void final_prompt(std::string_view text) override;
+    // The same without the run log's flush, for when even that has failed.
+    void final_prompt_without_log(std::string_view text);
 
     void log(std::string_view message) override { log_.line(message); }
     void log_at(const std::string& stamp, std::string_view message) override {
@@ -50,6 +52,7 @@ class RunSession : public Session {
 
   private:
     void show_prompt(std::string_view text);
+    void show_on_console(std::string_view text);
 
     Console& console_;
     Workspace& files_;

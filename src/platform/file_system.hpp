@@ -19,7 +19,8 @@ std::string utf8_of(const std::filesystem::path& path);
 // An open file, as the system knows it; -1 is none.
 using FileHandle = int;
 
-// Opens for reading; nullopt when it cannot be opened or is a folder. `size` is its length.
+// Opens a regular file for reading; nullopt when it cannot be opened or is a folder, a FIFO or a
+// device (the open itself never waits for a writer). `size` is its length.
 std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, std::uint64_t& size);
 // Creates or empties a file for writing; -1 on failure.
 FileHandle open_for_writing(const std::filesystem::path& path);
@@ -31,6 +32,9 @@ bool close_file(FileHandle file);
 // Entry names of a folder, in the system's listing order; nullopt when it cannot be listed.
 std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
 std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path);
+// A regular file or a folder, after following links: not a FIFO, socket or device, whose reading
+// could block or never end, nor a dangling link.
+bool is_file_or_folder(const std::filesystem::path& path);
 bool remove_file(const std::filesystem::path& path);
 // Replaces `to` where it exists, as POSIX rename does.
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);

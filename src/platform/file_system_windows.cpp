@@ -63,7 +63,7 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, st
     const int fd = _wopen(long_form(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return std::nullopt;
     struct _stat64 info {};
-    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFDIR) != 0) {
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFREG) == 0) {
         _close(fd);
         return std::nullopt;
     }
@@ -112,6 +112,12 @@ std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+bool is_file_or_folder(const std::filesystem::path& path) {
+    // Devices are not listed in folders there; a link that leads nowhere has no attributes.
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    return GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &info) != 0;
 }
 
 bool remove_file(const std::filesystem::path& path) {

@@ -29,7 +29,9 @@ class GzipSource : public ByteSource {
   public:
     explicit GzipSource(std::unique_ptr<ByteSource> compressed)
         : compressed_(std::move(compressed)), size_(compressed_->size()) {
-        for (std::size_t i = 0; i < kBuffers; ++i) free_.emplace_back(kOutputBuffer);
+        // Not cleared: only the bytes the inflater wrote are read.
+        for (std::size_t i = 0; i < kBuffers; ++i)
+            free_.push_back(std::make_unique_for_overwrite<char[]>(kOutputBuffer));
         worker_ = std::thread([this] { inflate_all(); });
     }
 
@@ -51,7 +53,7 @@ class GzipSource : public ByteSource {
             next_buffer();
         }
         const std::size_t n = std::min(size, current_.size - at_);
-        std::memcpy(into, current_.bytes.data() + at_, n);
+        std::memcpy(into, current_.bytes.get() + at_, n);
         at_ += n;
         return n;
     }
@@ -62,7 +64,7 @@ class GzipSource : public ByteSource {
 
   private:
     struct Buffer {
-        std::vector<char> bytes;
+        std::unique_ptr<char[]> bytes;  // kOutputBuffer bytes
         std::size_t size = 0;
         bool last = false;  // nothing follows: the end, or the failure
         std::exception_ptr failure;
@@ -70,7 +72,7 @@ class GzipSource : public ByteSource {
 
     void next_buffer() {
         std::unique_lock lock(mutex_);
-        if (!current_.bytes.empty()) free_.push_back(std::move(current_.bytes));
+        if (current_.bytes) free_.push_back(std::move(current_.bytes));
         changed_.notify_all();
         changed_.wait(lock, [this] { return !full_.empty(); });
         current_ = std::move(full_.front());
@@ -79,7 +81,7 @@ class GzipSource : public ByteSource {
     }
 
     // The worker's side: false when the reader has gone.
-    bool take_free(std::vector<char>& out) {
+    bool take_free(std::unique_ptr<char[]>& out) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stopping_ || !free_.empty(); });
         if (stopping_) return false;
@@ -131,12 +133,13 @@ class GzipSource : public ByteSource {
                 if (in_at == in_size) refill(1);
                 const Inflater::Step step =
                     inflater.inflate(in.data() + in_at, in_size - in_at,
-                                     reinterpret_cast<std::uint8_t*>(out.bytes.data()) + out.size,
-                                     out.bytes.size() - out.size);
+                                     reinterpret_cast<std::uint8_t*>(out.bytes.get()) + out.size,
+                                     kOutputBuffer - out.size);
                 in_at += step.consumed;
                 out.size += step.produced;
+                if (step.damage) throw DamagedInput(step.damage);
                 if (step.member_ended) in_member = false;
-                if (out.size == out.bytes.size()) {
+                if (out.size == kOutputBuffer) {
                     hand_over(std::move(out));
                     out = Buffer{};
                     if (!take_free(out.bytes)) return;
@@ -159,7 +162,7 @@ class GzipSource : public ByteSource {
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::vector<char>> free_;
+    std::vector<std::unique_ptr<char[]>> free_;
     std::deque<Buffer> full_;
     bool stopping_ = false;
     Buffer current_;

@@ -18,9 +18,11 @@ class Inflater {
         std::size_t consumed = 0;
         std::size_t produced = 0;
         bool member_ended = false;  // its trailer was read and checked
+        // Why the member is not valid gzip data, where it is not; what was produced before the
+        // fault was met is still good (a CRC is checked only at the member's end).
+        const char* damage = nullptr;
     };
-    // Inflates from `in` into `out` until either runs out or the member ends; throws
-    // DamagedInput on data that is not a valid gzip member.
+    // Inflates from `in` into `out` until either runs out, the member ends or a fault is met.
     Step inflate(const std::uint8_t* in, std::size_t in_size, std::uint8_t* out,
                  std::size_t out_size);
     // Starts over for the member that follows the one that ended.

@@ -26,9 +26,10 @@ Inflater::Step Inflater::inflate(const std::uint8_t* in, std::size_t in_size, st
     z.next_out = out;
     z.avail_out = static_cast<uInt>(out_size);
     const int result = ::inflate(&z, Z_NO_FLUSH);
+    Step step{in_size - z.avail_in, out_size - z.avail_out, result == Z_STREAM_END, nullptr};
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-        throw DamagedInput(z.msg ? z.msg : "inflate");
-    return {in_size - z.avail_in, out_size - z.avail_out, result == Z_STREAM_END};
+        step.damage = z.msg ? z.msg : "inflate";
+    return step;
 }
 
 void Inflater::next_member() {

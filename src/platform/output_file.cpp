@@ -8,13 +8,20 @@
 namespace genestitch {
 
 OutputFile OutputFile::create(const std::filesystem::path& path) {
+    return create(path, utf8_of(path.filename()));
+}
+
+OutputFile OutputFile::create(const std::filesystem::path& path, std::string name) {
     const FileHandle fd = open_for_writing(path);
-    if (fd < 0) throw system_error("无法写入文件", utf8_of(path.filename()));
-    return OutputFile(fd, utf8_of(path.filename()));
+    if (fd < 0) throw system_error("无法写入文件", name);
+    return OutputFile(fd, std::move(name));
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), buffer_(std::move(other.buffer_)) {
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      buffer_(std::move(other.buffer_)),
+      failed_(other.failed_) {
     other.fd_ = -1;
 }
 
@@ -30,6 +37,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         fd_ = other.fd_;
         name_ = std::move(other.name_);
         buffer_ = std::move(other.buffer_);
+        failed_ = other.failed_;
         other.fd_ = -1;
     }
     return *this;
@@ -46,12 +54,21 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write_through(std::string_view text) {
+    if (failed_) return;
     if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
     while (!text.empty()) {
         const long long n = write_some(fd_, text.data(), text.size());
-        if (n < 0) throw system_error("无法写入文件", name_);
+        if (n < 0) fail("无法写入文件");
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+void OutputFile::fail(const char* what) {
+    const std::runtime_error failure = system_error(what, name_);
+    failed_ = true;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    throw failure;
 }
 
 void OutputFile::append_with_line_ends(std::string_view text) {
@@ -71,10 +88,17 @@ void OutputFile::flush_buffer() {
 
 void OutputFile::close() {
     if (fd_ < 0) return;
-    flush_buffer();
+    try {
+        flush_buffer();
+    } catch (...) {
+        close_file(fd_);
+        fd_ = -1;
+        throw;
+    }
     const int fd = fd_;
     fd_ = -1;
-    if (!close_file(fd)) throw system_error("无法关闭文件", name_);
+    // A failure already reported is not reported again; a late one (NFS reports ENOSPC here) is.
+    if (!close_file(fd) && !failed_) fail("无法关闭文件");
 }
 
 }  // namespace genestitch

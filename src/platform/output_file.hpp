@@ -7,11 +7,15 @@
 
 namespace genestitch {
 
-// A text file written through a large buffer; every failure throws. Each LF of the text is
-// written as the system's line end.
+// A text file written through a large buffer. The first write failure throws, naming the file and
+// the system's reason; after it the file takes no more text and fails no more (a full disk must be
+// reported once, not again at every later flush). Each LF of the text is written as the system's
+// line end.
 class OutputFile {
   public:
     static OutputFile create(const std::filesystem::path& path);  // empties an existing file
+    // The same, known in messages by `name`.
+    static OutputFile create(const std::filesystem::path& path, std::string name);
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     ~OutputFile();
@@ -28,6 +32,7 @@ class OutputFile {
     void flush() { flush_buffer(); }
     void close();
     bool is_open() const { return fd_ >= 0; }
+    bool has_failed() const { return failed_; }
 
   private:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -35,6 +40,7 @@ class OutputFile {
         buffer_.reserve(kBufferSize);
     }
     void append(std::string_view text) {
+        if (failed_) return;
         if (buffer_.size() + text.size() > kBufferSize) flush_buffer();
         if (text.size() >= kBufferSize)
             write_through(text);
@@ -44,9 +50,11 @@ class OutputFile {
     void append_with_line_ends(std::string_view text);
     void flush_buffer();
     void write_through(std::string_view text);
+    [[noreturn]] void fail(const char* what);
     FileHandle fd_;
     std::string name_;
     std::string buffer_;
+    bool failed_ = false;
 };
 
 }  // namespace genestitch

@@ -42,6 +42,25 @@ OutputFile Workspace::create(std::string_view name) const {
     return OutputFile::create(path_of(name));
 }
 
+void Workspace::replace_whole(std::string_view name,
+                              const std::function<void(OutputFile&)>& write_content) const {
+    const std::string temporary = std::string(name) + ".tmp";
+    try {
+        OutputFile out = create(temporary);
+        write_content(out);
+        out.close();
+    } catch (...) {
+        (void)remove_file(path_of(temporary));
+        throw;
+    }
+    rename(temporary, name);
+}
+
+bool Workspace::is_file_or_folder(std::string_view name) const {
+    return name.find('\0') == std::string_view::npos &&
+           genestitch::is_file_or_folder(path_of(name));
+}
+
 bool Workspace::exists(std::string_view name) const {
     return size_of_entry(path_of(name)).has_value();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,15 @@ class Workspace {
     // Opens `name` for reading, known by that name; null when it cannot be opened or is a folder.
     // Content that begins like gzip is read decompressed, whatever the name.
     std::unique_ptr<ByteSource> open_input(std::string_view name) const;
-    OutputFile create(std::string_view name) const;
+    // Creates or empties `name` for writing.
+    virtual OutputFile create(std::string_view name) const;
+    // Writes `name` whole or not at all: into name + ".tmp", renamed over `name` once complete,
+    // so a failed write (a full disk) leaves the earlier file as it was, and no .tmp behind.
+    void replace_whole(std::string_view name,
+                       const std::function<void(OutputFile&)>& write_content) const;
     bool exists(std::string_view name) const;
+    // A regular file or a folder (links followed), nothing that could block or never end.
+    bool is_file_or_folder(std::string_view name) const;
     void remove(std::string_view name) const;
     void rename(std::string_view from, std::string_view to) const;
     const std::filesystem::path& dir() const { return dir_; }

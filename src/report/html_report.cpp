@@ -299,12 +299,9 @@ std::string render_report(const RunReport& report) {
 }
 
 void write_report(Session& session, const RunReport& report) {
-    const std::string temporary = std::string(kReportName) + ".tmp";
     try {
-        OutputFile out = session.files().create(temporary);
-        out.write(render_report(report));
-        out.close();
-        session.files().rename(temporary, kReportName);
+        session.files().replace_whole(kReportName,
+                                      [&](OutputFile& out) { out.write(render_report(report)); });
     } catch (const std::exception& failure) {
         session.warn(std::string("genestitch：无法写入报告 ") + std::string(kReportName) + "（" +
                      failure.what() + "）");

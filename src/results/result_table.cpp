@@ -53,17 +53,15 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
 }
 
 void ResultTable::write_reliable_file(Session& session) {
-    const std::string temporary = std::string(kReliableResultsName) + ".tmp";
-    OutputFile out = session.files().create(temporary);
-    out.line("拼接结果较可靠的序列：");
-    for (const auto* records : {&nucleotides_, &proteins_})
-        for (const Record& r : *records)
-            if (is_reliable(r.name)) {
-                out.line(r.name);
-                out.line(r.text);
-            }
-    out.close();
-    session.files().rename(temporary, kReliableResultsName);
+    session.files().replace_whole(kReliableResultsName, [&](OutputFile& out) {
+        out.line("拼接结果较可靠的序列：");
+        for (const auto* records : {&nucleotides_, &proteins_})
+            for (const Record& r : *records)
+                if (is_reliable(r.name)) {
+                    out.line(r.name);
+                    out.line(r.text);
+                }
+    });
     written_ = nucleotides_.size();
 }
 
@@ -73,14 +71,14 @@ void ResultTable::checkpoint(Session& session) {
 
 void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {
     write_reliable_file(session);
-    OutputFile all = session.files().create(kAllResultsName);
-    all.line("所有拼接结果：");
-    for (const auto* records : {&nucleotides_, &proteins_})
-        for (const Record& r : *records) {
-            all.line(r.name);
-            all.line(r.text);
-        }
-    all.close();
+    session.files().replace_whole(kAllResultsName, [&](OutputFile& all) {
+        all.line("所有拼接结果：");
+        for (const auto* records : {&nucleotides_, &proteins_})
+            for (const Record& r : *records) {
+                all.line(r.name);
+                all.line(r.text);
+            }
+    });
     session.log(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
     for (const auto* records : {&nucleotides_, &proteins_})
         for (const Record& r : *records) {

@@ -8,19 +8,33 @@
 namespace genestitch {
 
 // The buffer starts small, so that small files cost little, and doubles up to the chunk size.
-LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size)
+LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size,
+                       std::size_t max_line_bytes)
     : source_(std::move(source)),
       chunk_size_(chunk_size),
+      max_line_(max_line_bytes),
       capacity_(std::clamp<std::size_t>(chunk_size, 16, 1 << 16)),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+      buffer_(static_cast<char*>(std::malloc(capacity_)), &std::free) {
+    if (!buffer_) throw std::bad_alloc();
+}
 
-// Only the bytes read are ever looked at: a new block is not cleared, and only the unread part of
-// the old one moves over.
+// Only the bytes read are ever looked at: a new block is not cleared. The buffer never grows
+// much past the longest line taken, so an endless line stops near the limit.
 void LineReader::grow() {
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-    std::memcpy(bigger.get(), buffer_.get(), end_);
-    buffer_ = std::move(bigger);
-    capacity_ *= 2;
+    const std::size_t most = std::max(chunk_size_, max_line_) + chunk_size_;
+    const std::size_t bigger = std::min(capacity_ * 2, most);
+    if (bigger <= capacity_) return;
+    char* moved = static_cast<char*>(std::realloc(buffer_.get(), bigger));
+    if (!moved) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(moved);
+    capacity_ = bigger;
+}
+
+void LineReader::line_too_long() const {
+    throw LineTooLong("文件\"" + name() + "\"第" + std::to_string(lines_ + 1) + "行长于" +
+                      std::to_string(max_line_) +
+                      "字节的上限，无法读取（文件损坏，或不是文本文件）");
 }
 
 bool LineReader::fill() {
@@ -94,6 +108,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
         }
         const char* stop = find_line_end();
         if (!stop && !eof_) {
+            if (end_ - begin_ > max_line_) line_too_long();
             fill();
             continue;
         }
@@ -101,7 +116,9 @@ LineReader::Result LineReader::next(std::string_view& line) {
         if (!stop && begin_ == end_) return Result::end;
         const char* start = buffer_.get() + begin_;
         const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
+        if (length > max_line_) line_too_long();
         line = std::string_view(start, length);
+        ++lines_;
         if (begin_ + length > validated_ && !validate_ahead(begin_ + length))
             return Result::bad_encoding;
         terminated_ = stop != nullptr;

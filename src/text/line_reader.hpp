@@ -1,11 +1,19 @@
 #pragma once
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "platform/byte_source.hpp"
 
 namespace genestitch {
+
+// A line longer than the reader takes.
+struct LineTooLong : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Splits an input into lines at LF, CR LF and lone CR, checking that each line is valid UTF-8.
 class LineReader {
@@ -14,7 +22,12 @@ class LineReader {
     // comes after every line before it.
     enum class Result { line, end, bad_encoding, damaged };
 
-    explicit LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size = 1 << 21);
+    // The longest line read: one endless line (a link to /dev/zero, a gzip bomb) would otherwise
+    // take all memory. A longer line throws LineTooLong, naming the file and the line.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
+
+    explicit LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_size = 1 << 21,
+                        std::size_t max_line_bytes = kMaxLineBytes);
     // On Result::line, `line` holds the line without its end and stays valid until the next call.
     Result next(std::string_view& line);
     // Whether the last line delivered ended with a line end (the last line of a file need not).
@@ -25,19 +38,24 @@ class LineReader {
   private:
     bool fill();
     void grow();
+    [[noreturn]] void line_too_long() const;
     const char* find_line_end();
     bool validate_ahead(std::size_t line_end);
 
     std::unique_ptr<ByteSource> source_;
     std::size_t chunk_size_;
+    std::size_t max_line_;
     std::size_t capacity_;
-    std::unique_ptr<char[]> buffer_;  // never cleared: only bytes read are looked at
-    std::size_t begin_ = 0;           // first unread byte
-    std::size_t end_ = 0;             // end of data in the buffer
-    std::size_t scanned_ = 0;         // bytes before this hold no line end
-    std::size_t no_cr_before_ = 0;    // no CR lies between scanned_ and this offset
-    std::size_t validated_ = 0;       // bytes before this are known to be valid UTF-8
-    std::size_t suspect_end_ = 0;     // a bad byte lies before this: check line by line
+    // Never cleared (only bytes read are looked at); malloc'd, so that a long line's growth can
+    // move pages instead of copying them.
+    std::unique_ptr<char[], decltype(&std::free)> buffer_;
+    std::uint64_t lines_ = 0;       // delivered so far
+    std::size_t begin_ = 0;         // first unread byte
+    std::size_t end_ = 0;           // end of data in the buffer
+    std::size_t scanned_ = 0;       // bytes before this hold no line end
+    std::size_t no_cr_before_ = 0;  // no CR lies between scanned_ and this offset
+    std::size_t validated_ = 0;     // bytes before this are known to be valid UTF-8
+    std::size_t suspect_end_ = 0;   // a bad byte lies before this: check line by line
     bool eof_ = false;
     bool damaged_ = false;     // the source broke off where eof_ was set
     bool pending_cr_ = false;  // a CR ended the last line; skip a following LF

@@ -141,7 +141,7 @@ TEST(Driver, UnwritableResultFileGoesToTheFailureHandler) {
     write_inputs(folder);
     std::filesystem::create_directory(folder.path() / path_from_utf8(kAllResultsName));
     const RunResult run = run_tool(folder, {"", ""});
-    EXPECT_TRUE(contains(run.console, "\n发生了一个错误: 无法写入文件"));
+    EXPECT_TRUE(contains(run.console, "\n发生了一个错误: 无法重命名文件"));
     EXPECT_TRUE(folder.read("00_日志.txt").ends_with(" 所有运行错误！\n"));
 }
 

@@ -107,6 +107,56 @@ TEST(GzipSource, EveryCutAndFlippedByteOfASmallFileAgreesWithThePlainReading) {
         }
 }
 
+// BGZF blocks carry their size in an extra field, so the first read of a file often ends inside
+// a header.
+TEST(GzipSource, HeadersCutAtAnyByteBetweenTwoReads) {
+    const std::string text = "@r1\nACGTACGTAAAAACCCCC\n+\nFFFFFFFFFFFFFFFFFF\n";
+    const std::string bgzf_extra = std::string("BC\x02\x00\x40\x00", 6);
+    const struct {
+        const char* what;
+        HeaderFields fields;
+    } cases[] = {
+        {"BGZF", {bgzf_extra, "", "", false}},
+        {"long extra field", {bgzf_extra + std::string(300, 'x'), "", "", false}},
+        {"name", {"", "reads.fq", "", false}},
+        {"comment", {"", "", "a comment", false}},
+        {"header CRC", {"", "", "", true}},
+        {"every field", {bgzf_extra, "reads.fq", "a comment", true}},
+    };
+    for (const auto& c : cases) {
+        const std::string member = gzip_member_with(text, c.fields);
+        const std::string data = member + member;
+        ASSERT_EQ(gunzip_plainly(data), text + text) << c.what;
+        for (std::size_t cut = 1; cut < member.size() + 12; ++cut) {
+            auto source = decompressed(std::make_unique<MemorySource>(data, 1 << 20, cut));
+            const Drained got = drain(*source);
+            EXPECT_FALSE(got.damaged) << c.what << ", cut at " << cut;
+            EXPECT_EQ(got.bytes, text + text) << c.what << ", cut at " << cut;
+        }
+    }
+    // A header whose own CRC is wrong is damage, however it is cut.
+    std::string bad = gzip_member_with(text, {"", "reads.fq", "", true});
+    bad[bad.find("reads.fq") + 9] ^= 0x01;
+    for (std::size_t cut : {std::size_t{1}, std::size_t{19}, std::size_t{20}, bad.size()})
+        EXPECT_TRUE(
+            drain(*decompressed(std::make_unique<MemorySource>(bad, 1 << 20, cut))).damaged);
+}
+
+// A CRC is checked at its member's end: every byte the member decoded before it still reaches
+// the reader, however large the last step was.
+TEST(GzipSource, EveryByteBeforeABadCrcIsDelivered) {
+    std::mt19937 rng(8);
+    const std::string text = random_fastq(rng, 30000);  // more than one output buffer
+    std::string member = gzip_member(text, 1);
+    member[member.size() - 6] ^= 0x01;
+    for (std::size_t step : {std::size_t{1} << 20, std::size_t{4093}, member.size()}) {
+        const Drained got = read_gzip(member, step);
+        EXPECT_TRUE(got.damaged) << step;
+        EXPECT_EQ(got.bytes.size(), text.size()) << step;
+        EXPECT_EQ(got.bytes, text) << step;
+    }
+}
+
 TEST(GzipSource, TheReaderMayStopEarly) {
     std::mt19937 rng(7);
     const std::string data = gzip_member(random_fastq(rng, 60000), 1);

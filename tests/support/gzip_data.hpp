@@ -28,13 +28,47 @@ inline std::string gzip_member(const std::string& text, int level = 6) {
     return out;
 }
 
-// Bytes served from memory, a few at a time, as a file would.
+// One gzip member whose header holds the optional fields: an extra field, a file name, a comment,
+// each when not empty, and the header's own CRC.
+struct HeaderFields {
+    std::string extra, name, comment;
+    bool header_crc = false;
+};
+inline std::string gzip_member_with(const std::string& text, const HeaderFields& fields) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    std::string extra = fields.extra, name = fields.name, comment = fields.comment;
+    gz_header header{};
+    header.os = 3;
+    if (!extra.empty()) {
+        header.extra = reinterpret_cast<Bytef*>(extra.data());
+        header.extra_len = static_cast<uInt>(extra.size());
+    }
+    if (!name.empty()) header.name = reinterpret_cast<Bytef*>(name.data());
+    if (!comment.empty()) header.comment = reinterpret_cast<Bytef*>(comment.data());
+    header.hcrc = fields.header_crc;
+    deflateSetHeader(&z, &header);
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Bytes served from memory, a few at a time, as a file would; the first read may be of another
+// size (a header cut between two reads).
 class MemorySource : public ByteSource {
   public:
-    explicit MemorySource(std::string bytes, std::size_t step = 1 << 16)
-        : bytes_(std::move(bytes)), step_(step) {}
+    explicit MemorySource(std::string bytes, std::size_t step = 1 << 16, std::size_t first_step = 0)
+        : bytes_(std::move(bytes)), step_(step), first_step_(first_step) {}
     std::size_t read(char* into, std::size_t size) override {
-        const std::size_t n = std::min({size, step_, bytes_.size() - at_});
+        const std::size_t step = at_ == 0 && first_step_ > 0 ? first_step_ : step_;
+        const std::size_t n = std::min({size, step, bytes_.size() - at_});
         std::memcpy(into, bytes_.data() + at_, n);
         at_ += n;
         return n;
@@ -44,6 +78,7 @@ class MemorySource : public ByteSource {
   private:
     std::string bytes_;
     std::size_t step_;
+    std::size_t first_step_;
     std::size_t at_ = 0;
     std::string name_ = "memory";
 };

@@ -101,3 +101,41 @@ TEST(LineReader, MatchesThePlainSplitOnRandomText) {
 
 }  // namespace
 }  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// An endless line must stop at the limit, not when memory runs out.
+TEST(LineReader, ALineLongerThanTheLimitNamesTheFileAndTheLine) {
+    testing::TempFolder folder;
+    const std::size_t limit = 100;
+    const struct {
+        std::string content;
+        std::size_t lines_before;  // delivered before the long one; npos when none is too long
+    } cases[] = {
+        {"a\n" + std::string(limit, 'x') + "\nb", std::string::npos},
+        {"a\n" + std::string(limit, 'x'), std::string::npos},
+        {"a\nb\n" + std::string(limit + 1, 'x') + "\nc\n", 2},
+        {"a\r\n" + std::string(5000, 'x'), 1},
+        {std::string(limit + 1, '\0'), 0},
+    };
+    for (const auto& c : cases)
+        for (std::size_t chunk : {std::size_t{7}, std::size_t{64}, std::size_t{1} << 16}) {
+            folder.write("f.fq", c.content);
+            LineReader reader(Workspace(folder.path()).open_input("f.fq"), chunk, limit);
+            std::size_t delivered = 0;
+            std::string_view line;
+            try {
+                while (reader.next(line) == LineReader::Result::line) ++delivered;
+                EXPECT_EQ(c.lines_before, std::string::npos) << "chunk " << chunk;
+            } catch (const LineTooLong& failure) {
+                EXPECT_EQ(delivered, c.lines_before) << "chunk " << chunk;
+                EXPECT_EQ(std::string(failure.what()),
+                          "文件\"f.fq\"第" + std::to_string(c.lines_before + 1) +
+                              "行长于100字节的上限，无法读取（文件损坏，或不是文本文件）");
+            }
+        }
+}
+
+}  // namespace
+}  // namespace genestitch

@@ -1,0 +1,125 @@
+// Whole runs on a disk that fills at one kind of write: the run ends in order, says which file
+// failed and why, and no result written before is lost.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "app/driver.hpp"
+#include "app/run_log.hpp"
+#include "report/html_report.hpp"
+#include "results/result_table.hpp"
+#include "support/run_harness.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// The folder as a full disk shows it: the chosen file is created, and its n-th creation takes no
+// byte (every write fails with ENOSPC, as on /dev/full). Other files are written as usual.
+class FillingWorkspace : public SortedWorkspace {
+  public:
+    FillingWorkspace(const std::filesystem::path& dir, std::function<bool(std::string_view)> fills,
+                     int at_creation)
+        : SortedWorkspace(dir), fills_(std::move(fills)), at_creation_(at_creation) {}
+    OutputFile create(std::string_view name) const override {
+        OutputFile file = SortedWorkspace::create(name);
+        if (!fills_(name) || ++creations_ != at_creation_) return file;
+        file.close();
+        return OutputFile::create("/dev/full", std::string(name));
+    }
+
+  private:
+    std::function<bool(std::string_view)> fills_;
+    int at_creation_;
+    mutable int creations_ = 0;
+};
+
+struct FillPoint {
+    const char* what;
+    std::function<bool(std::string_view)> fills;
+    int at_creation;
+    bool ends_run = true;  // false where the run goes on without the file
+};
+
+const std::string kNoSpace = "（No space left on device）";
+
+std::string run_on_filling_disk(const TempFolder& folder, const FillPoint& point) {
+    ScriptedConsole console({"", ""});
+    FillingWorkspace files(folder.path(), point.fills, point.at_creation);
+    FixedClock clock;
+    run_genestitch(console, files, clock);
+    return console.output();
+}
+
+TEST(FullDisk, EveryKindOfWriteEndsTheRunInOrderAndKeepsWhatWasWritten) {
+    const auto named = [](std::string name) {
+        return [name](std::string_view n) { return n == name; };
+    };
+    const std::string reliable_tmp = std::string(kReliableResultsName) + ".tmp";
+    const std::string all_tmp = std::string(kAllResultsName) + ".tmp";
+    const FillPoint points[] = {
+        {"extraction file",
+         [](std::string_view n) { return n.ends_with("_（clean_reads_提取）.txt"); }, 1},
+        {"merged reads file",
+         [](std::string_view n) { return n.starts_with("00_clean_reads_合并"); }, 1},
+        {"first checkpoint", named(reliable_tmp), 1},
+        {"a later checkpoint", named(reliable_tmp), 3},
+        {"first pass's results", named(all_tmp), 1},
+        {"verification pass's results", named(all_tmp), 2},
+        {"run log", named(std::string(kRunLogName)), 1},
+        {"report", named(std::string(kReportName) + ".tmp"), 2, false},
+    };
+    std::string finished_results;  // the all-results file of a run that met no full disk
+    {
+        TempFolder folder;
+        copy_bundled_example(folder);
+        run_on_filling_disk(folder, {"none", [](std::string_view) { return false; }, 1, false});
+        finished_results = folder.read(std::string(kAllResultsName));
+    }
+    for (const FillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        TempFolder folder;
+        copy_bundled_example(folder);
+        const std::string console = run_on_filling_disk(folder, point);
+        if (point.ends_run) {
+            // Reported once, naming the file it could not write.
+            EXPECT_EQ(occurrences(console, "发生了一个错误: "), 1u) << console;
+            EXPECT_TRUE(contains(console, "无法写入文件：")) << console;
+            EXPECT_TRUE(contains(console, kNoSpace)) << console;
+            EXPECT_TRUE(console.ends_with(std::string(kExitPrompt))) << console;
+        } else {
+            EXPECT_TRUE(console.ends_with("所有程序运行完毕，输入回车退出程序: \n\n"));
+        }
+        // Whatever the result files hold is whole: one header, complete records, no .tmp left.
+        for (const std::string& name : {reliable_tmp, all_tmp}) {
+            EXPECT_FALSE(folder.exists(name)) << name;
+        }
+        const std::string reliable = folder.read(std::string(kReliableResultsName));
+        EXPECT_TRUE(reliable.empty() || reliable.starts_with("拼接结果较可靠的序列：\n"))
+            << reliable;
+        EXPECT_EQ(lines_of(reliable).size() % 2, reliable.empty() ? 0u : 1u);
+        if (std::string(point.what) == "verification pass's results") {
+            // The first pass's file stays as it was written.
+            const std::string all = folder.read(std::string(kAllResultsName));
+            EXPECT_TRUE(all.starts_with("所有拼接结果：\n"));
+            EXPECT_FALSE(contains(all, "(验证)"));
+            EXPECT_TRUE(contains(finished_results, "(验证)"));
+            EXPECT_TRUE(finished_results.starts_with(all.substr(0, all.find("\n>") + 1)));
+        }
+    }
+}
+
+TEST(FullDisk, AFailedRunLogIsShownWithItsNameAndNotWrittenAgain) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    const std::string console = run_on_filling_disk(
+        folder, {"run log", [](std::string_view n) { return n == kRunLogName; }, 1, true});
+    EXPECT_TRUE(contains(console, "发生了一个错误: 无法写入文件：00_日志.txt" + kNoSpace))
+        << console;
+    EXPECT_TRUE(folder.read(std::string(kRunLogName)).empty());
+}
+
+}  // namespace
+}  // namespace genestitch
