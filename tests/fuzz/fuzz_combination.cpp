@@ -3,6 +3,7 @@
 // Input: gene sequence 0x01 mutations (key@sequence per line) 0x01 reads (plain, one per line).
 #include "assembly/combination_search.hpp"
 #include "fuzz_support.hpp"
+#include "reference/notation.hpp"
 #include "support/literal_paths.hpp"
 #include "text/utf8.hpp"
 
@@ -24,16 +25,11 @@ Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTab
     ResultTable results;
     int number = 1;
     const GeneContext context{gene, "r.fq", PassKind::first, 60, results, number};
-    try {
-        if (path == Path::literal)
-            genestitch::testing::run_combination_search_literally(h.session(), table, copy,
-                                                                  context);
-        else
-            run_combination_search(h.session(), table, copy, context,
-                                   path == Path::fast ? kChainBudget : 0);
-    } catch (const std::runtime_error&) {
-        // Key numbers that do not parse: the run's failure handler takes it.
-    }
+    if (path == Path::literal)
+        genestitch::testing::run_combination_search_literally(h.session(), table, copy, context);
+    else
+        run_combination_search(h.session(), table, copy, context,
+                               path == Path::fast ? kChainBudget : 0);
     std::vector<std::string> texts;
     for (const MarkedRead& read : copy.reads) texts.push_back(read.text);
     return {h.console(), texts, results.nucleotides().size()};
@@ -48,16 +44,19 @@ int fuzz_one_combination(const std::uint8_t* data, std::size_t size) {
     const ReferenceGenes genes = {{"ACG", parts[0]}};
     const SliceTable table = cut_slices(genes, 18);
     const GeneSlices& gene = table.genes[0];
+    // Only keys the candidate code makes: "first-last" of two slice numbers from 0 to n + 1.
+    const long long numbers_in_range = static_cast<long long>(gene.slices.size()) + 2;
     MutationTable selected;
     for (const std::string& line : fuzzing::lines_of(parts[1])) {
         const std::size_t at = line.find('@');
         if (at == std::string::npos || selected.size() >= 4 || !utf8::is_valid(line) ||
             at + 1 == line.size())
             continue;
-        const std::string numbers = line.substr(0, at);
-        if (numbers.empty() || numbers.find_first_not_of("0123456789-") != std::string::npos)
-            continue;
-        selected.set("ACG<" + numbers, line.substr(at + 1));
+        const auto numbers = fuzzing::two_numbers(std::string_view(line).substr(0, at));
+        if (!numbers) continue;
+        selected.set(region_key("ACG", numbers->first % numbers_in_range,
+                                numbers->second % numbers_in_range),
+                     line.substr(at + 1));
     }
     std::vector<MarkedRead> reads;
     for (const std::string& line : fuzzing::lines_of(parts[2])) {

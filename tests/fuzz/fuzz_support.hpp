@@ -1,9 +1,12 @@
 #pragma once
 // What the fuzz targets share: splitting the input into parts, and a session in a scratch folder.
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/run_harness.hpp"
@@ -33,6 +36,20 @@ inline std::vector<std::string> lines_of(const std::string& text) {
             out.back() += c;
     }
     return out;
+}
+
+// "a-b" of two whole numbers that fit; nothing otherwise.
+inline std::optional<std::pair<long long, long long>> two_numbers(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    long long first = 0, second = 0;
+    const char* end = text.data() + text.size();
+    const auto a = std::from_chars(text.data(), text.data() + dash, first);
+    const auto b = std::from_chars(text.data() + dash + 1, end, second);
+    if (a.ec != std::errc() || a.ptr != text.data() + dash || b.ec != std::errc() || b.ptr != end ||
+        first < 0 || second < 0)
+        return std::nullopt;
+    return std::pair{first, second};
 }
 
 [[noreturn]] inline void differ(const char* what) {
