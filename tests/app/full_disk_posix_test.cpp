@@ -123,3 +123,38 @@ TEST(FullDisk, AFailedRunLogIsShownWithItsNameAndNotWrittenAgain) {
 
 }  // namespace
 }  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// The real program on a disk too small for the bundled example's outputs, at several sizes so
+// that it fills at different writes.
+TEST(FullDisk, TheProgramOnATinyDiskReachesItsExitPrompt) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this machine does not let a test mount a file system of its own";
+    TempFolder folder;
+    copy_bundled_example(folder);
+    for (const char* size : {"700k", "1100k", "1452k"}) {
+        SCOPED_TRACE(size);
+        const std::string disk = utf8_of(folder.path() / ("disk" + std::string(size)));
+        std::filesystem::create_directory(disk);
+        const std::string command = "cd '" + utf8_of(folder.path()) +
+                                    "' && unshare -rm sh -c \"mount -t tmpfs -o size=" + size +
+                                    " tmpfs '" + disk + "' && cp genes.fa reads_A.fq reads_B.fq '" +
+                                    disk + "' && cd '" + disk + "' && printf '\\n\\n\\n\\n' | '" +
+                                    GENESTITCH_BINARY +
+                                    "' > ../console.out 2>&1; echo \\$? > ../status.out\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string console = folder.read("console.out");
+        EXPECT_FALSE(contains(console, "terminate called")) << console;
+        EXPECT_NE(folder.read("status.out"), "134\n");
+        EXPECT_TRUE(console.ends_with(std::string(kExitPrompt)) ||
+                    console.ends_with("所有程序运行完毕，输入回车退出程序: \n\n"))
+            << console.substr(console.size() - std::min<std::size_t>(300, console.size()));
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
