@@ -3,9 +3,16 @@
 # bundled example in example-run/ inside the project, left there to look at).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+if [ ! -x "$here/build/genestitch" ]; then
+    echo "首次运行：安装所需软件包并编译，需要几分钟 (first run: installing packages and building, a few minutes)"
+fi
 "$here/scripts/setup.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Running needs no test framework: a first build here leaves the tests to ./test.sh.
+tests=()
+[ -f "$here/build/CMakeCache.txt" ] || tests=(-DGENESTITCH_TESTS=OFF)
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release "${tests[@]}" >/dev/null
 cmake --build "$here/build" -j "$(nproc)" --target genestitch
+echo "程序位于 $here/build/genestitch；安装到PATH：cmake --install $here/build (the program is build/genestitch)"
 if [ $# -ge 1 ]; then
     folder="$1"
 else

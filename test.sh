@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 [ "${1:-}" = "--windows" ] && exec scripts/test-windows.sh
-./scripts/setup.sh
+./scripts/setup.sh --tests
 build=build
 flags=(-DCMAKE_BUILD_TYPE=Release)
 only=()
@@ -26,7 +26,7 @@ case "${1:-}" in
             -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
         only=(-R 'GzipSource|CompressedInput') ;;
 esac
-flags+=(-DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
+flags+=(-DGENESTITCH_TESTS=ON -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${only[@]}"

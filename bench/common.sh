@@ -15,7 +15,7 @@ bench_genes() {
 }
 
 bench_build() {
-    "$root/scripts/setup.sh"
+    "$root/scripts/setup.sh" --tests
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$root/build" -j "$(nproc)" --target "$@" >/dev/null
 }

@@ -16,7 +16,7 @@ reads="${1:-2000000}"
 literal_reads=20000  # the literal test is too slow for the whole file; its rate is measured on a prefix
 rounds="${3:-3}"
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y bbmap; }
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set literal_extract >/dev/null

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the bundled example and writes docs/report-example.png, the screenshot of its report that
-# the README shows. Needs build/genestitch (./test.sh) and Chromium (scripts/setup.sh).
+# the README shows. Needs build/genestitch (./test.sh) and Chromium (scripts/setup.sh --tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)

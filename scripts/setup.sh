@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need. Safe to run again.
-#   scripts/setup.sh          the build, tests and benchmarks
+# Installs the Debian packages genestitch needs. Safe to run again.
+#   scripts/setup.sh          what building and running it needs
+#   scripts/setup.sh --tests  also what the tests and benchmarks need (GoogleTest, Google
+#                             Benchmark, clang-format, bgzip, Snakemake, Chromium with a CJK font)
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
 set -euo pipefail
-packages=(g++ cmake make libutf8proc-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-format libisal-dev zlib1g-dev tabix)
-# The workflow test's Snakemake and the report test's Chromium with a CJK font, without the many
-# packages they only recommend.
-lean=(snakemake chromium fonts-noto-cjk)
-[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
+packages=(g++ cmake make libutf8proc-dev libisal-dev zlib1g-dev)
+lean=()
+case "${1:-}" in
+    --tests)
+        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix)
+        # The workflow test's Snakemake and the report test's Chromium with a CJK font, without
+        # the many packages they only recommend.
+        lean+=(snakemake chromium fonts-noto-cjk) ;;
+    --fuzz)
+        packages+=(libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev) ;;
+esac
 missing() {
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
     done
 }
 mapfile -t missing_packages < <(missing "${packages[@]}")
-mapfile -t missing_lean < <(missing "${lean[@]}")
+mapfile -t missing_lean < <([ "${#lean[@]}" -eq 0 ] || missing "${lean[@]}")
 [ "${#missing_packages[@]}" -eq 0 ] && [ "${#missing_lean[@]}" -eq 0 ] && exit 0
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -1,5 +1,7 @@
 #include "app/discovery.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/run_log.hpp"
@@ -32,9 +34,11 @@ std::size_t choose_reference(const Session& session, const std::vector<std::stri
 }  // namespace
 
 bool is_candidate_name(std::string_view name) {
-    // Sequencers deliver clean data compressed; only these compressed endings are reads.
-    const bool ending = name.ends_with("txt") || name.ends_with("fq") || name.ends_with("fa") ||
-                        name.ends_with("fq.gz") || name.ends_with("fastq.gz");
+    // Sequencers deliver clean data compressed; only these compressed endings are inputs.
+    static constexpr std::string_view kEndings[] = {
+        "txt", "fq", "fa", "fastq", "fasta", "fq.gz", "fastq.gz", "fa.gz", "fasta.gz"};
+    const bool ending = std::any_of(std::begin(kEndings), std::end(kEndings),
+                                    [&](std::string_view e) { return name.ends_with(e); });
     return ending && !is_own_output(name);
 }
 
@@ -44,7 +48,9 @@ InputFiles discover_inputs(Session& session) {
         if (is_candidate_name(name) && session.files().is_file_or_folder(name))
             inputs.names.push_back(std::move(name));
     if (inputs.names.empty())
-        throw std::runtime_error("工作文件夹中没有可用的输入文件（文件名以txt、fq或fa结尾）");
+        throw std::runtime_error(
+            "工作文件夹中没有可用的输入文件（文件名以txt、fq、fa、fastq、fasta结尾，或以fq.gz、"
+            "fastq.gz、fa.gz、fasta.gz结尾）");
 
     inputs.reference_number = choose_reference(session, inputs.names);
     session.say("参考基因文件为:" + inputs.reference_name());

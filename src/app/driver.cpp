@@ -278,11 +278,14 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock) {
 int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
                    bool progress_shown) {
     RunSession session(console, files, clock, progress_to, progress_shown);
+    // Success only for a run that did its work: a workflow must be able to tell a failed sample.
+    int status = kRunFailed;
     try {
         Run run(session);
         run.start();
         for (int k : kSliceLengths)
             if (!run.run_pass(k)) break;
+        status = kRunDone;
     } catch (const OrderlyStop&) {
         stop_in_order(session);
     } catch (const std::exception& failure) {
@@ -291,7 +294,7 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostrea
         handle_failure(session, "未知错误");
     }
     console.flush();
-    return 0;
+    return status;
 }
 
 }  // namespace genestitch

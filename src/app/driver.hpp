@@ -7,7 +7,12 @@
 
 namespace genestitch {
 
-// The whole run in the working folder, both passes, every stop. Always returns exit status 0.
+// The exit status of a run: done (both passes, or the extract-only finish), or stopped at an input
+// problem or a failure.
+inline constexpr int kRunDone = 0;
+inline constexpr int kRunFailed = 1;
+
+// The whole run in the working folder, both passes, every stop; returns its exit status.
 // Progress of long work goes to `progress_to` when `progress_shown`.
 int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
                    bool progress_shown);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "results/result_table.hpp"
+#include "support/gzip_data.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -11,11 +12,13 @@ namespace {
 using namespace genestitch::testing;
 
 TEST(CandidateName, EndingTestAndOwnOutputs) {
-    for (const char* yes : {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa", "s_1.fq.gz",
-                            "s_R1_001.fastq.gz", "xfq.gz"})
+    for (const char* yes :
+         {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa", "s_1.fq.gz", "s_R1_001.fastq.gz",
+          "xfq.gz", "reads.fastq", "genes.fasta", "x.fa.gz", "x.fasta.gz"})
         EXPECT_TRUE(is_candidate_name(yes)) << yes;
     for (const char* no :
-         {"A.TXT", "reads.fastq", "genes.fasta", "x.fa.gz", "x.FQ.GZ", "x.gz", "x.txt.gz",
+         {"A.TXT", "reads.FASTQ", "genes.fas", "x.fas.gz", "x.FQ.GZ", "x.gz", "x.txt.gz",
+          "00_拼接结果（所有）.txt.tmp", "00_拼接结果（较可靠）.txt.tmp", "00_报告.html.tmp",
           "00_日志.txt", "00_拼接结果（较可靠）.txt", "00_拼接结果（所有）.txt",
           "00_g1_r.fq_（clean_reads_提取）.txt", "00_clean_reads_合并（20250314090503）.txt"})
         EXPECT_FALSE(is_candidate_name(no)) << no;
@@ -101,7 +104,7 @@ TEST(Discovery, TypedNameHoldingNulCannotBeOpened) {
     for (const bool reference : {true, false}) {
         SCOPED_TRACE(reference ? "reference" : "clean data");
         TempFolder folder;
-        folder.write("genes.fasta", ">g\nATGAAATAGATGAAATAGATGAAATAG\n");
+        folder.write("genes.fas", ">g\nATGAAATAGATGAAATAGATGAAATAG\n");
         folder.write("reads.data", "@r\nATGAAATAGATGAAATAGATGAAATAG\n");
         if (reference) {
             std::filesystem::create_directory(folder.path() / "a_folder.fa");
@@ -111,7 +114,7 @@ TEST(Discovery, TypedNameHoldingNulCannotBeOpened) {
             std::filesystem::create_directory(folder.path() / "b_folder.fq");
         }
         const std::vector<std::string> answers =
-            reference ? std::vector{"genes.fasta\0zz"s} : std::vector{""s, "reads.data\0zz"s};
+            reference ? std::vector{"genes.fas\0zz"s} : std::vector{""s, "reads.data\0zz"s};
         const RunResult run = run_tool(folder, answers);
         EXPECT_TRUE(contains(run.console, "\n文件名称输入错误，程序终止！\n\n输入回车退出程序: "));
         EXPECT_FALSE(contains(run.console, "reads.data"));
@@ -133,6 +136,32 @@ TEST(Discovery, NamesTypedWithWindowsLineEndsThroughThePipe) {
     const std::string console = folder.read("console.out");
     EXPECT_TRUE(contains(console, "\n共读取了1条参考基因序列! ['g']\n")) << console;
     EXPECT_FALSE(contains(console, "文件名称输入错误"));
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// The commonest names: reads.fastq beside genes.fasta, and a compressed reference.
+TEST(Discovery, FastqFastaAndCompressedReferenceNamesAreInputs) {
+    const std::string gene = "ATGAAATAGATGAAATAGATGAAATAG";
+    for (const bool compressed : {false, true}) {
+        TempFolder folder;
+        const std::string reference = ">g\n" + gene + "\n";
+        const std::string name = compressed ? "genes.fa.gz" : "genes.fasta";
+        folder.write(name, compressed ? gzip_member(reference) : reference);
+        folder.write("reads.fastq", "@r\n" + gene + "\n+\n" + std::string(gene.size(), 'F') + "\n");
+        const RunResult run = run_tool(folder, {"T"});
+        EXPECT_TRUE(
+            contains(run.console, "参考基因文件为:" + name + "\nclean data文件为:reads.fastq\n"))
+            << run.console;
+        EXPECT_TRUE(contains(run.console, "共读取了1条参考基因序列!")) << run.console;
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST(Workflow, OneRunPerSampleFolder) {
     }
     const std::string command = "cd '" + work.path().string() + "' && snakemake -s '" +
                                 (project / "workflow" / "Snakefile").string() +
-                                "' -j 2 --config samples=samples genestitch='" + GENESTITCH_BINARY +
-                                "' > snakemake.out 2>&1";
+                                "' -j 2 --config samples=samples read_length=150 genestitch='" +
+                                GENESTITCH_BINARY + "' > snakemake.out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << work.read("snakemake.out");
     for (const char* sample : {"a", "b"}) {
         const auto folder = work.path() / "samples" / sample;
@@ -40,6 +40,54 @@ TEST(Workflow, OneRunPerSampleFolder) {
     }
     EXPECT_EQ(work.read("samples/a/" + std::string(kAllResultsName)),
               work.read("samples/b/" + std::string(kAllResultsName)));
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+std::string snakemake_in(const TempFolder& work, const std::string& config) {
+    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    return "cd '" + work.path().string() + "' && snakemake -s '" +
+           (project / "workflow" / "Snakefile").string() + "' -j 2 --keep-going --config " +
+           config + " genestitch='" + GENESTITCH_BINARY + "' > snakemake.out 2>&1";
+}
+
+// A sample whose run stops (here: no clean data) is a failed job with its console kept; the good
+// sample beside it is done.
+TEST(Workflow, AFailedRunIsAFailedJob) {
+    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
+    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    TempFolder work;
+    for (const char* sample : {"good", "bad"})
+        std::filesystem::create_directories(work.path() / "samples" / sample);
+    for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
+        std::filesystem::copy_file(project / "examples" / name,
+                                   work.path() / "samples/good" / name);
+    std::filesystem::copy_file(project / "examples" / "genes.fa",
+                               work.path() / "samples/bad/genes.fa");
+    EXPECT_NE(std::system(snakemake_in(work, "samples=samples read_length=150").c_str()), 0);
+    EXPECT_TRUE(work.exists("samples/good/genestitch_console.log"));
+    EXPECT_FALSE(work.exists("samples/bad/genestitch_console.log"));
+    EXPECT_TRUE(
+        contains(work.read("samples/bad/genestitch_console.failed.log"), "clean data文件不存在"));
+}
+
+TEST(Workflow, TheReadLengthIsRequiredAndAtLeastTwiceTheSliceLength) {
+    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
+    TempFolder work;
+    std::filesystem::create_directories(work.path() / "samples" / "a");
+    for (const char* config : {"samples=samples", "samples=samples read_length=0"}) {
+        EXPECT_NE(std::system(snakemake_in(work, config).c_str()), 0) << config;
+        EXPECT_TRUE(contains(work.read("snakemake.out"), "read_length"))
+            << work.read("snakemake.out");
+    }
 }
 
 }  // namespace

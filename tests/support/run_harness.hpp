@@ -157,14 +157,15 @@ inline void copy_bundled_example(const TempFolder& folder) {
 struct RunResult {
     std::string console;
     std::size_t prompts;
+    int status;  // the process's exit status
 };
 
 inline RunResult run_tool(const TempFolder& folder, std::vector<std::string> answers) {
     ScriptedConsole console(std::move(answers));
     SortedWorkspace files(folder.path());
     FixedClock clock;
-    run_genestitch(console, files, clock);
-    return {console.output(), console.prompts()};
+    const int status = run_genestitch(console, files, clock);
+    return {console.output(), console.prompts(), status};
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
