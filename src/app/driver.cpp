@@ -64,14 +64,26 @@ class Run {
         session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
         report_.started = log_timestamp(session_.now());
         report_.folder = utf8_of(session_.files().dir());
+        // From here on the folder's report is this run's, never an earlier one's.
+        write_report(session_, report_);
+        report_written_ = true;
         inputs_ = discover_inputs(session_);
         report_.reference = inputs_.reference_name();
+    }
+
+    // The report of a run that stopped says so, where this run has written one.
+    void note_stop() {
+        if (!report_written_) return;
+        report_.stopped = true;
+        write_report(session_, report_);
     }
 
     // Returns false when the run ended inside the pass (extract-only mode).
     bool run_pass(int k) {
         const PassKind pass =
             k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
+        report_.running_k = k;
+        write_report(session_, report_);
         const ReferenceGenes genes = read_reference(
             session_, open_chosen_file(session_, inputs_.reference_name(), FileRole::reference));
         bool extract_only = false;
@@ -128,6 +140,8 @@ class Run {
     void finish_extract_only() {
         report_.extract_only = true;
         report_.passes_done = 1;
+        report_.running_k = 0;
+        report_.finished = true;
         write_report(session_, report_);
         session_.log(" clean reads提取完毕");
         session_.run_log().close();
@@ -216,6 +230,8 @@ class Run {
     void end_pass(PassKind pass) {
         results_.rewrite_at_end_of_pass(session_, pass);
         ++report_.passes_done;
+        report_.running_k = 0;
+        report_.finished = pass == PassKind::verification;
         write_report(session_, report_);
         const std::string stamp = session_.stamp_now();
         const std::string count = std::to_string(results_.nucleotides().size());
@@ -238,6 +254,7 @@ class Run {
     ResultTable results_;
     ExtractionFiles extraction_;
     RunReport report_;
+    bool report_written_ = false;
 };
 
 // The general failure handler. Its own output may fail too (the run log on a full disk): that
@@ -280,17 +297,20 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostrea
     RunSession session(console, files, clock, progress_to, progress_shown);
     // Success only for a run that did its work: a workflow must be able to tell a failed sample.
     int status = kRunFailed;
+    Run run(session);
     try {
-        Run run(session);
         run.start();
         for (int k : kSliceLengths)
             if (!run.run_pass(k)) break;
         status = kRunDone;
     } catch (const OrderlyStop&) {
+        run.note_stop();
         stop_in_order(session);
     } catch (const std::exception& failure) {
+        run.note_stop();
         handle_failure(session, failure.what());
     } catch (...) {
+        run.note_stop();
         handle_failure(session, "未知错误");
     }
     console.flush();

@@ -50,7 +50,10 @@ std::string pass_name(const GeneTrack& track) {
 }
 
 std::string coverage_text(const GeneTrack& track) {
-    if (track.linked_reads == 0) return "无reads（no reads）";
+    if (track.linked_reads == 0)
+        return track.lower_case_reference
+                   ? "无reads（no reads）：参考序列为小写字母：只匹配大写reads"
+                   : "无reads（no reads）";
     if (track.assembled) return track.grade;
     return "未拼接：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
            std::to_string(track.pairs_confirmed) + "个得到确认";
@@ -66,6 +69,7 @@ th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
 tr.ok td.grade{color:#1b7a3a}tr.bad td.grade{color:#b3261e}
 details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
 summary{cursor:pointer;font-weight:bold;font-size:15px}
+.warning{color:#b3261e;font-weight:bold}
 code,.records td:first-child{font-family:ui-monospace,Consolas,monospace;font-size:12px;word-break:break-all}
 svg{display:block;margin:4px 0 8px}svg text{font-size:11px;fill:#33404c}
 .reads{fill:#9cc3e6;stroke:#3c7fb8;stroke-width:1}.pairs{fill:none;stroke:#1b7a3a;stroke-width:1.5}
@@ -161,6 +165,10 @@ const char* kLegend =
     "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
     "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
 
+std::string read_length_warning(const GeneTrack& t) {
+    return "读长设置为" + std::to_string(t.read_length) + "，低于2×切片长度：覆盖度等级不可信";
+}
+
 std::string mutation_table(const GeneTrack& t) {
     if (t.mutations.empty()) return "<p>未检测到突变。</p>";
     std::string out =
@@ -204,6 +212,19 @@ std::string record_table(const GeneTrack& t) {
     return out;
 }
 
+// A folder must never seem to hold a finished run when the run broke off.
+std::string state_text(const RunReport& r) {
+    const std::string pass = r.running_k == std::end(kSliceLengths)[-1] ? "验证轮" : "第一轮";
+    if (r.stopped)
+        return r.running_k ? "已终止（" + pass + "（" + std::to_string(r.running_k) + " nt）中）"
+                           : std::string("已终止");
+    if (r.finished) return "已完成";
+    if (r.running_k)
+        return "运行中：" + pass + "（" + std::to_string(r.running_k) +
+               " nt）；若程序已不在运行，则该轮被中断";
+    return "运行中；若程序已不在运行，则运行被中断";
+}
+
 std::string header(const RunReport& r) {
     std::string files;
     for (const ReportedFile& f : r.files)
@@ -216,7 +237,8 @@ std::string header(const RunReport& r) {
     out += "<tr><th>模式</th><td>" +
            std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
            "</td></tr>";
-    out += "<tr><th>已完成轮次</th><td>" + std::to_string(r.passes_done) + "</td></tr></table>";
+    out += "<tr><th>已完成轮次</th><td>" + std::to_string(r.passes_done) + "</td></tr>";
+    out += "<tr><th>状态</th><td class=\"state\">" + escaped(state_text(r)) + "</td></tr></table>";
     return out;
 }
 
@@ -244,16 +266,20 @@ std::string summary_table(const RunReport& r) {
                escaped(t.gene_id) + "</td><td>" + escaped(t.file_name) + "</td><td>" +
                escaped(pass_name(t)) + "</td><td class=\"n\">" + std::to_string(t.linked_reads) +
                "</td><td class=\"n\">" + std::to_string(t.read_length) +
-               "</td><td class=\"grade\">" + escaped(coverage_text(t)) + "</td><td class=\"n\">" +
-               std::to_string(t.mutations.size()) + "</td><td class=\"n\">" +
-               std::to_string(t.records.size()) + "</td><td class=\"n\">" +
-               std::to_string(reliable) + "</td></tr>";
+               "</td><td class=\"grade\">" + escaped(coverage_text(t)) +
+               (read_length_too_short(t)
+                    ? "<br><span class=\"warning\">" + escaped(read_length_warning(t)) + "</span>"
+                    : "") +
+               "</td><td class=\"n\">" + std::to_string(t.mutations.size()) +
+               "</td><td class=\"n\">" + std::to_string(t.records.size()) +
+               "</td><td class=\"n\">" + std::to_string(reliable) + "</td></tr>";
     }
     return out + "</table>";
 }
 
-// One section per gene and file with reads, its passes inside, in the order they were first met;
-// the others are in the summary only, so a panel of thousands of genes stays readable.
+// One section per gene and file with reads, its passes inside: those with mutations first, then
+// the others in the order they were first met, the first few open; the genes without reads are in
+// the summary only, so a panel of thousands of genes stays readable.
 std::string gene_sections(const RunReport& r) {
     std::vector<std::vector<const GeneTrack*>> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
@@ -262,6 +288,11 @@ std::string gene_sections(const RunReport& r) {
         if (fresh) groups.emplace_back();
         groups[at->second].push_back(&t);
     }
+    const auto has_mutations = [](const std::vector<const GeneTrack*>& group) {
+        return std::any_of(group.begin(), group.end(),
+                           [](const GeneTrack* t) { return !t->mutations.empty(); });
+    };
+    std::stable_partition(groups.begin(), groups.end(), has_mutations);
     std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
     std::size_t opened = 0;
     for (const auto& group : groups) {
@@ -274,6 +305,8 @@ std::string gene_sections(const RunReport& r) {
                "</summary>";
         for (const GeneTrack* t : group) {
             out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
+            if (read_length_too_short(*t))
+                out += "<p class=\"warning\">" + escaped(read_length_warning(*t)) + "</p>";
             if (t->linked_reads > 0)
                 out += support_plot(*t) + mutation_table(*t) + record_table(*t);
         }
@@ -298,11 +331,13 @@ std::string render_report(const RunReport& report) {
     return out;
 }
 
-void write_report(Session& session, const RunReport& report) {
+void write_report(Session& session, RunReport& report) {
     try {
         session.files().replace_whole(kReportName,
                                       [&](OutputFile& out) { out.write(render_report(report)); });
     } catch (const std::exception& failure) {
+        if (report.unwritable_warned) return;
+        report.unwritable_warned = true;
         session.warn(std::string("genestitch：无法写入报告 ") + std::string(kReportName) + "（" +
                      failure.what() + "）");
     }

@@ -13,7 +13,7 @@ inline constexpr std::string_view kReportName = "00_报告.html";
 std::string render_report(const RunReport& report);
 
 // Writes the report whole: into a .tmp file first, then renamed over the last one. A report that
-// cannot be written costs one warning and nothing else.
-void write_report(Session& session, const RunReport& report);
+// cannot be written costs one warning in the run (the first failure's) and nothing else.
+void write_report(Session& session, RunReport& report);
 
 }  // namespace genestitch

@@ -21,6 +21,10 @@ std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string
     return {begin, std::max(begin, end)};
 }
 
+bool read_length_too_short(const GeneTrack& track) {
+    return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
+}
+
 GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,
                         std::int64_t read_length, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
@@ -32,6 +36,10 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     track.pass = pass;
     track.linked_reads = linked_reads;
     track.read_length = read_length;
+    track.lower_case_reference =
+        std::any_of(gene.slices.begin(), gene.slices.end(), [](const Slice& slice) {
+            return slice.sequence.find_first_of("acgtun") != std::string_view::npos;
+        });
     std::string cds;
     for (const Slice& slice : gene.slices) {
         track.slice_starts.push_back(cds.size());

@@ -41,6 +41,7 @@ struct GeneTrack {
     PassKind pass = PassKind::first;
     std::size_t linked_reads = 0;  // after the read-length filter
     std::int64_t read_length = 0;
+    bool lower_case_reference = false;      // such letters never match the reads' upper case
     std::vector<std::size_t> slice_starts;  // 0-based, and the CDS length behind the last
     std::vector<int> slice_reads;           // linked reads carrying each slice
     std::vector<int> pair_support;          // reads carrying slices i and i+1 as a chain
@@ -63,9 +64,17 @@ struct RunReport {
     std::string reference;
     std::vector<ReportedFile> files;
     int passes_done = 0;
+    int running_k = 0;      // the slice length of the pass under way; 0 when none is
+    bool finished = false;  // both passes, or the extract-only finish
+    bool stopped = false;   // ended at an input problem or a failure
     bool extract_only = false;
     std::vector<GeneTrack> tracks;
+    bool unwritable_warned = false;  // the report could not be written, and the user was told
 };
+
+// Whether the coverage grades of a track mean anything: with a read length below twice the slice
+// length the grading windows are empty.
+bool read_length_too_short(const GeneTrack& track);
 
 // The track of a gene from its support, its grade and its selected mutations.
 GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,

@@ -150,3 +150,30 @@ TEST(CompressedInput, TypedNameAndCompressedReference) {
 
 }  // namespace
 }  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// A CRC is checked at the end of its member, after the last bytes have been inflated: every
+// record closed before that shows its messages, however the inflater's buffers fall.
+TEST(CompressedInput, ADamagedReferenceShowsTheMessagesOfEveryRecordBeforeTheFault) {
+    const std::size_t records = 60000;  // 5.6 MB: more than one of the inflater's buffers
+    std::string reference;
+    for (std::size_t i = 0; i < records; ++i) reference += ">g\n" + kNinetyLetterGene + "\n";
+    std::string packed = gzip_member(reference, 1);
+    packed[packed.size() - 6] ^= 0x01;  // the CRC
+    TempFolder folder;
+    folder.write("genes.fa.gz", packed);
+    folder.write("r.fq", std::string(packed.size() * 2, 'A'));
+    const RunResult run = run_tool(folder, {""});
+    // Each record but the first repeats the ID; the last is never closed.
+    EXPECT_EQ(occurrences(run.console, "\n重复基因ID：g\n"), records - 2);
+    EXPECT_TRUE(
+        contains(run.console, "\n请注意\"genes.fa.gz\"文件解压失败，压缩数据损坏或不完整!"));
+    EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace genestitch

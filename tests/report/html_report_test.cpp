@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
 
 namespace genestitch {
 namespace {
@@ -37,7 +38,10 @@ TEST(Report, WholeRunOfTheExample) {
     FixedClock clock;
     run_genestitch(console, files, clock);
     ASSERT_EQ(console.seen.size(), 3u);
-    EXPECT_EQ(console.seen[0], "");  // nothing before the first pass has run
+    // Before the first pass has run: this run's report, saying it runs.
+    EXPECT_TRUE(contains(console.seen[0], "运行中：第一轮（18 nt）")) << console.seen[0];
+    EXPECT_EQ(occurrences(console.seen[0], "<svg class=\"track\""), 0u);
+    EXPECT_TRUE(contains(console.seen[1], "运行中；若程序已不在运行，则运行被中断"));
     // At the end-of-pass prompt: the first pass, whole; at the last prompt, both.
     EXPECT_TRUE(console.seen[1].ends_with("</html>\n"));
     EXPECT_EQ(occurrences(console.seen[1], "<svg class=\"track\""), 4u);
@@ -47,6 +51,7 @@ TEST(Report, WholeRunOfTheExample) {
     EXPECT_FALSE(folder.exists(std::string(kReportName) + ".tmp"));
 
     EXPECT_TRUE(contains(report, kStamp));
+    EXPECT_TRUE(contains(report, "<td class=\"state\">已完成</td>"));
     EXPECT_TRUE(contains(report, "reads_A.fq（1600 reads）"));
     EXPECT_EQ(occurrences(report, "<tr class="), 12u);           // 3 genes × 2 files × 2 passes
     EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 8u);  // the four with reads, twice
@@ -92,8 +97,8 @@ TEST(Report, ThatCannotBeWrittenCostsOneWarning) {
     std::ostringstream errors;
     run_genestitch(console, files, clock, errors, false);
     EXPECT_EQ(console.output(), expected.console);
-    EXPECT_EQ(occurrences(errors.str(), "genestitch：无法写入报告 00_报告.html"), 2u);
-    EXPECT_EQ(occurrences(errors.str(), "\n"), 2u);
+    EXPECT_EQ(occurrences(errors.str(), "genestitch：无法写入报告 00_报告.html"), 1u);
+    EXPECT_EQ(occurrences(errors.str(), "\n"), 1u);
     EXPECT_FALSE(blocked.exists(std::string(kReportName)));
     EXPECT_EQ(blocked.read("00_拼接结果（所有）.txt"), plain.read("00_拼接结果（所有）.txt"));
 }
@@ -139,6 +144,73 @@ TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
     const std::string html = render_report(report);
     EXPECT_LT(html.size(), std::size_t{2} << 20) << html.size();
     EXPECT_EQ(occurrences(html, "另有10条记录未列出"), 44u * 3u * 2u);
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+std::string section_titles(const std::string& report) {
+    std::string titles;
+    for (std::size_t at = 0; (at = report.find("<summary>", at)) != std::string::npos; ++at)
+        titles += report.substr(at + 9, report.find(" — ", at) - at - 9) + ";";
+    return titles;
+}
+
+// A re-run that breaks off must not leave the earlier run's report beside its own files.
+TEST(Report, ARunThatStopsSaysSoInPlaceOfTheEarlierReport) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    run_tool(folder, {"", "", ""});
+    ASSERT_TRUE(contains(folder.read(std::string(kReportName)), "已完成"));
+    run_tool(folder, {});  // input ends at the start prompt
+    const std::string report = folder.read(std::string(kReportName));
+    EXPECT_TRUE(contains(report, "<td class=\"state\">已终止（第一轮（18 nt）中）</td>")) << report;
+    EXPECT_TRUE(contains(report, "已完成轮次</th><td>0</td>"));
+    EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 0u);
+}
+
+TEST(Report, GenesWithMutationsOpenFirst) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    run_tool(folder, {"", "", ""});
+    const std::string report = folder.read(std::string(kReportName));
+    // The bundled example's mutant gene is the second of the reference.
+    EXPECT_EQ(section_titles(report),
+              "cat_addgene11664;rps4_NC_000932;DsRedExpress_addgene11664;rps4_NC_000932;");
+    EXPECT_EQ(report.find("<details class=\"gene\" open><summary>cat_addgene11664"),
+              report.find("<details"));
+}
+
+// Reads of two lengths, so that the length is asked; and a gene in lower case, which no read
+// matches.
+TEST(Report, WarnsOfMeaninglessGradesAndOfALowerCaseReference) {
+    const std::string& gene = kNinetyLetterGene;
+    std::string lower = gene;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* answer : {"0", "35", "36", "60"}) {
+        SCOPED_TRACE(answer);
+        TempFolder folder;
+        folder.write("ref.fa", ">G\n" + gene + "\n>small\n" + lower + "\n");
+        std::string reads;
+        for (int i = 0; i < 12; ++i)
+            reads += fastq_record("@r" + std::to_string(i),
+                                  gene.substr(static_cast<std::size_t>(i), i % 2 ? 60 : 70));
+        folder.write("r.fq", reads + reads);
+        run_tool(folder, {"", answer, "", answer, ""});
+        const std::string report = folder.read(std::string(kReportName));
+        const std::string warning =
+            "读长设置为" + std::string(answer) + "，低于2×切片长度：覆盖度等级不可信";
+        // In the summary and in the gene's section, in each pass whose slices are too long.
+        const int length = std::stoi(answer);
+        EXPECT_EQ(occurrences(report, warning), (length < 36 ? 2u : 0u) + (length < 42 ? 2u : 0u));
+        EXPECT_EQ(occurrences(report, "无reads（no reads）：参考序列为小写字母：只匹配大写reads"),
+                  2u);
+    }
 }
 
 }  // namespace
