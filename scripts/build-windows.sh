@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds genestitch.exe for 64-bit Windows on Debian and packs
-# dist/genestitch-windows-x86_64.zip: the program, 使用说明.html and the example data.
+# dist/genestitch-windows-x86_64.zip: the program, 双链分析.bat (the program searching both strands),
+# 使用说明.html and the example data.
 #   scripts/build-windows.sh           the program and the zip, in build-windows/
 #   scripts/build-windows.sh --tests   also the test suite, to be run under Wine (test.sh --windows)
 # GENESTITCH_WERROR=ON makes every warning an error.
@@ -28,7 +29,7 @@ package=$(mktemp -d)
 trap 'rm -rf "$package"' EXIT
 mkdir -p "$package/genestitch/示例数据" dist
 cp "$build/genestitch.exe" "$package/genestitch/"
-cp packaging/windows/使用说明.html "$package/genestitch/"
+cp packaging/windows/使用说明.html packaging/windows/双链分析.bat "$package/genestitch/"
 cp examples/genes.fa examples/reads_A.fq examples/reads_B.fq "$package/genestitch/示例数据/"
 rm -f dist/genestitch-windows-x86_64.zip
 (cd "$package" && zip -qr -X "$OLDPWD/dist/genestitch-windows-x86_64.zip" genestitch)

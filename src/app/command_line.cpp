@@ -20,40 +20,45 @@ namespace genestitch {
 
 Command parse_command_line(const std::vector<std::string>& arguments) {
     Command command;
-    if (arguments.empty()) return command;
-    const std::string& first = arguments.front();
     if (arguments.size() == 1) {
-        if (first == "--help" || first == "-h") return {Command::Kind::help, {}, {}};
-        if (first == "--version") return {Command::Kind::version, {}, {}};
-        if (!first.starts_with("-")) return {Command::Kind::run, first, {}};
+        const std::string& only = arguments.front();
+        if (only == "--help" || only == "-h") return {Command::Kind::help, {}, false, {}};
+        if (only == "--version") return {Command::Kind::version, {}, false, {}};
     }
-    const std::string& wrong =
-        arguments.size() == 1 || first.starts_with("-") ? first : arguments[1];
-    return {Command::Kind::bad_argument, {}, wrong};
+    bool folder_given = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--both-strands" || argument == "-2") {
+            command.both_strands = true;
+        } else if (!argument.starts_with("-") && !folder_given) {
+            command.folder = argument;
+            folder_given = true;
+        } else {
+            return {Command::Kind::bad_argument, {}, false, argument};
+        }
+    }
+    return command;
 }
 
 std::string usage_text() {
-    return "用法：genestitch [文件夹]\n"
-           "  在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean "
-           "data文件\n"
-           "  "
-           "（.fq、.fastq，或压缩的.fq.gz、.fastq."
-           "gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。\n"
-           "  运行完成时退出状态为0，因输入问题或错误而终止时为1。\n"
-           "  -h, --help     显示本说明后退出\n"
-           "      --version  显示版本后退出\n"
-           "\n"
-           "Usage: genestitch [FOLDER]\n"
-           "  Runs in FOLDER (default: the working folder), which holds one reference FASTA of "
-           "gene\n"
-           "  coding sequences (the smallest candidate file) and the clean-data files (.fq, "
-           ".fastq,\n"
-           "  .fq.gz, .fastq.gz); results and the run log are written there. Answers can be piped "
-           "in.\n"
-           "  Exit status 0 when the run is done, 1 when it stopped at an input problem or a "
-           "failure.\n"
-           "  -h, --help     show this text and exit\n"
-           "      --version  show the version and exit\n";
+    return R"(用法：genestitch [--both-strands] [文件夹]
+  在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
+  （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
+  运行完成时退出状态为0，因输入问题或错误而终止时为1。
+  -2, --both-strands  同时搜索reads的反向互补链（双链搜索）：反向互补链上含有切片的read
+                      以其反向互补序列参与分析，标题行后加"/rc"
+  -h, --help          显示本说明后退出
+      --version       显示版本后退出
+
+Usage: genestitch [--both-strands] [FOLDER]
+  Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
+  sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
+  .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status 0
+  when the run is done, 1 when it stopped at an input problem or a failure.
+  -2, --both-strands  search the reads' reverse complements too: a read whose reverse
+                      complement holds a slice is used as that, its header ending "/rc"
+  -h, --help          show this text and exit
+      --version       show the version and exit
+)";
 }
 
 std::string version_text() {
@@ -93,7 +98,8 @@ int run_command_line(const std::vector<std::string>& arguments) {
     }
     Workspace folder(std::filesystem::current_path());
     SystemClock clock;
-    return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal());
+    const RunOptions options{command.both_strands ? Strands::both : Strands::forward};
+    return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal(), options);
 }
 
 }  // namespace genestitch

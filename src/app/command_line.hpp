@@ -7,8 +7,9 @@ namespace genestitch {
 // What the arguments ask for. Without any, the run in the working folder.
 struct Command {
     enum class Kind { run, help, version, bad_argument } kind = Kind::run;
-    std::string folder;    // run: where to run, empty for the working folder
-    std::string argument;  // bad_argument: the one not understood
+    std::string folder;         // run: where to run, empty for the working folder
+    bool both_strands = false;  // run: the reads' reverse complements are searched too
+    std::string argument;       // bad_argument: the one not understood
 };
 
 Command parse_command_line(const std::vector<std::string>& arguments);

@@ -46,6 +46,9 @@ void write_log_header(Session& session) {
                         std::to_string(kSupportThreshold) + "。");
 }
 
+constexpr std::string_view kBothStrandsNote =
+    "双链搜索：同时搜索reads的反向互补链（--both-strands），其标题行后加\"/rc\"";
+
 bool asks_for_extraction_only(const std::string& answer) {
     return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
 }
@@ -53,13 +56,18 @@ bool asks_for_extraction_only(const std::string& answer) {
 // The run state: everything that outlives a pass.
 class Run {
   public:
-    explicit Run(RunSession& session) : session_(session) {}
+    Run(RunSession& session, const RunOptions& options) : session_(session), options_(options) {}
 
     void start() {
         print_banner(session_);
         session_.files().create(kReliableResultsName).close();
         session_.run_log().open(session_.files());
         write_log_header(session_);
+        if (options_.strands == Strands::both) {
+            session_.print(std::string(kBothStrandsNote));
+            session_.log_untimed("###" + std::string(kBothStrandsNote));
+        }
+        report_.both_strands = options_.strands == Strands::both;
         session_.print("\n请确保输入文件为utf-8编码！\n");
         session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
         report_.started = log_timestamp(session_.now());
@@ -98,7 +106,7 @@ class Run {
                             " 开始比对，运行时间较长，请耐心等候…………");
         }
         const SliceTable table = cut_slices(genes, k);
-        HitCollector collector(table, /*keep_marked_text=*/!extract_only);
+        HitCollector collector(table, /*keep_marked_text=*/!extract_only, options_.strands);
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             CleanDataFile file =
@@ -129,10 +137,12 @@ class Run {
   private:
     void note_file(const CleanDataFile& file, const SliceTable& table,
                    const std::vector<GeneGroup>& groups) {
-        ReportedFile reported{file.name, file.reads, {}};
+        ReportedFile reported{file.name, file.reads, {}, file.linked.size(), 0};
         for (const GeneGroup& group : groups)
             reported.reads_per_gene.emplace_back(table.genes[group.gene].gene_id,
                                                  group.entries.size());
+        for (const std::uint32_t sampled : file.reverse_only)
+            reported.reverse_only_sampled += sampled;
         report_.files.push_back(std::move(reported));
     }
 
@@ -156,12 +166,13 @@ class Run {
         for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
             linked_of[group.gene] = group.entries;
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            process_gene(table, table.genes[g], file, linked_of[g], pass, read_length);
+            process_gene(table, g, file, linked_of[g], pass, read_length);
     }
 
-    void process_gene(const SliceTable& table, const GeneSlices& gene, const CleanDataFile& file,
+    void process_gene(const SliceTable& table, std::uint32_t g, const CleanDataFile& file,
                       const std::vector<std::uint32_t>& linked, PassKind pass,
                       std::int64_t read_length) {
+        const GeneSlices& gene = table.genes[g];
         int record_number = 1;  // of the gene's next record
         const std::size_t records_before = results_.nucleotides().size();
         const int n = static_cast<int>(gene.slices.size());
@@ -201,6 +212,7 @@ class Run {
         Selection selection = select_mutations(session_, gene.gene_id, lists);
         GeneTrack track = track_of_gene(gene, table.k, pass, file.name, read_length, linked.size(),
                                         support, grade, selection);
+        if (g < file.reverse_only.size()) track.reverse_only_sampled = file.reverse_only[g];
         MutationTable selected = std::move(selection.table);
         if (!selected.empty()) {
             WorkingCopy copy = working_copy_of(gene, file, linked);
@@ -250,6 +262,7 @@ class Run {
     }
 
     RunSession& session_;
+    const RunOptions options_;
     InputFiles inputs_;
     ResultTable results_;
     ExtractionFiles extraction_;
@@ -293,11 +306,11 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock) {
 }
 
 int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
-                   bool progress_shown) {
+                   bool progress_shown, const RunOptions& options) {
     RunSession session(console, files, clock, progress_to, progress_shown);
     // Success only for a run that did its work: a workflow must be able to tell a failed sample.
     int status = kRunFailed;
-    Run run(session);
+    Run run(session, options);
     try {
         run.start();
         for (int k : kSliceLengths)

@@ -4,6 +4,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/workspace.hpp"
+#include "reads/hit_collector.hpp"
 
 namespace genestitch {
 
@@ -12,10 +13,15 @@ namespace genestitch {
 inline constexpr int kRunDone = 0;
 inline constexpr int kRunFailed = 1;
 
+// What the command line asks of a run beyond its folder; the default is the run without options.
+struct RunOptions {
+    Strands strands = Strands::forward;
+};
+
 // The whole run in the working folder, both passes, every stop; returns its exit status.
 // Progress of long work goes to `progress_to` when `progress_shown`.
 int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostream& progress_to,
-                   bool progress_shown);
+                   bool progress_shown, const RunOptions& options = {});
 // The same, showing no progress.
 int run_genestitch(Console& console, Workspace& files, Clock& clock);
 

@@ -29,4 +29,8 @@ inline constexpr int kBackupOpenReads = 6;
 // coverage turns sequencing errors into many more.
 inline constexpr int kCombinationCap = 12;
 
+// A search of the forward strand checks every this many-th read's reverse complement too, to tell
+// the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
+inline constexpr int kReverseStrandSampling = 16;
+
 }  // namespace genestitch

@@ -27,6 +27,7 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
     LineReader lines(std::move(input));
     const LineReader::Result ended = collector.collect(lines, file.hits, &session);
     file.reads = collector.reads_seen();
+    file.reverse_only = collector.reverse_only_reads();
     session.progress_done();
     if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
     if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);

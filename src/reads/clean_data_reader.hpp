@@ -16,6 +16,8 @@ struct CleanDataFile {
     HitReads hits;                      // with their unmarked copies and lengths
     std::vector<std::uint32_t> linked;  // entries holding two markers or more
     std::uint64_t reads = 0;            // every read of the file
+    // Per gene: reads linked only as their reverse complement, which a forward search leaves out.
+    std::vector<std::uint32_t> reverse_only;
 };
 
 // Entries of one gene in the order given.

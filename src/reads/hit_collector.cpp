@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "method/parameters.hpp"
+#include "reads/strand.hpp"
 #include "reference/notation.hpp"
 #include "text/utf8.hpp"
 
@@ -29,8 +31,13 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 
 }  // namespace
 
-HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text)
-    : table_(table), filter_(table), index_(table), keep_marked_text_(keep_marked_text) {}
+HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text, Strands strands)
+    : table_(table),
+      filter_(table, /*with_reverse_strand=*/strands == Strands::both),
+      index_(table),
+      keep_marked_text_(keep_marked_text),
+      strands_(strands),
+      reverse_only_(table.genes.size()) {}
 
 // Only the starts the offsets of each sampled stretch give; the starts one sample gives lie in
 // the step before it, so they come in position order.
@@ -53,17 +60,51 @@ void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint6
     }
 }
 
-void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
-    const std::uint64_t sampled = filter_.sampled_hits(sequence);
-    if (sampled == 0) return;
-    hits.begin_read(header, sequence);
+bool HitCollector::find_occurrences(std::string_view sequence, std::uint64_t sampled) {
     occurrences_.clear();
     if (sampled == ~std::uint64_t{0})
         index_.find_all(sequence, occurrences_);
     else
         find_at_sampled_offsets(sequence, sampled);
-    if (occurrences_.empty()) return;
+    if (occurrences_.empty()) return false;
     group_by_gene_stably(occurrences_);
+    return true;
+}
+
+void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
+    const std::uint64_t sampled = filter_.sampled_hits(sequence);
+    forward_genes_.clear();
+    if (sampled != 0) {
+        hits.begin_read(header, sequence);
+        if (find_occurrences(sequence, sampled)) take_strand(sequence, hits);
+        // With both strands the filter holds the other strand's stretches too.
+        if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
+            take_other_strand(header, sequence, hits);
+    } else if (strands_ == Strands::both && holds_u(sequence)) {
+        // The filter knows the other strand's stretches with T, never with U.
+        take_other_strand(header, sequence, hits);
+    }
+}
+
+void HitCollector::take_sampled_read(std::string_view header, std::string_view sequence,
+                                     HitReads& hits) {
+    take_read(header, sequence, hits);
+    if (strands_ == Strands::forward) take_other_strand(header, sequence, hits);
+}
+
+void HitCollector::take_other_strand(std::string_view header, std::string_view sequence,
+                                     HitReads& hits) {
+    reverse_complement(sequence, reversed_);
+    const std::uint64_t sampled = filter_.sampled_hits(reversed_);
+    if (sampled == 0 || !find_occurrences(reversed_, sampled)) return;
+    if (strands_ == Strands::forward) return count_reverse_only(reversed_);
+    reversed_header_.assign(header).append(kReverseStrandSuffix);
+    hits.begin_read(reversed_header_, reversed_);
+    take_strand(reversed_, hits);
+}
+
+// Marks one strand for each gene whose slices it holds (occurrences_, grouped by gene).
+void HitCollector::take_strand(std::string_view sequence, HitReads& hits) {
     // Brackets among the read's own letters count as well; almost no read has any, and a read of
     // ASCII letters none.
     const bool ascii = utf8::is_ascii(sequence);
@@ -74,6 +115,7 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
         std::size_t j = i;
         while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;
         const std::uint32_t gene = occurrences_[i].gene;
+        forward_genes_.push_back(gene);
         choose_occurrences(sequence, table_.genes[gene], std::span(occurrences_.data() + i, j - i),
                            scratch_);
         bool linked = scratch_.taken.size() > 1;
@@ -89,10 +131,27 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
     }
 }
 
+// What the search of both strands would have found and this one does not: a read linked to a
+// gene as its reverse complement, holding none of the gene's slices as it is.
+void HitCollector::count_reverse_only(std::string_view reversed) {
+    for (std::size_t i = 0; i < occurrences_.size();) {
+        std::size_t j = i;
+        while (j < occurrences_.size() && occurrences_[j].gene == occurrences_[i].gene) ++j;
+        const std::uint32_t gene = occurrences_[i].gene;
+        if (std::find(forward_genes_.begin(), forward_genes_.end(), gene) == forward_genes_.end()) {
+            choose_occurrences(reversed, table_.genes[gene],
+                               std::span(occurrences_.data() + i, j - i), scratch_);
+            if (scratch_.taken.size() > 1) ++reverse_only_[gene];
+        }
+        i = j;
+    }
+}
+
 LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to) {
     bool header_pending = false;
     std::string_view raw;
     std::uint64_t reads = 0;
+    std::fill(reverse_only_.begin(), reverse_only_.end(), 0);
     for (std::uint64_t line_number = 1;; ++line_number) {
         const auto result = lines.next(raw);
         if (result != LineReader::Result::line) {
@@ -109,8 +168,10 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
             header_pending = true;
         } else if (header_pending) {
             header_pending = false;
-            ++reads;
-            take_read(header_, line, hits);
+            if (++reads % kReverseStrandSampling == 0)
+                take_sampled_read(header_, line, hits);
+            else
+                take_read(header_, line, hits);
         }
     }
 }

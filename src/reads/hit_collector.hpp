@@ -13,11 +13,18 @@
 
 namespace genestitch {
 
+// Which strands of a read are searched for slices.
+enum class Strands {
+    forward,  // the read as it is; of a sample of reads the other strand is counted
+    both,     // also the read's reverse complement, as a read of its own
+};
+
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
   public:
     // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
-    HitCollector(const SliceTable& table, bool keep_marked_text = true);
+    HitCollector(const SliceTable& table, bool keep_marked_text = true,
+                 Strands strands = Strands::forward);
 
     // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
     // Returns how the lines ended: end, or where they stopped being readable (the reads before
@@ -27,12 +34,23 @@ class HitCollector {
 
     // The reads the last `collect` went through.
     std::uint64_t reads_seen() const { return reads_seen_; }
+    // Per gene, of every kReverseStrandSampling-th read of the last `collect` (the 16th, the 32nd,
+    // ...), those that would be linked reads of the gene as their reverse complement but hold none
+    // of its slices as they are; counted with Strands::forward.
+    const std::vector<std::uint32_t>& reverse_only_reads() const { return reverse_only_; }
 
     // Tests and marks one read; exposed for tests and benchmarks.
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
+    // The same for a read of the sample whose other strand is counted.
+    void take_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits);
 
   private:
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
+    // The occurrences of slices in one strand, grouped by gene; false when there is none.
+    bool find_occurrences(std::string_view sequence, std::uint64_t sampled);
+    void take_strand(std::string_view sequence, HitReads& hits);
+    void take_other_strand(std::string_view header, std::string_view sequence, HitReads& hits);
+    void count_reverse_only(std::string_view reversed);
 
     const SliceTable& table_;
     SampledFilter filter_;
@@ -42,6 +60,11 @@ class HitCollector {
     MarkingScratch scratch_;
     std::string marked_;
     std::string header_;
+    Strands strands_;
+    std::string reversed_;                      // the read's other strand
+    std::string reversed_header_;               // its header, with the suffix
+    std::vector<std::uint32_t> forward_genes_;  // of the read at hand
+    std::vector<std::uint32_t> reverse_only_;
     std::uint64_t reads_seen_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "reads/sampled_filter.hpp"
 
 #include <cmath>
+#include <string>
+
+#include "reads/strand.hpp"
 
 namespace genestitch {
 
@@ -19,10 +22,9 @@ double passing(double fill, std::size_t step) {
     return 1 - std::pow(1 - fill, 150.0 / static_cast<double>(step));
 }
 
-std::size_t stretches_of(const SliceTable& table, std::size_t stretch) {
+std::size_t stretches_of(const std::vector<std::string_view>& slices, std::size_t stretch) {
     std::size_t stretches = 0;
-    for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices) stretches += slice.sequence.size() - stretch + 1;
+    for (const std::string_view slice : slices) stretches += slice.size() - stretch + 1;
     return stretches;
 }
 
@@ -39,10 +41,22 @@ constexpr std::size_t kMostOffsets = 16;  // the bits of an entry
 
 }  // namespace
 
-SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::size_t>(table.k)) {
+SampledFilter::SampledFilter(const SliceTable& table, bool with_reverse_strand)
+    : width_(static_cast<std::size_t>(table.k)) {
     // A step's offsets must fit an entry of the offsets table (slices of up to 27 letters).
     if (width_ < kStretch || width_ - kStretch + 1 > kMostOffsets) return;
-    const std::size_t stretches = stretches_of(table, kStretch);
+    // A read of the other strand holds a slice's reverse complement: its stretches are entered
+    // too, so that one pass over a read tells whether either strand may hold a slice.
+    std::vector<std::string> reversed;
+    std::vector<std::string_view> slices;
+    for (const GeneSlices& gene : table.genes)
+        for (const Slice& slice : gene.slices) {
+            slices.push_back(slice.sequence);
+            if (with_reverse_strand) reversed.push_back(reverse_complement(slice.sequence));
+        }
+    const std::size_t forward = slices.size();
+    slices.insert(slices.end(), reversed.begin(), reversed.end());
+    const std::size_t stretches = stretches_of(slices, kStretch);
     if (stretches == 0) return;
     int bits = kFewestBits;
     while (bits < kMostBits && (std::size_t{1} << bits) < stretches * kBitsPerStretch) ++bits;
@@ -52,9 +66,9 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
                         static_cast<double>(stretches) / std::ldexp(1.0, 2 * kStretch);
     const double narrow_passing = passing(fill, width_ - kStretch + 1);
     if (narrow_passing > kNarrowEnough && width_ >= kWideStretch) {
-        build_wide(table);
+        build_wide(slices);
         if (enabled_) {
-            build_offsets(table);
+            build_offsets(slices, forward);
             return;
         }
     }
@@ -62,18 +76,17 @@ SampledFilter::SampledFilter(const SliceTable& table) : width_(static_cast<std::
     step_ = width_ - kStretch + 1;
     shift_ = 64 - bits;
     bits_ = ZeroedArray<std::uint64_t>((std::size_t{1} << bits) / 64);
-    for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices)
-            for (std::size_t at = 0; at + kStretch <= slice.sequence.size(); ++at) {
-                const std::uint64_t bit = slot(slice.sequence.data() + at);
-                bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-            }
+    for (const std::string_view slice : slices)
+        for (std::size_t at = 0; at + kStretch <= slice.size(); ++at) {
+            const std::uint64_t bit = slot(slice.data() + at);
+            bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        }
     enabled_ = true;
-    build_offsets(table);
+    build_offsets(slices, forward);
 }
 
-void SampledFilter::build_wide(const SliceTable& table) {
-    const std::size_t stretches = stretches_of(table, kWideStretch);
+void SampledFilter::build_wide(const std::vector<std::string_view>& slices) {
+    const std::size_t stretches = stretches_of(slices, kWideStretch);
     const std::size_t step = width_ - kWideStretch + 1;
     const double fill =
         kWideCollisions + static_cast<double>(stretches) / std::ldexp(1.0, 2 * kWideStretch);
@@ -82,36 +95,45 @@ void SampledFilter::build_wide(const SliceTable& table) {
     while ((std::size_t{1} << bits) < stretches * kWideBitsPerStretch) ++bits;
     shift_ = 64 - (bits - 6);
     bits_ = ZeroedArray<std::uint64_t>(std::size_t{1} << (bits - 6));
-    for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices)
-            for (std::size_t at = 0; at + kWideStretch <= slice.sequence.size(); ++at) {
-                const std::uint64_t hash = wide_hash(slice.sequence.data() + at);
-                bits_[hash >> shift_] |= wide_mask(hash);
-            }
+    for (const std::string_view slice : slices)
+        for (std::size_t at = 0; at + kWideStretch <= slice.size(); ++at) {
+            const std::uint64_t hash = wide_hash(slice.data() + at);
+            bits_[hash >> shift_] |= wide_mask(hash);
+        }
     step_ = step;
     wide_ = true;
     enabled_ = true;
 }
 
 // An occurrence of a slice holds exactly one sampled stretch, at an offset below step_ of the
-// slice's start; the stretches at those offsets of every slice are entered.
-void SampledFilter::build_offsets(const SliceTable& table) {
-    std::size_t stretches = 0;
-    for (const GeneSlices& gene : table.genes) stretches += gene.slices.size() * step_;
+// slice's start; the stretches at those offsets of every slice are entered. The slices' reverse
+// complements (after the first `forward`) get a table of their own, which tells the strands apart.
+void SampledFilter::build_offsets(const std::vector<std::string_view>& slices,
+                                  std::size_t forward) {
+    const std::vector<std::string_view> ahead(
+        slices.begin(), slices.begin() + static_cast<std::ptrdiff_t>(forward));
     int bits = kFewestOffsetBits;
     while (bits < kMostOffsetBits &&
-           (std::size_t{1} << bits) < stretches * kOffsetEntriesPerStretch)
+           (std::size_t{1} << bits) < forward * step_ * kOffsetEntriesPerStretch)
         ++bits;
     offsets_shift_ = 64 - bits;
-    offsets_ = ZeroedArray<std::uint16_t>(std::size_t{1} << bits);
+    offsets_ = offsets_of(ahead);
+    if (forward < slices.size())
+        reverse_offsets_ =
+            offsets_of({slices.begin() + static_cast<std::ptrdiff_t>(forward), slices.end()});
+}
+
+ZeroedArray<std::uint16_t> SampledFilter::offsets_of(
+    const std::vector<std::string_view>& slices) const {
+    ZeroedArray<std::uint16_t> offsets(std::size_t{1} << (64 - offsets_shift_));
     const std::size_t stretch = wide_ ? kWideStretch : kStretch;
-    for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices)
-            for (std::size_t at = 0; at < step_ && at + stretch <= slice.sequence.size(); ++at) {
-                const char* bytes = slice.sequence.data() + at;
-                const std::uint64_t hash = wide_ ? wide_hash(bytes) : narrow_hash(bytes);
-                offsets_[offsets_slot(hash)] |= static_cast<std::uint16_t>(1u << at);
-            }
+    for (const std::string_view slice : slices)
+        for (std::size_t at = 0; at < step_ && at + stretch <= slice.size(); ++at) {
+            const char* bytes = slice.data() + at;
+            const std::uint64_t hash = wide_ ? wide_hash(bytes) : narrow_hash(bytes);
+            offsets[offsets_slot(hash)] |= static_cast<std::uint16_t>(1u << at);
+        }
+    return offsets;
 }
 
 }  // namespace genestitch

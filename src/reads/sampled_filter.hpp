@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -20,7 +21,9 @@ namespace genestitch {
 // that a read is checked only at the starts those offsets give, not at every window near it.
 class SampledFilter {
   public:
-    explicit SampledFilter(const SliceTable& table);
+    // With `with_reverse_strand` a read also passes when its reverse complement may hold a slice,
+    // which reverse_strand_may_hold_slice() then tells.
+    explicit SampledFilter(const SliceTable& table, bool with_reverse_strand = false);
 
     // False only when no slice can occur in `read`.
     bool may_hold_slice(std::string_view read) const { return sampled_hits(read) != 0; }
@@ -39,16 +42,25 @@ class SampledFilter {
     // step() may stand at offset o of a slice's first k bytes, so that a slice may start o bytes
     // before it. Every offset that can be is set.
     std::uint32_t start_offsets(std::string_view read, std::size_t sample) const {
-        const char* stretch = read.data() + sample * step_;
-        const std::uint64_t hash = wide_ ? wide_hash(stretch) : narrow_hash(stretch);
-        return offsets_[offsets_slot(hash)];
+        return offsets_[offsets_slot(sample_hash(read, sample))];
+    }
+
+    // Given the read's sampled_hits(): false only when its reverse complement holds no slice, as
+    // no sampled stretch stands where a slice's reverse complement has one.
+    bool reverse_strand_may_hold_slice(std::string_view read, std::uint64_t sampled) const {
+        if (sampled == ~std::uint64_t{0} || reverse_offsets_.empty()) return true;
+        for (std::uint64_t rest = sampled; rest != 0; rest &= rest - 1) {
+            const auto sample = static_cast<std::size_t>(std::countr_zero(rest));
+            if (reverse_offsets_[offsets_slot(sample_hash(read, sample))] != 0) return true;
+        }
+        return false;
     }
 
   private:
     static constexpr std::size_t kStretch = 12;
     static constexpr std::size_t kWideStretch = 16;
 
-    void build_wide(const SliceTable& table);
+    void build_wide(const std::vector<std::string_view>& slices);
 
     std::uint64_t narrow_hits(std::string_view read) const {
         std::uint64_t hits = 0;
@@ -87,7 +99,12 @@ class SampledFilter {
     std::size_t offsets_slot(std::uint64_t hash) const {
         return static_cast<std::size_t>((hash * 0xD6E8FEB86659FD93ULL) >> offsets_shift_);
     }
-    void build_offsets(const SliceTable& table);
+    std::uint64_t sample_hash(std::string_view read, std::size_t sample) const {
+        const char* stretch = read.data() + sample * step_;
+        return wide_ ? wide_hash(stretch) : narrow_hash(stretch);
+    }
+    ZeroedArray<std::uint16_t> offsets_of(const std::vector<std::string_view>& slices) const;
+    void build_offsets(const std::vector<std::string_view>& slices, std::size_t forward);
     static std::uint64_t wide_hash(const char* bytes) {
         std::uint64_t head, tail;
         std::memcpy(&head, bytes, 8);
@@ -108,7 +125,8 @@ class SampledFilter {
     std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;
     ZeroedArray<std::uint64_t> bits_;
-    ZeroedArray<std::uint16_t> offsets_;
+    ZeroedArray<std::uint16_t> offsets_;          // of the slices
+    ZeroedArray<std::uint16_t> reverse_offsets_;  // of their reverse complements
     int offsets_shift_ = 64;
 };
 

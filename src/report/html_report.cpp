@@ -165,8 +165,47 @@ const char* kLegend =
     "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
     "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
 
+// A forward search leaves the other strand's reads out; a lab should know when that is much. The
+// count is estimated from a sample of reads, so a few sampled reads say nothing.
+constexpr double kReverseShareWorthSaying = 0.2;
+constexpr std::size_t kFewestSampledToSaySo = 3;
+
+// Of `sampled` reads of the sample and `linked` reads found: how many the search left out.
+std::size_t reverse_only_estimate(std::size_t sampled) {
+    return sampled * static_cast<std::size_t>(kReverseStrandSampling);
+}
+
+double reverse_only_share(std::size_t sampled, std::size_t linked) {
+    const double all = static_cast<double>(reverse_only_estimate(sampled) + linked);
+    return all == 0 ? 0 : static_cast<double>(reverse_only_estimate(sampled)) / all;
+}
+
+// Empty when the loss is small or the sample too thin to tell.
+std::string reverse_strand_note(std::size_t sampled, std::size_t linked) {
+    if (sampled < kFewestSampledToSaySo ||
+        reverse_only_share(sampled, linked) <= kReverseShareWorthSaying)
+        return "";
+    return "约" + std::to_string(std::lround(100 * reverse_only_share(sampled, linked))) +
+           "%的reads（约" + std::to_string(reverse_only_estimate(sampled)) +
+           "条）只在反向互补链上含有基因的切片，未参与分析：请用 "
+           "--both-strands（双链搜索）重新运行";
+}
+
 std::string read_length_warning(const GeneTrack& t) {
     return "读长设置为" + std::to_string(t.read_length) + "，低于2×切片长度：覆盖度等级不可信";
+}
+
+// What makes a track's figures doubtful, each in an element of `tag`.
+std::string track_warnings(const GeneTrack& t, const std::string& tag) {
+    std::string out;
+    const auto warn = [&](const std::string& text) {
+        out += (tag == "span" ? "<br><" : "<") + tag + " class=\"warning\">" + escaped(text) +
+               "</" + tag + ">";
+    };
+    if (read_length_too_short(t)) warn(read_length_warning(t));
+    const std::string loss = reverse_strand_note(t.reverse_only_sampled, t.linked_reads);
+    if (!loss.empty()) warn(loss);
+    return out;
 }
 
 std::string mutation_table(const GeneTrack& t) {
@@ -227,13 +266,20 @@ std::string state_text(const RunReport& r) {
 
 std::string header(const RunReport& r) {
     std::string files;
-    for (const ReportedFile& f : r.files)
+    for (const ReportedFile& f : r.files) {
         files += escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
+        const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
+        if (!loss.empty()) files += "<span class=\"warning\">" + escaped(loss) + "</span> ";
+    }
     std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
     out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
     out += "<tr><th>文件夹</th><td><code>" + escaped(r.folder) + "</code></td></tr>";
     out += "<tr><th>参考基因文件</th><td>" + escaped(r.reference) + "</td></tr>";
     out += "<tr><th>clean data</th><td>" + files + "</td></tr>";
+    out += "<tr><th>搜索</th><td>" +
+           std::string(r.both_strands ? "双链搜索（reads及其反向互补链）"
+                                      : "只搜索正向链（--both-strands 可同时搜索反向互补链）") +
+           "</td></tr>";
     out += "<tr><th>模式</th><td>" +
            std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
            "</td></tr>";
@@ -257,7 +303,9 @@ std::string summary_table(const RunReport& r) {
     std::string out =
         "<h2>总览 <small>summary</small></h2><table "
         "class=\"summary\"><tr><th>基因</th><th>文件</th>"
-        "<th>轮次</th><th>linked reads</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
+        "<th>轮次</th><th>linked reads</th><th>仅反向链reads（估计） <small>reverse strand only, "
+        "estimated</small>"
+        "</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
         "</th><th>突变</th><th>记录</th><th>较可靠</th></tr>";
     for (const GeneTrack& t : r.tracks) {
         std::size_t reliable = 0;
@@ -265,11 +313,12 @@ std::string summary_table(const RunReport& r) {
         out += std::string("<tr class=\"") + (t.assembled ? "ok" : "bad") + "\"><td>" +
                escaped(t.gene_id) + "</td><td>" + escaped(t.file_name) + "</td><td>" +
                escaped(pass_name(t)) + "</td><td class=\"n\">" + std::to_string(t.linked_reads) +
+               "</td><td class=\"n\">" +
+               (r.both_strands
+                    ? std::string("—")
+                    : "约" + std::to_string(reverse_only_estimate(t.reverse_only_sampled))) +
                "</td><td class=\"n\">" + std::to_string(t.read_length) +
-               "</td><td class=\"grade\">" + escaped(coverage_text(t)) +
-               (read_length_too_short(t)
-                    ? "<br><span class=\"warning\">" + escaped(read_length_warning(t)) + "</span>"
-                    : "") +
+               "</td><td class=\"grade\">" + escaped(coverage_text(t)) + track_warnings(t, "span") +
                "</td><td class=\"n\">" + std::to_string(t.mutations.size()) +
                "</td><td class=\"n\">" + std::to_string(t.records.size()) +
                "</td><td class=\"n\">" + std::to_string(reliable) + "</td></tr>";
@@ -305,8 +354,7 @@ std::string gene_sections(const RunReport& r) {
                "</summary>";
         for (const GeneTrack* t : group) {
             out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
-            if (read_length_too_short(*t))
-                out += "<p class=\"warning\">" + escaped(read_length_warning(*t)) + "</p>";
+            out += track_warnings(*t, "p");
             if (t->linked_reads > 0)
                 out += support_plot(*t) + mutation_table(*t) + record_table(*t);
         }

@@ -40,6 +40,9 @@ struct GeneTrack {
     int k = 0;
     PassKind pass = PassKind::first;
     std::size_t linked_reads = 0;  // after the read-length filter
+    // Of every kReverseStrandSampling-th read, those that would be linked as their reverse
+    // complement only (what a forward search leaves out).
+    std::size_t reverse_only_sampled = 0;
     std::int64_t read_length = 0;
     bool lower_case_reference = false;      // such letters never match the reads' upper case
     std::vector<std::size_t> slice_starts;  // 0-based, and the CDS length behind the last
@@ -56,6 +59,8 @@ struct ReportedFile {
     std::string name;
     std::uint64_t reads = 0;
     std::vector<std::pair<std::string, std::size_t>> reads_per_gene;  // hit reads, extract-only
+    std::size_t linked_reads = 0;
+    std::size_t reverse_only_sampled = 0;  // as GeneTrack's, over all genes
 };
 
 struct RunReport {
@@ -68,6 +73,7 @@ struct RunReport {
     bool finished = false;  // both passes, or the extract-only finish
     bool stopped = false;   // ended at an input problem or a failure
     bool extract_only = false;
+    bool both_strands = false;
     std::vector<GeneTrack> tracks;
     bool unwritable_warned = false;  // the report could not be written, and the user was told
 };

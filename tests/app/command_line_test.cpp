@@ -50,8 +50,10 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         const char* out;
         const char* err;
     } cases[] = {
-        {"--help", 0, "Usage: genestitch [FOLDER]", ""},
-        {"-h", 0, "用法：genestitch [文件夹]", ""},
+        {"--help", 0, "Usage: genestitch [--both-strands] [FOLDER]", ""},
+        {"-h", 0, "用法：genestitch [--both-strands] [文件夹]", ""},
+        {"--both-strands -x", 2, "", "unknown argument \"-x\""},
+        {"a -2 b", 2, "", "unknown argument \"b\""},
         {"--version", 0, "genestitch 3.6 (build ", ""},
         {"--frobnicate", 2, "", "unknown argument \"--frobnicate\""},
         {"a b", 2, "", "unknown argument \"b\""},
@@ -86,6 +88,15 @@ TEST(CommandLine, Parsing) {
     EXPECT_EQ(parse_command_line({"x"}).folder, "x");
     EXPECT_EQ(parse_command_line({"--help", "x"}).kind, Command::Kind::bad_argument);
     EXPECT_EQ(parse_command_line({"-"}).kind, Command::Kind::bad_argument);
+    EXPECT_FALSE(parse_command_line({"x"}).both_strands);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--both-strands"}, {"-2", "x"}, {"x", "--both-strands"}}) {
+        const Command command = parse_command_line(arguments);
+        EXPECT_EQ(command.kind, Command::Kind::run);
+        EXPECT_TRUE(command.both_strands);
+        EXPECT_EQ(command.folder, arguments.size() == 2 ? "x" : "");
+    }
+    EXPECT_EQ(parse_command_line({"-2", "--help"}).kind, Command::Kind::bad_argument);
 }
 
 }  // namespace

@@ -92,3 +92,26 @@ TEST(Workflow, TheReadLengthIsRequiredAndAtLeastTwiceTheSliceLength) {
 
 }  // namespace
 }  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+TEST(Workflow, BothStrandsOnRequest) {
+    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
+    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    TempFolder work;
+    std::filesystem::create_directories(work.path() / "samples" / "a");
+    for (const char* name : {"genes.fa", "reads_A.fq"})
+        std::filesystem::copy_file(project / "examples" / name, work.path() / "samples/a" / name);
+    ASSERT_EQ(std::system(
+                  snakemake_in(work, "samples=samples read_length=150 both_strands=true").c_str()),
+              0)
+        << work.read("snakemake.out");
+    EXPECT_TRUE(contains(work.read("samples/a/genestitch_console.log"), "双链搜索："));
+}
+
+}  // namespace
+}  // namespace genestitch

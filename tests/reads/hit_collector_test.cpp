@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
+#include "method/parameters.hpp"
+#include "platform/workspace.hpp"
 #include "reads/marking.hpp"
+#include "reads/strand.hpp"
 #include "support/literal_paths.hpp"
 #include "support/run_harness.hpp"
 #include "text/utf8.hpp"
@@ -113,6 +117,106 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
                 }
             }
         }
+    }
+}
+
+// The other strand, code point by code point.
+std::string plain_reverse_complement(const std::string& text) {
+    std::vector<std::string> points;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t from = at;
+        utf8::next(text, at);
+        points.push_back(text.substr(from, at - from));
+    }
+    const std::map<std::string, std::string> complement = {
+        {"A", "T"}, {"T", "A"}, {"C", "G"}, {"G", "C"}, {"U", "A"},
+        {"a", "t"}, {"t", "a"}, {"c", "g"}, {"g", "c"}, {"u", "a"}};
+    std::string out;
+    for (auto p = points.rbegin(); p != points.rend(); ++p) {
+        const auto c = complement.find(*p);
+        out += c == complement.end() ? *p : c->second;
+    }
+    return out;
+}
+
+// Searching both strands is searching the read, then its reverse complement as a read of its own
+// under the header with the suffix; a forward search counts what that second search would link.
+TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
+    std::mt19937 rng(777);
+    const std::vector<std::vector<std::string>> alphabets = {
+        {"A", "C", "G", "T"},
+        {"A", "C", "G", "T", "U", "u", "a", "N"},
+        {"A", "C", "基", "T", "G"},
+        {"A", "T"},  // reverse complements of themselves everywhere
+    };
+    for (int round = 0; round < 40; ++round) {
+        const auto& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
+        ReferenceGenes genes;
+        for (int g = 0; g < 1 + round % 3; ++g)
+            genes.push_back(
+                {"g" + std::to_string(g),
+                 random_text(rng, 30 + static_cast<std::size_t>(rng() % 90), alphabet)});
+        if (round == 5) genes.push_back({"panel", random_text(rng, 400'000, {"A", "C", "G", "T"})});
+        for (int k : {18, 21}) {
+            const SliceTable table = cut_slices(genes, k);
+            HitCollector both(table, true, Strands::both);
+            HitCollector forward(table, true, Strands::forward);
+            std::vector<std::uint32_t> reverse_only(table.genes.size());
+            std::string reads;
+            for (int r = 0; r < 200; ++r) {
+                std::string read = random_read(rng, genes, alphabet);
+                // The line reader lets no other read through.
+                while (!utf8::is_valid(read) || read.empty())
+                    read = random_read(rng, genes, alphabet);
+                if (rng() % 2) read = plain_reverse_complement(read);
+                reads += "@r" + std::to_string(r) + "\n" + read + "\n";
+                const std::string reversed = plain_reverse_complement(read);
+                HitReads got;
+                both.take_read("@r", read, got);
+                HitReads expected;
+                forward.take_read("@r", read, expected);
+                forward.take_read("@r/rc", reversed, expected);
+                ASSERT_EQ(got.size(), expected.size()) << read;
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].header, expected[i].header);
+                    EXPECT_EQ(got[i].sequence, expected[i].sequence);
+                    EXPECT_EQ(got[i].gene, expected[i].gene);
+                    EXPECT_EQ(got[i].marked, expected[i].marked);
+                    EXPECT_EQ(got[i].linked, expected[i].linked);
+                }
+                // Of every kReverseStrandSampling-th read: linked as its reverse complement,
+                // holding none of the gene's slices forward.
+                const auto forward_hits = literal_hits(table, read);
+                if ((r + 1) % kReverseStrandSampling != 0) continue;
+                for (const LiteralHit& hit : literal_hits(table, reversed)) {
+                    const bool forward_too =
+                        std::any_of(forward_hits.begin(), forward_hits.end(),
+                                    [&](const LiteralHit& f) { return f.gene == hit.gene; });
+                    if (!forward_too && count_open_brackets(hit.marked) > 1)
+                        ++reverse_only[hit.gene];
+                }
+            }
+            testing::TempFolder folder;
+            folder.write("r.fq", reads);
+            LineReader lines(Workspace(folder.path()).open_input("r.fq"));
+            HitReads counted;
+            forward.collect(lines, counted);
+            EXPECT_EQ(forward.reverse_only_reads(), reverse_only);
+        }
+    }
+}
+
+TEST(ReverseComplement, LettersCaseAndOtherCharacters) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ""},           {"ACGT", "ACGT"},   {"AACGU", "ACGTT"},
+        {"acgtu", "aacgt"}, {"ANNGx", "xCNNT"}, {"A基C\U0001F600G", "C\U0001F600G基T"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reverse_complement(c.text), c.expected) << c.text;
+        EXPECT_EQ(plain_reverse_complement(c.text), c.expected) << c.text;
     }
 }
 

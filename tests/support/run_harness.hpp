@@ -160,11 +160,13 @@ struct RunResult {
     int status;  // the process's exit status
 };
 
-inline RunResult run_tool(const TempFolder& folder, std::vector<std::string> answers) {
+inline RunResult run_tool(const TempFolder& folder, std::vector<std::string> answers,
+                          const RunOptions& options = {}) {
     ScriptedConsole console(std::move(answers));
     SortedWorkspace files(folder.path());
     FixedClock clock;
-    const int status = run_genestitch(console, files, clock);
+    std::ostream nowhere(nullptr);
+    const int status = run_genestitch(console, files, clock, nowhere, false, options);
     return {console.output(), console.prompts(), status};
 }
 
