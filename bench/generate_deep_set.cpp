@@ -1,11 +1,16 @@
 // Writes a seeded deep-coverage set into a folder: genes.fa (the given genes) and reads.fq: 150-nt
 // reads drawn at a chosen depth from each gene with 150 random letters on either side, with
 // sequencing errors (substitutions at a given rate per base, and rare one-letter insertions and
-// deletions), shuffled among random background reads.
+// deletions), shuffled among random background reads. A gene read is drawn from the minus strand
+// (reverse-complemented) with probability MINUS_STRAND, as sequencers deliver them; the coin is
+// thrown for every read once the argument is given, so sets that differ only in it hold the same
+// reads, turned. Every fifth gene has a planted mutant (one substitution in its middle) from which
+// a gene read is drawn with probability MUTANT_FRACTION; the mutants are written to mutants.fa.
 //
 //   generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS [SUBSTITUTION_RATE] [INDEL_RATE]
+//                     [MINUS_STRAND] [MUTANT_FRACTION]
 //
-// The rates default to 0.005 and 0.0001 per base.
+// The rates default to 0.005 and 0.0001 per base, the last two to 0.
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -69,6 +74,12 @@ class Sequencer {
     double substitution_, indel_;
 };
 
+std::string reverse_complement(const std::string& read) {
+    std::string out(read.rbegin(), read.rend());
+    for (char& c : out) c = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : c == 'G' ? 'C' : c;
+    return out;
+}
+
 void write_record(std::ofstream& out, long number, const std::string& read) {
     out << "@deep" << number << " 1:N:0:1\n"
         << read << "\n+\n"
@@ -80,7 +91,7 @@ void write_record(std::ofstream& out, long number, const std::string& read) {
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::cerr << "usage: generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS "
-                     "[SUBSTITUTION_RATE] [INDEL_RATE]\n";
+                     "[SUBSTITUTION_RATE] [INDEL_RATE] [MINUS_STRAND] [MUTANT_FRACTION]\n";
         return 2;
     }
     const std::string folder = argv[1];
@@ -93,15 +104,30 @@ int main(int argc, char** argv) {
     const long background = std::stol(argv[4]);
     Sequencer sequencer(argc > 5 ? std::stod(argv[5]) : 0.005,
                         argc > 6 ? std::stod(argv[6]) : 0.0001);
+    const double minus_strand = argc > 7 ? std::stod(argv[7]) : 0.0;
+    const double mutant_fraction = argc > 8 ? std::stod(argv[8]) : 0.0;
+    // Sets made without the strand argument stay as they were: no coins are thrown for them.
+    const bool coins = argc > 7;
 
     std::ofstream fasta(folder + "/genes.fa");
-    std::vector<std::string> sources;
+    std::ofstream planted(folder + "/mutants.fa");
+    std::vector<std::string> sources, mutant_sources;
     std::vector<long> remaining;
     long gene_reads = 0;
     for (const Gene& g : genes) {
         fasta << g.header << '\n' << g.sequence << '\n';
         sources.push_back(sequencer.random_letters(kReadLength) + g.sequence +
                           sequencer.random_letters(kReadLength));
+        std::string mutant;
+        if (sources.size() % 5 == 0 && mutant_fraction > 0) {
+            mutant = g.sequence;
+            char& base = mutant[mutant.size() / 2];
+            base = base == 'A' ? 'C' : 'A';
+            planted << g.header << "_mutant\n" << mutant << '\n';
+            mutant = sources.back().substr(0, kReadLength) + mutant +
+                     sources.back().substr(kReadLength + g.sequence.size());
+        }
+        mutant_sources.push_back(mutant);
         remaining.push_back(static_cast<long>(static_cast<double>(g.sequence.size()) * depth /
                                               static_cast<double>(kReadLength)));
         gene_reads += remaining.back();
@@ -122,9 +148,14 @@ int main(int argc, char** argv) {
         std::size_t g = 0;
         while (pick >= remaining[g]) pick -= remaining[g++];
         --remaining[g];
-        const std::string& source = sources[g];
+        std::uniform_real_distribution<double> coin(0, 1);
+        const bool minus = coins && coin(rng) < minus_strand;
+        const bool from_mutant = coins && coin(rng) < mutant_fraction;
+        const std::string& source =
+            from_mutant && !mutant_sources[g].empty() ? mutant_sources[g] : sources[g];
         const std::size_t start = rng() % (source.size() - kReadLength + 1);
-        write_record(fastq, n, sequencer.read(source, start));
+        const std::string read = sequencer.read(source, start);
+        write_record(fastq, n, minus ? reverse_complement(read) : read);
     }
     std::cout << "wrote " << total << " reads (" << gene_reads << " from " << genes.size()
               << " genes at " << depth << "-fold) to " << folder << '\n';

@@ -33,7 +33,7 @@ echo "test-windows: a bad argument waits for Enter on a terminal"
 
 scripts/check-windows-imports.sh build-windows/genestitch.exe
 listing=$(unzip -Z1 dist/genestitch-windows-x86_64.zip)
-for entry in genestitch/genestitch.exe genestitch/使用说明.html genestitch/示例数据/genes.fa \
+for entry in genestitch/genestitch.exe genestitch/使用说明.html genestitch/双链分析.bat genestitch/示例数据/genes.fa \
     genestitch/示例数据/reads_A.fq genestitch/示例数据/reads_B.fq; do
     grep -qxF "$entry" <<<"$listing" || { echo "test-windows: the zip lacks $entry" >&2; exit 1; }
 done
