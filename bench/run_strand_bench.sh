@@ -22,7 +22,8 @@ run() {
     ln -s "$set_dir/reads.fq" "$work/reads.fq"
     (cd "$work" && yes 149 | "$root/build/genestitch" $options >/dev/null 2>&1) || true
 }
-assembled() { grep -c '_无突变1_' "$tmp/work/00_拼接结果（所有）.txt" 2>/dev/null || true; }
+# Both passes write a gene's unmutated record under the same header: count the genes once.
+assembled() { grep -o '^>.*_无突变1_' "$tmp/work/00_拼接结果（所有）.txt" 2>/dev/null | sort -u | wc -l; }
 mutants_found() {
     local found=0
     while read -r header && read -r sequence; do
