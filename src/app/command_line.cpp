@@ -4,14 +4,12 @@
 #include <iostream>
 
 #include "app/driver.hpp"
+#include "app/version.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/process.hpp"
 #include "platform/workspace.hpp"
 
-#ifndef GENESTITCH_VERSION
-#define GENESTITCH_VERSION "3.6"
-#endif
 #ifndef GENESTITCH_BUILD
 #define GENESTITCH_BUILD __DATE__
 #endif
@@ -62,7 +60,7 @@ Usage: genestitch [--both-strands] [FOLDER]
 }
 
 std::string version_text() {
-    return std::string("genestitch ") + GENESTITCH_VERSION + " (build " + GENESTITCH_BUILD + ")\n";
+    return "genestitch " + std::string(kVersion) + " (build " + GENESTITCH_BUILD + ")\n";
 }
 
 std::string bad_argument_text(const Command& command) {

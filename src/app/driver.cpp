@@ -4,6 +4,7 @@
 
 #include "app/discovery.hpp"
 #include "app/run_session.hpp"
+#include "app/version.hpp"
 #include "assembly/combination_search.hpp"
 #include "assembly/reference_assembly.hpp"
 #include "method/parameters.hpp"
@@ -32,13 +33,13 @@ void print_banner(Session& session) {
     session.print("##########################################");
     session.print("#               genestitch               #");
     session.print("##        基因切片拼接与突变检测        ##");
-    session.print("###            版本号：v3.6            ###");
+    session.print("###            版本号：v" + std::string(kVersion) + "            ###");
     session.print("##########################################");
     session.print("");
 }
 
 void write_log_header(Session& session) {
-    session.log_untimed("###genestitch 基因切片拼接与突变检测 v3.6###");
+    session.log_untimed("###genestitch 基因切片拼接与突变检测 v" + std::string(kVersion) + "###");
     session.log_untimed(
         "###重要参数一，定义切片长度为" +
         list_text(std::vector<int>(std::begin(kSliceLengths), std::end(kSliceLengths))) + "bp。");

@@ -25,9 +25,6 @@ class SampledFilter {
     // which reverse_strand_may_hold_slice() then tells.
     explicit SampledFilter(const SliceTable& table, bool with_reverse_strand = false);
 
-    // False only when no slice can occur in `read`.
-    bool may_hold_slice(std::string_view read) const { return sampled_hits(read) != 0; }
-
     // Bit i set: the i-th sampled stretch (at i * step()) is in the table. A slice can occur only
     // at a start within step() bytes before a sampled stretch that is. All bits set: anywhere
     // (no filter, or more than 64 samples).

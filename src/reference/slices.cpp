@@ -10,8 +10,7 @@ std::size_t GeneSlices::last_slice_length() const {
 
 void GeneSlices::add_slice(std::string_view key, std::string_view sequence) {
     if (!storage) storage = std::make_shared<Arena>(std::size_t{1} << 10);
-    const int number = static_cast<int>(slices.size()) + 1;
-    slices.push_back({number, storage->store(key), storage->store(sequence)});
+    slices.push_back({storage->store(key), storage->store(sequence)});
 }
 
 SliceTable cut_slices(const ReferenceGenes& genes, int k) {

@@ -12,8 +12,8 @@ namespace genestitch {
 
 // A slice's texts live in its gene's storage: a panel of thousands of genes has hundreds of
 // thousands of slices, which then cost no allocation each.
+// Slice n of a gene is its slices[n - 1].
 struct Slice {
-    int number;  // from 1
     std::string_view key;
     std::string_view sequence;
 };

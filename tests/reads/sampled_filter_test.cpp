@@ -63,7 +63,7 @@ TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
                 for (const std::string_view other : others)
                     holds = holds || read.find(other) != std::string::npos;
                 if (holds) {
-                    ASSERT_TRUE(filter.may_hold_slice(read)) << read;
+                    ASSERT_NE(filter.sampled_hits(read), 0u) << read;
                 }
             }
         }
