@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test through ctest.
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
-#   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib/
+#   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib: the gzip tests
 #   ./test.sh --thread    the tests of the decompressing thread under ThreadSanitizer, in build-tsan/
 #   ./test.sh --windows   the Windows build's tests under Wine, in build-windows/ (after ./test.sh)
 # GENESTITCH_WERROR=ON makes every warning an error.
@@ -19,7 +19,8 @@ case "${1:-}" in
         flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_SANITIZE=ON) ;;
     --zlib)
         build=build-zlib
-        flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF) ;;
+        flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF
+            "-DGENESTITCH_TESTS_ONLY=platform/gzip_source_test|app/compressed_input_test|fuzz_regressions_test") ;;
     --thread)
         build=build-tsan
         flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_BENCH=OFF

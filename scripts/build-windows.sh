@@ -3,7 +3,7 @@
 # dist/genestitch-windows-x86_64.zip: the program, 双链分析.bat (the program searching both strands),
 # 使用说明.html and the example data.
 #   scripts/build-windows.sh           the program and the zip, in build-windows/
-#   scripts/build-windows.sh --tests   also the test suite, to be run under Wine (test.sh --windows)
+#   scripts/build-windows.sh --tests   also the platform and app tests, to be run under Wine (test.sh --windows)
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,9 @@ flags=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Re
     -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF -DGENESTITCH_UTF8PROC_SOURCE="$utf8proc"
     -DGENESTITCH_TESTS="$with_tests" -DGENESTITCH_GTEST_SOURCE=/usr/src/googletest
     -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
-[ "$with_tests" = ON ] && flags+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh")
+# Only platform/ and app/ differ by system; the rest of the suite runs on Linux alone.
+[ "$with_tests" = ON ] && flags+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh"
+    "-DGENESTITCH_TESTS_ONLY=platform/|app/")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 x86_64-w64-mingw32-strip "$build/genestitch.exe"

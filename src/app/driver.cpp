@@ -3,19 +3,14 @@
 #include <optional>
 
 #include "app/discovery.hpp"
+#include "app/gene_analysis.hpp"
 #include "app/run_session.hpp"
 #include "app/version.hpp"
-#include "assembly/combination_search.hpp"
-#include "assembly/reference_assembly.hpp"
 #include "method/parameters.hpp"
-#include "mutations/candidates.hpp"
-#include "mutations/read_classes.hpp"
-#include "mutations/selection.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "reads/clean_data_reader.hpp"
 #include "reads/extraction_files.hpp"
-#include "reads/marking.hpp"
 #include "reads/read_length.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
@@ -167,77 +162,8 @@ class Run {
         for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
             linked_of[group.gene] = group.entries;
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            process_gene(table, g, file, linked_of[g], pass, read_length);
-    }
-
-    void process_gene(const SliceTable& table, std::uint32_t g, const CleanDataFile& file,
-                      const std::vector<std::uint32_t>& linked, PassKind pass,
-                      std::int64_t read_length) {
-        const GeneSlices& gene = table.genes[g];
-        int record_number = 1;  // of the gene's next record
-        const std::size_t records_before = results_.nucleotides().size();
-        const int n = static_cast<int>(gene.slices.size());
-        std::vector<std::string_view> marked;
-        marked.reserve(linked.size());
-        for (std::uint32_t e : linked) marked.push_back(file.hits[e].marked);
-
-        const ChainSupport support = slice_chain_support(gene, marked);
-        const CoverageGrade grade =
-            grade_coverage(support, n, table.k, read_length, [&](CoverageMessage m) {
-                const char* level = m == CoverageMessage::good ? "参考基因覆盖度程度好"
-                                    : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
-                                                                      : "参考基因覆盖度程度一般";
-                session_.say(gene.gene_id + level);
-            });
-        if (grade.assembled(n)) {
-            std::string sequence;
-            for (const Slice& slice : gene.slices) sequence += slice.sequence;
-            results_.record(session_,
-                            {gene.gene_id,
-                             file.name,
-                             pass,
-                             RecordKind::unmutated,
-                             grade.label(n),
-                             0,
-                             std::move(sequence),
-                             {}},
-                            record_number);
-            results_.checkpoint(session_);
-        }
-
-        const ReadClasses classes = classify_reads(marked, gene, table.k);
-        CandidateLists lists;
-        lists.left = left_candidates(marked, classes.left_open, gene, table.k);
-        lists.right = right_candidates(marked, classes.right_open, gene, table.k);
-        lists.middle = middle_candidates(marked, classes.gapped, gene, table.k);
-        Selection selection = select_mutations(session_, gene.gene_id, lists);
-        GeneTrack track = track_of_gene(gene, table.k, pass, file.name, read_length, linked.size(),
-                                        support, grade, selection);
-        if (g < file.reverse_only.size()) track.reverse_only_sampled = file.reverse_only[g];
-        MutationTable selected = std::move(selection.table);
-        if (!selected.empty()) {
-            WorkingCopy copy = working_copy_of(gene, file, linked);
-            const GeneContext context{gene, file.name, pass, read_length, results_, record_number};
-            run_combination_search(session_, std::move(selected), copy, context);
-        }
-        results_.checkpoint(session_);
-        for (std::size_t r = records_before; r < results_.nucleotides().size(); ++r) {
-            const RecordFacts& facts = results_.facts()[r];
-            track.records.push_back({results_.nucleotides()[r].name, facts.grade,
-                                     !facts.mutation_keys.empty(), facts.reliable,
-                                     facts.mutation_keys});
-        }
-        report_.tracks.push_back(std::move(track));
-    }
-
-    // The re-markable copy of a gene's linked reads, made only when there is something to try.
-    static WorkingCopy working_copy_of(const GeneSlices& gene, const CleanDataFile& file,
-                                       const std::vector<std::uint32_t>& linked) {
-        WorkingCopy copy;
-        copy.reads.reserve(linked.size());
-        for (std::uint32_t e : linked)
-            copy.reads.push_back(marked_read_of(file.hits[e].sequence, file.hits[e].marked, gene));
-        return copy;
+            report_.tracks.push_back(analyse_gene(
+                session_, {table, g, file, linked_of[g], pass, read_length}, results_));
     }
 
     void end_pass(PassKind pass) {

@@ -1,9 +1,6 @@
 #include "assembly/mutant_layout.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <stdexcept>
-#include <unordered_set>
 
 namespace genestitch {
 
@@ -49,27 +46,6 @@ void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPla
             }
         plan.order.insert(plan.order.begin() + static_cast<std::ptrdiff_t>(at), {true, insertion});
     }
-}
-
-MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
-    std::vector<KeyNumbers> numbers;
-    std::vector<const std::pair<std::string, std::string>*> entries;
-    for (const auto& entry : kept) {
-        numbers.push_back(key_numbers(entry.first));
-        entries.push_back(&entry);
-    }
-    LayoutPlan plan;
-    plan_layout(numbers, gene.slices.size(), plan);
-    auto entry_of = [&](const LayoutEntry& e) -> std::pair<std::string, std::string> {
-        if (e.is_mutation) return *entries[e.index];
-        const Slice& slice = gene.slices[e.index];
-        return {std::string(slice.key), std::string(slice.sequence)};
-    };
-    MutantLayout layout;
-    for (const std::uint32_t i : plan.sorted) layout.sorted_mutations.push_back(*entries[i]);
-    for (const LayoutEntry& e : plan.slice_table) layout.slice_table.push_back(entry_of(e));
-    for (const LayoutEntry& e : plan.order) layout.order.push_back(entry_of(e).first);
-    return layout;
 }
 
 namespace {

@@ -13,17 +13,8 @@ namespace genestitch {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;  // key, sequence
 
-// One attempt's layout of the gene.
-struct MutantLayout {
-    Entries sorted_mutations;  // kept mutations by start number; its size is the mutation count
-    Entries slice_table;       // kept mutations, then the uncovered slices
-    std::vector<std::string> order;  // every key once, in gene order
-};
-
-MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene);
-
-// The same layout by reference: an entry is a kept mutation (its place among the kept ones, in
-// table order) or a reference slice.
+// One attempt's layout of the gene, by reference: an entry is a kept mutation (its place among
+// the kept ones, in table order) or a reference slice.
 struct LayoutEntry {
     bool is_mutation;
     std::uint32_t index;  // the kept place, or the slice number - 1

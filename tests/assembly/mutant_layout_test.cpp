@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/literal_paths.hpp"
+
 namespace genestitch {
 namespace {
+
+using testing::lay_out;
+using testing::MutantLayout;
 
 GeneSlices gene_of(int slices) {
     GeneSlices gene{"g", {}, {}};

@@ -17,6 +17,34 @@
 
 namespace genestitch::testing {
 
+// One attempt's layout of the gene as texts, from the plan the fast path follows.
+struct MutantLayout {
+    Entries sorted_mutations;  // kept mutations by start number; its size is the mutation count
+    Entries slice_table;       // kept mutations, then the uncovered slices
+    std::vector<std::string> order;  // every key once, in gene order
+};
+
+inline MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
+    std::vector<KeyNumbers> numbers;
+    std::vector<const std::pair<std::string, std::string>*> entries;
+    for (const auto& entry : kept) {
+        numbers.push_back(key_numbers(entry.first));
+        entries.push_back(&entry);
+    }
+    LayoutPlan plan;
+    plan_layout(numbers, gene.slices.size(), plan);
+    auto entry_of = [&](const LayoutEntry& e) -> std::pair<std::string, std::string> {
+        if (e.is_mutation) return *entries[e.index];
+        const Slice& slice = gene.slices[e.index];
+        return {std::string(slice.key), std::string(slice.sequence)};
+    };
+    MutantLayout layout;
+    for (const std::uint32_t i : plan.sorted) layout.sorted_mutations.push_back(*entries[i]);
+    for (const LayoutEntry& e : plan.slice_table) layout.slice_table.push_back(entry_of(e));
+    for (const LayoutEntry& e : plan.order) layout.order.push_back(entry_of(e).first);
+    return layout;
+}
+
 struct Piece {
     std::string text;
     bool is_marker;

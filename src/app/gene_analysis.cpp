@@ -1,0 +1,119 @@
+#include "app/gene_analysis.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/chain_support.hpp"
+#include "assembly/combination_search.hpp"
+#include "assembly/reference_assembly.hpp"
+#include "mutations/candidates.hpp"
+#include "mutations/read_classes.hpp"
+#include "mutations/selection.hpp"
+
+namespace genestitch {
+
+namespace {
+
+std::vector<std::string_view> marked_reads_of(const GeneInFile& at) {
+    std::vector<std::string_view> marked;
+    marked.reserve(at.linked.size());
+    for (std::uint32_t e : at.linked) marked.push_back(at.file.hits[e].marked);
+    return marked;
+}
+
+CoverageGrade grade_reference(Session& session, const GeneInFile& at, const ChainSupport& support) {
+    const GeneSlices& gene = at.slices();
+    return grade_coverage(support, static_cast<int>(gene.slices.size()), at.table.k, at.read_length,
+                          [&](CoverageMessage m) {
+                              const char* level =
+                                  m == CoverageMessage::good ? "参考基因覆盖度程度好"
+                                  : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
+                                                                    : "参考基因覆盖度程度一般";
+                              session.say(gene.gene_id + level);
+                          });
+}
+
+void record_reference(Session& session, const GeneInFile& at, const CoverageGrade& grade,
+                      ResultTable& results, int& record_number) {
+    const GeneSlices& gene = at.slices();
+    std::string sequence;
+    for (const Slice& slice : gene.slices) sequence += slice.sequence;
+    results.record(session,
+                   {gene.gene_id,
+                    at.file.name,
+                    at.pass,
+                    RecordKind::unmutated,
+                    grade.label(static_cast<int>(gene.slices.size())),
+                    0,
+                    std::move(sequence),
+                    {}},
+                   record_number);
+    results.checkpoint(session);
+}
+
+Selection select_gene_mutations(Session& session, const GeneInFile& at,
+                                const std::vector<std::string_view>& marked) {
+    const GeneSlices& gene = at.slices();
+    const int k = at.table.k;
+    const ReadClasses classes = classify_reads(marked, gene, k);
+    CandidateLists lists;
+    lists.left = left_candidates(marked, classes.left_open, gene, k);
+    lists.right = right_candidates(marked, classes.right_open, gene, k);
+    lists.middle = middle_candidates(marked, classes.gapped, gene, k);
+    return select_mutations(session, gene.gene_id, lists);
+}
+
+// The re-markable copy of a gene's linked reads, made only when there is something to try.
+WorkingCopy working_copy_of(const GeneInFile& at) {
+    WorkingCopy copy;
+    copy.reads.reserve(at.linked.size());
+    for (std::uint32_t e : at.linked)
+        copy.reads.push_back(
+            marked_read_of(at.file.hits[e].sequence, at.file.hits[e].marked, at.slices()));
+    return copy;
+}
+
+void search_mutants(Session& session, const GeneInFile& at, MutationTable selected,
+                    ResultTable& results, int& record_number) {
+    if (selected.empty()) return;
+    WorkingCopy copy = working_copy_of(at);
+    const GeneContext context{at.slices(),    at.file.name, at.pass,
+                              at.read_length, results,      record_number};
+    run_combination_search(session, std::move(selected), copy, context);
+}
+
+void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t first) {
+    for (std::size_t r = first; r < results.nucleotides().size(); ++r) {
+        const RecordFacts& facts = results.facts()[r];
+        track.records.push_back({results.nucleotides()[r].name, facts.grade,
+                                 !facts.mutation_keys.empty(), facts.reliable,
+                                 facts.mutation_keys});
+    }
+}
+
+}  // namespace
+
+GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& results) {
+    const GeneSlices& gene = at.slices();
+    const std::size_t records_before = results.nucleotides().size();
+    int record_number = 1;  // of the gene's next record
+    const std::vector<std::string_view> marked = marked_reads_of(at);
+
+    const ChainSupport support = slice_chain_support(gene, marked);
+    const CoverageGrade grade = grade_reference(session, at, support);
+    if (grade.assembled(static_cast<int>(gene.slices.size())))
+        record_reference(session, at, grade, results, record_number);
+
+    Selection selection = select_gene_mutations(session, at, marked);
+    GeneTrack track = track_of_gene(gene, at.table.k, at.pass, at.file.name, at.read_length,
+                                    at.linked.size(), support, grade, selection);
+    if (at.gene < at.file.reverse_only.size())
+        track.reverse_only_sampled = at.file.reverse_only[at.gene];
+    search_mutants(session, at, std::move(selection.table), results, record_number);
+    results.checkpoint(session);
+    add_records_since(track, results, records_before);
+    return track;
+}
+
+}  // namespace genestitch

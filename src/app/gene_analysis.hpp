@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "reads/clean_data_reader.hpp"
+#include "reference/slices.hpp"
+#include "report/run_report.hpp"
+#include "results/result_table.hpp"
+#include "session/session.hpp"
+
+namespace genestitch {
+
+// One gene of one clean-data file in one pass.
+struct GeneInFile {
+    const SliceTable& table;
+    std::uint32_t gene;  // its place in table.genes
+    const CleanDataFile& file;
+    std::span<const std::uint32_t> linked;  // the gene's linked reads, as places in file.hits
+    PassKind pass;
+    std::int64_t read_length;  // the settled answer
+
+    const GeneSlices& slices() const { return table.genes[gene]; }
+};
+
+// The whole analysis of one gene: its coverage graded and, when assembled, its unmutated record;
+// its mutations selected and every supported mutant searched and recorded. Returns the gene's
+// track for the report, with the records it added.
+GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& results);
+
+}  // namespace genestitch
