@@ -113,108 +113,133 @@ std::string describe_dna(std::string_view cds, std::size_t b, std::size_t e, std
     return "c." + range(b + 1, e) + "delins" + a;
 }
 
-ChangeNotation describe_protein(std::string_view cds, const CdsChange& change) {
+// The reference protein and the mutant's, each to its first stop, and where they part.
+struct ProteinPair {
+    std::string reference;
+    std::string mutant;
+    std::string whole_mutant;  // past its first stop: how far a later stop lies
+    std::size_t first_change = 0;
+    bool in_frame = true;
+    long long residues_gained = 0;  // in frame: residues inserted less residues deleted
+};
+
+ProteinPair translate_both(std::string_view cds, const CdsChange& change) {
+    ProteinPair p;
     const std::string mutant = std::string(cds.substr(0, change.begin)) + change.inserted +
                                std::string(cds.substr(std::min(change.end, cds.size())));
-    const std::string reference_protein = to_first_stop(translate_gene_to_amino_acid(cds));
-    const std::string whole_mutant_protein = translate_gene_to_amino_acid(mutant);
-    const std::string mutant_protein = to_first_stop(whole_mutant_protein);
-    ChangeNotation out;
-    if (change.begin < 3 && !mutant_protein.starts_with('M')) {
-        out.protein = "p.(Met1?)";
-        out.effect = ProteinEffect::start_lost;
-        return out;
-    }
-    if (reference_protein == mutant_protein) {
-        out.protein = "p.(=)";
-        out.effect = ProteinEffect::synonymous;
-        return out;
-    }
-    std::size_t i = 0;
-    while (i < reference_protein.size() && i < mutant_protein.size() &&
-           reference_protein[i] == mutant_protein[i])
-        ++i;
-    if (i >= reference_protein.size()) i = reference_protein.size() - 1;
-    const bool in_frame = change.inserted.size() % 3 == (change.end - change.begin) % 3;
-    if (reference_protein[i] == '_') {  // the stop itself changed
-        const std::size_t next = whole_mutant_protein.find('_', i);
-        out.protein = "p.(*" + std::to_string(i + 1) + three_letter(mutant_protein[i]) + "ext*" +
-                      (next == std::string::npos ? "?" : std::to_string(next - i)) + ")";
-        out.effect = ProteinEffect::stop_lost;
-        return out;
-    }
-    const bool stop_at_change = i < mutant_protein.size() && mutant_protein[i] == '_';
-    if (!in_frame && stop_at_change) {
-        out.protein = "p.(" + residue(reference_protein, i) + "*)";
-        out.effect = ProteinEffect::stop_gained;
-        return out;
-    }
-    if (!in_frame) {
-        const std::size_t stop = whole_mutant_protein.find('_', i);
-        out.protein = "p.(" + residue(reference_protein, i) + three_letter(mutant_protein[i]) +
-                      "fs*" + (stop == std::string::npos ? "?" : std::to_string(stop - i + 1)) +
-                      ")";
-        out.effect = ProteinEffect::frameshift;
-        return out;
-    }
-    // In frame the stop moves by the residues gained or lost; coming sooner, it is a new one.
-    const auto residues_gained = (static_cast<long long>(change.inserted.size()) -
-                                  static_cast<long long>(change.end - change.begin)) /
-                                 3;
-    const bool earlier_stop =
-        mutant_protein.ends_with('_') &&
-        static_cast<long long>(mutant_protein.size()) <
-            static_cast<long long>(reference_protein.size()) + residues_gained;
-    if (earlier_stop) {
-        const std::size_t last = mutant_protein.size() - 1;
-        out.protein =
-            "p.(" +
-            (last == i ? residue(reference_protein, i) + "*"
-                       : residue(reference_protein, i) + "_" + residue(reference_protein, last) +
-                             "delins" + three_letters(std::string_view(mutant_protein).substr(i))) +
-            ")";
-        out.effect = ProteinEffect::stop_gained;
-        return out;
-    }
-    // In frame: what lies between the common start and the common end, the end not overlapping.
+    p.reference = to_first_stop(translate_gene_to_amino_acid(cds));
+    p.whole_mutant = translate_gene_to_amino_acid(mutant);
+    p.mutant = to_first_stop(p.whole_mutant);
+    std::size_t& i = p.first_change;
+    while (i < p.reference.size() && i < p.mutant.size() && p.reference[i] == p.mutant[i]) ++i;
+    // A mutant that only runs on past the reference changed the reference's last residue.
+    if (i >= p.reference.size() && i > 0) i = p.reference.size() - 1;
+    const std::size_t removed = change.end - change.begin;
+    p.in_frame = change.inserted.size() % 3 == removed % 3;
+    p.residues_gained =
+        (static_cast<long long>(change.inserted.size()) - static_cast<long long>(removed)) / 3;
+    return p;
+}
+
+ChangeNotation protein_notation(std::string text, ProteinEffect effect) {
+    return {"", "p.(" + std::move(text) + ")", effect};
+}
+
+std::string after_or_unknown(std::size_t position) {
+    return position == std::string::npos ? "?" : std::to_string(position);
+}
+
+// The stop codon itself changed: the protein runs on to the next stop, if there is one.
+ChangeNotation stop_lost(const ProteinPair& p) {
+    const std::size_t i = p.first_change;
+    const std::size_t next = p.whole_mutant.find('_', i);
+    std::string text = "*";
+    text += std::to_string(i + 1) + three_letter(p.mutant[i]) + "ext*" +
+            after_or_unknown(next == std::string::npos ? next : next - i);
+    return protein_notation(std::move(text), ProteinEffect::stop_lost);
+}
+
+// Out of frame: a stop at the first changed residue, or a new reading frame to its next stop.
+ChangeNotation frameshift(const ProteinPair& p) {
+    const std::size_t i = p.first_change;
+    if (i < p.mutant.size() && p.mutant[i] == '_')
+        return protein_notation(residue(p.reference, i) + "*", ProteinEffect::stop_gained);
+    const std::size_t stop = p.whole_mutant.find('_', i);
+    return protein_notation(residue(p.reference, i) + three_letter(p.mutant[i]) + "fs*" +
+                                after_or_unknown(stop == std::string::npos ? stop : stop - i + 1),
+                            ProteinEffect::frameshift);
+}
+
+// In frame the stop moves by the residues gained or lost; coming sooner, it is a new one.
+bool stop_comes_sooner(const ProteinPair& p) {
+    return p.mutant.ends_with('_') &&
+           static_cast<long long>(p.mutant.size()) <
+               static_cast<long long>(p.reference.size()) + p.residues_gained;
+}
+
+ChangeNotation earlier_stop(const ProteinPair& p) {
+    const std::size_t i = p.first_change;
+    const std::size_t last = p.mutant.size() - 1;
+    const std::string text = last == i ? residue(p.reference, i) + "*"
+                                       : residue(p.reference, i) + "_" +
+                                             residue(p.reference, last) + "delins" +
+                                             three_letters(std::string_view(p.mutant).substr(i));
+    return protein_notation(text, ProteinEffect::stop_gained);
+}
+
+// A stop among the residues put in makes any in-frame change a stop gained.
+ProteinEffect in_frame_effect(std::string_view removed, std::string_view added) {
+    if (added.find('_') != std::string_view::npos) return ProteinEffect::stop_gained;
+    if (removed.size() == 1 && added.size() == 1) return ProteinEffect::missense;
+    if (removed.empty()) return ProteinEffect::inframe_insertion;
+    if (added.empty()) return ProteinEffect::inframe_deletion;
+    return ProteinEffect::inframe_delins;
+}
+
+// In frame: what lies between the common start and the common end, the end not overlapping.
+ChangeNotation in_frame_change(const ProteinPair& p) {
+    const std::string_view reference = p.reference, mutant = p.mutant;
+    const std::size_t i = p.first_change;
     std::size_t j = 0;
-    while (j + i < reference_protein.size() && j + i < mutant_protein.size() &&
-           reference_protein[reference_protein.size() - 1 - j] ==
-               mutant_protein[mutant_protein.size() - 1 - j])
+    while (j + i < reference.size() && j + i < mutant.size() &&
+           reference[reference.size() - 1 - j] == mutant[mutant.size() - 1 - j])
         ++j;
-    const std::string_view removed =
-        std::string_view(reference_protein).substr(i, reference_protein.size() - j - i);
-    const std::string_view added =
-        std::string_view(mutant_protein).substr(i, mutant_protein.size() - j - i);
-    if (removed.size() == 1 && added.size() == 1) {
-        out.protein = "p.(" + residue(reference_protein, i) + three_letter(added[0]) + ")";
-        out.effect = added[0] == '_' ? ProteinEffect::stop_gained : ProteinEffect::missense;
-    } else if (removed.empty() && i >= added.size() &&
-               std::string_view(reference_protein).substr(i - added.size(), added.size()) ==
-                   added) {
+    const std::string_view removed = reference.substr(i, reference.size() - j - i);
+    const std::string_view added = mutant.substr(i, mutant.size() - j - i);
+    const ProteinEffect effect = in_frame_effect(removed, added);
+    if (removed.size() == 1 && added.size() == 1)
+        return protein_notation(residue(reference, i) + three_letter(added[0]), effect);
+    if (removed.empty() && i >= added.size() &&
+        reference.substr(i - added.size(), added.size()) == added) {
         const std::size_t first = i - added.size();
-        out.protein = "p.(" +
-                      (added.size() == 1 ? residue(reference_protein, first)
-                                         : residue(reference_protein, first) + "_" +
-                                               residue(reference_protein, i - 1)) +
-                      "dup)";
-        out.effect = ProteinEffect::inframe_insertion;
-    } else if (removed.empty()) {
-        out.protein = "p.(" + residue(reference_protein, i - 1) + "_" +
-                      residue(reference_protein, i) + "ins" + three_letters(added) + ")";
-        out.effect = ProteinEffect::inframe_insertion;
-    } else {
-        const std::string span = removed.size() == 1
-                                     ? residue(reference_protein, i)
-                                     : residue(reference_protein, i) + "_" +
-                                           residue(reference_protein, i + removed.size() - 1);
-        out.protein =
-            "p.(" + span + (added.empty() ? "del" : "delins" + three_letters(added)) + ")";
-        out.effect =
-            added.empty() ? ProteinEffect::inframe_deletion : ProteinEffect::inframe_delins;
+        return protein_notation(
+            (added.size() == 1 ? residue(reference, first)
+                               : residue(reference, first) + "_" + residue(reference, i - 1)) +
+                "dup",
+            effect);
     }
-    if (added.find('_') != std::string_view::npos) out.effect = ProteinEffect::stop_gained;
-    return out;
+    if (removed.empty())
+        return protein_notation(
+            residue(reference, i - 1) + "_" + residue(reference, i) + "ins" + three_letters(added),
+            effect);
+    const std::string span = removed.size() == 1 ? residue(reference, i)
+                                                 : residue(reference, i) + "_" +
+                                                       residue(reference, i + removed.size() - 1);
+    return protein_notation(span + (added.empty() ? "del" : "delins" + three_letters(added)),
+                            effect);
+}
+
+ChangeNotation describe_protein(std::string_view cds, const CdsChange& change) {
+    const ProteinPair p = translate_both(cds, change);
+    if (change.begin < 3 && !p.mutant.starts_with('M'))
+        return {"", "p.(Met1?)", ProteinEffect::start_lost};
+    if (p.reference == p.mutant) return {"", "p.(=)", ProteinEffect::synonymous};
+    // No reference protein (a CDS shorter than a codon): nothing to compare with.
+    if (p.reference.empty()) return {"", "p.?", ProteinEffect::none};
+    if (p.reference[p.first_change] == '_') return stop_lost(p);
+    if (!p.in_frame) return frameshift(p);
+    if (stop_comes_sooner(p)) return earlier_stop(p);
+    return in_frame_change(p);
 }
 
 }  // namespace

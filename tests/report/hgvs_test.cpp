@@ -54,6 +54,28 @@ TEST(Hgvs, ChangesOfTheCdsAndTheirProteinEffect) {
     }
 }
 
+// Whatever the change, even to an empty CDS, the protein gets a notation.
+TEST(Hgvs, EveryChangeToAShortCdsHasAProteinNotation) {
+    EXPECT_EQ(describe_change("", {0, 0, "ATGAAA"}).protein, "p.?");
+    std::mt19937 random(11);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(random);
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string cds = pick(1) ? "ATG" : "";
+        for (std::size_t i = 0, n = pick(9); i < n; ++i) cds += "ACGT"[pick(3)];
+        if (pick(1)) cds += "TAA";
+        const std::size_t begin = pick(cds.size());
+        const std::size_t end = begin + pick(cds.size() - begin);
+        std::string inserted;
+        for (std::size_t i = 0, n = pick(5); i < n; ++i) inserted += "ACGT"[pick(3)];
+        const ChangeNotation n = describe_change(cds, {begin, end, inserted});
+        ASSERT_TRUE(n.protein == "p.?" ||
+                    (n.protein.starts_with("p.(") && n.protein.ends_with(")")))
+            << cds << " " << begin << "-" << end << " " << inserted << " " << n.protein;
+    }
+}
+
 // The DNA notation read back the plain way: applied to the CDS, it must give the mutant.
 std::string apply_notation(std::string cds, const std::string& dna) {
     static const std::regex form(R"(c\.(-1|\d+)(?:_(\d+))?(del|dup|ins|delins|[ACGT]>)([ACGT]*))");
