@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "reference/notation.hpp"
 #include "text/ordered_map.hpp"
 #include "text/utf8.hpp"
 
@@ -113,11 +114,8 @@ std::vector<std::string> middle_candidates(const std::vector<std::string_view>& 
                      std::string(text.substr(start, end - start)));
         }
         for (const auto& [key, gap] : gaps) {
-            const std::string_view numbers = number_part(key);
-            const std::size_t dash = numbers.find('-');
-            const long long first = std::stoll(std::string(numbers.substr(0, dash)));
-            const long long last = std::stoll(std::string(numbers.substr(dash + 1)));
-            const long long expected = k * (last - first + 1);
+            const KeyNumbers numbers = key_numbers(key);
+            const long long expected = k * (numbers.end - numbers.start + 1);
             if (mod3(static_cast<long long>(utf8::length(gap))) == mod3(expected))
                 out.push_back(key + "@" + gap);
         }

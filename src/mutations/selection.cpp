@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "method/parameters.hpp"
+#include "reference/notation.hpp"
 #include "text/list_text.hpp"
 
 namespace genestitch {
@@ -20,9 +21,7 @@ std::string sequence_of(const std::string& candidate) {
 }
 
 long long first_slice_number(const std::string& candidate) {
-    const std::size_t lt = candidate.find('<');
-    const std::size_t dash = candidate.find('-', lt + 1);
-    return std::stoll(candidate.substr(lt + 1, dash - lt - 1));
+    return key_numbers(key_of(candidate)).start;
 }
 
 int maximum(const Tally& t) {

@@ -27,13 +27,6 @@ std::string marker(std::string_view key) {
     return text;
 }
 
-std::string_view number_part(std::string_view key) {
-    const std::size_t open = key.find('<');
-    if (open == std::string_view::npos) return {};
-    const std::string_view rest = key.substr(open + 1);
-    return rest.substr(0, rest.find('<'));
-}
-
 namespace {
 long long parse_number(std::string_view text) {
     long long value = 0;

@@ -15,8 +15,6 @@ static_assert(kOpenBracket.size() == 3 && kOpenBracket.substr(0, 2) == kCloseBra
 std::string slice_key(std::string_view gene_id, long long number);
 std::string region_key(std::string_view gene_id, long long first, long long last);
 std::string marker(std::string_view key);
-// The number part of a key: the text behind its first '<' up to the next '<'.
-std::string_view number_part(std::string_view key);
 
 // The start and end numbers behind a key's first '<'; throws when they do not parse.
 struct KeyNumbers {

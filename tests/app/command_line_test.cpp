@@ -3,11 +3,6 @@
 #include "app/command_line.hpp"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#define WEXITSTATUS(status) (status)
-#else
-#include <sys/wait.h>
-#endif
 
 #include <cstdlib>
 
@@ -39,7 +34,7 @@ Ran run_executable(const TempFolder& folder, const std::string& arguments) {
         std::filesystem::remove(parent / file);
         return s.str();
     };
-    return {WEXITSTATUS(status), slurp("out." + name), slurp("err." + name)};
+    return {exit_status_of(status), slurp("out." + name), slurp("err." + name)};
 }
 
 TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {

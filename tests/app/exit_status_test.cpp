@@ -103,7 +103,7 @@ TEST(ExitStatus, TheProgramsOwnStatus) {
         const std::string command = "cd '" + utf8_of(folder.path()) +
                                     "' && printf '\\n\\n\\n' | '" + GENESTITCH_BINARY +
                                     "' > /dev/null 2>&1";
-        return WEXITSTATUS(std::system(command.c_str()));
+        return exit_status_of(std::system(command.c_str()));
     };
     TempFolder done;
     good_folder(done);

@@ -24,10 +24,20 @@
 #ifdef _WIN32
 #define SKIP_WITHOUT_POSIX_SHELL() GTEST_SKIP() << "drives the program through a POSIX shell"
 #else
+#include <sys/wait.h>
 #define SKIP_WITHOUT_POSIX_SHELL() (void)0
 #endif
 
 namespace genestitch::testing {
+
+// The exit status of a command that std::system ran.
+inline int exit_status_of(int system_result) {
+#ifdef _WIN32
+    return system_result;
+#else
+    return WEXITSTATUS(system_result);
+#endif
+}
 
 // Windows gives a folder the size 0, so a folder named like an input is always the smallest
 // candidate there; ext4 gives it 4096.
