@@ -70,7 +70,7 @@ void BM_GradeFile(benchmark::State& state) {
         for (std::size_t g = 0; g < table.genes.size(); ++g) {
             const int n = static_cast<int>(table.genes[g].slices.size());
             const ChainSupport support = slice_chain_support(table.genes[g], linked[g]);
-            assembled += grade_coverage(support, n, 18, 150, [](CoverageMessage) {}).assembled(n);
+            assembled += grade_coverage(support, n, 18, 150, [](CoverageLevel) {}).assembled(n);
         }
         benchmark::DoNotOptimize(assembled);
     }

@@ -25,11 +25,11 @@ std::vector<std::string_view> marked_reads_of(const GeneInFile& at) {
 CoverageGrade grade_reference(Session& session, const GeneInFile& at, const ChainSupport& support) {
     const GeneSlices& gene = at.slices();
     return grade_coverage(support, static_cast<int>(gene.slices.size()), at.table.k, at.read_length,
-                          [&](CoverageMessage m) {
-                              const char* level =
-                                  m == CoverageMessage::good ? "参考基因覆盖度程度好"
-                                  : m == CoverageMessage::excellent ? "参考基因覆盖度程度极佳"
-                                                                    : "参考基因覆盖度程度一般";
+                          [&](CoverageLevel m) {
+                              const char* level = m == CoverageLevel::good ? "参考基因覆盖度程度好"
+                                                  : m == CoverageLevel::excellent
+                                                      ? "参考基因覆盖度程度极佳"
+                                                      : "参考基因覆盖度程度一般";
                               session.say(gene.gene_id + level);
                           });
 }

@@ -1,5 +1,6 @@
 #include "assembly/mutant_assembly.hpp"
 
+#include "assembly/coverage_level.hpp"
 #include "method/parameters.hpp"
 #include "text/list_text.hpp"
 
@@ -58,22 +59,16 @@ void announce_attempt(Session& session, const Entries& sorted_mutations,
 void report_and_record(Session& session, const MutantGrade& grade, const Entries& mutations,
                        std::string assembled, const GeneContext& context) {
     const std::string& id = context.gene.gene_id;
-    bool good = false, excellent = false, fair = false;
-    if (grade.good_windows) {
-        good = true;
-        session.say(id + "突变位点覆盖度程度好");
-    }
-    if (grade.excellent_windows && good) {
-        excellent = true;
-        good = false;
-        session.say(id + "突变位点覆盖度程度极好");
-    }
-    if (grade.triples && !good && !excellent) {
-        fair = true;
-        session.say(id + "突变位点覆盖度程度一般");
-    }
+    const CoverageLevel level = grade_in_cascade(
+        [&] { return grade.good_windows; }, [&] { return grade.excellent_windows; },
+        [&] { return grade.triples; },
+        [&](CoverageLevel reached) {
+            session.say(id + (reached == CoverageLevel::good ? "突变位点覆盖度程度好"
+                              : reached == CoverageLevel::excellent ? "突变位点覆盖度程度极好"
+                                                                    : "突变位点覆盖度程度一般"));
+        });
     if (!grade.pairs) return;
-    const std::string_view label = excellent ? kExcellent : good ? kGood : fair ? kFair : kPoor;
+    const std::string_view label = level_label(level, kPoor);
     std::vector<std::string> keys;
     for (const auto& [key, sequence] : mutations) keys.push_back(key);
     context.results.record(session,

@@ -42,11 +42,7 @@ bool window_test(const ChainSupport& support, int n, std::int64_t width, int thr
 }
 
 std::string_view CoverageGrade::label(int n) const {
-    if (excellent) return kExcellent;
-    if (good) return kGood;
-    if (fair) return kFair;
-    if (triples == n - 2) return kPoor;
-    return kVeryPoor;
+    return level_label(level, triples == n - 2 ? kPoor : kVeryPoor);
 }
 
 }  // namespace genestitch

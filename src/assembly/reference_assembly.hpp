@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assembly/chain_support.hpp"
+#include "assembly/coverage_level.hpp"
 #include "method/parameters.hpp"
 #include "reference/slices.hpp"
 #include "results/result_table.hpp"
@@ -24,20 +25,15 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b);
 struct CoverageGrade {
     int pairs = 0;
     int triples = 0;
-    bool good = false;
-    bool excellent = false;
-    bool fair = false;
+    CoverageLevel level = CoverageLevel::none;
     bool assembled(int slices) const { return pairs == slices - 1; }
     std::string_view label(int slices) const;
 };
 
-enum class CoverageMessage { good, excellent, fair };
-
-// The pair, triple and window tests, in order; `on_message` gets each coverage message as it is
-// decided.
-template <typename OnMessage>
+// The pair, triple and window tests, in order; `on_level` hears each level the cascade reaches.
+template <typename OnLevel>
 CoverageGrade grade_coverage(const ChainSupport& support, int slices, int k,
-                             std::int64_t read_length, OnMessage on_message);
+                             std::int64_t read_length, OnLevel on_level);
 
 }  // namespace genestitch
 

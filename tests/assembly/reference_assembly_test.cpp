@@ -49,10 +49,10 @@ TEST_P(Grading, MessagesAssemblyAndLabel) {
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     std::vector<const char*> messages;
     const CoverageGrade grade = grade_coverage(
-        slice_chain_support(gene, views), c.slices, 18, c.read_length, [&](CoverageMessage m) {
-            messages.push_back(m == CoverageMessage::good        ? "good"
-                               : m == CoverageMessage::excellent ? "excellent"
-                                                                 : "fair");
+        slice_chain_support(gene, views), c.slices, 18, c.read_length, [&](CoverageLevel m) {
+            messages.push_back(m == CoverageLevel::good        ? "good"
+                               : m == CoverageLevel::excellent ? "excellent"
+                                                               : "fair");
         });
     EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.end()),
               std::vector<std::string>(c.messages.begin(), c.messages.end()));
