@@ -4,15 +4,14 @@
 #include <bit>
 #include <cstring>
 
+#include "text/hashing.hpp"
+
 namespace genestitch {
 
 namespace {
 
-constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ULL;
-
 std::uint64_t extend(std::uint64_t hash, std::uint32_t id) {
-    hash = (hash ^ (id + 1)) * kBase;
-    return hash ^ (hash >> 29);
+    return hashing::fold(hash, id + 1);
 }
 
 // Maximal runs of tokens that each follow the one before; a content that names no entry ends a
@@ -49,7 +48,6 @@ bool ChainCounts::build(const TokenizedReads& reads, std::size_t budget) {
     if (chains > budget) return false;
     // Most reads of a gene hold the same few chains: the table grows with the distinct ones.
     slots_.assign(1024, Slot{});
-    mask_ = slots_.size() - 1;
     for_each_run(reads, [&](int read, std::uint32_t from, std::uint32_t to) {
         const auto run = static_cast<std::uint32_t>(pool_.size());
         for (std::uint32_t t = from; t < to; ++t) pool_.push_back(reads.tokens[t].id);
@@ -69,16 +67,18 @@ bool ChainCounts::build(const TokenizedReads& reads, std::size_t budget) {
     return true;
 }
 
+bool ChainCounts::holds(const Slot& slot, std::uint64_t hash,
+                        std::span<const std::uint32_t> ids) const {
+    return slot.hash == hash && slot.length == ids.size() &&
+           std::equal(ids.begin(), ids.end(), pool_.begin() + slot.offset);
+}
+
 ChainCounts::Slot& ChainCounts::slot_for(std::uint64_t hash, std::uint32_t offset,
                                          std::uint32_t length) {
     const std::span<const std::uint32_t> ids(pool_.data() + offset, length);
-    std::uint64_t i = hash & mask_;
-    for (; slots_[i].length != 0; i = (i + 1) & mask_) {
-        const Slot& slot = slots_[i];
-        if (slot.hash == hash && slot.length == length &&
-            std::equal(ids.begin(), ids.end(), pool_.begin() + slot.offset))
-            return slots_[i];
-    }
+    const std::size_t i = hashing::probe(
+        slots_, hash, [&](const Slot& slot) { return slot.length == 0 || holds(slot, hash, ids); });
+    if (slots_[i].length != 0) return slots_[i];
     if (2 * (used_ + 1) > slots_.size()) {
         grow();
         return slot_for(hash, offset, length);
@@ -91,25 +91,19 @@ ChainCounts::Slot& ChainCounts::slot_for(std::uint64_t hash, std::uint32_t offse
 void ChainCounts::grow() {
     std::vector<Slot> old(slots_.size() * 2, Slot{});
     old.swap(slots_);
-    mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.length == 0) continue;
-        std::uint64_t i = slot.hash & mask_;
-        while (slots_[i].length != 0) i = (i + 1) & mask_;
-        slots_[i] = slot;
+        slots_[hashing::probe(slots_, slot.hash, [](const Slot& s) { return s.length == 0; })] =
+            slot;
     }
 }
 
 const ChainCounts::Slot* ChainCounts::find(std::uint64_t hash,
                                            std::span<const std::uint32_t> ids) const {
     if (slots_.empty()) return nullptr;
-    for (std::uint64_t i = hash & mask_; slots_[i].length != 0; i = (i + 1) & mask_) {
-        const Slot& slot = slots_[i];
-        if (slot.hash == hash && slot.length == ids.size() &&
-            std::equal(ids.begin(), ids.end(), pool_.begin() + slot.offset))
-            return &slot;
-    }
-    return nullptr;
+    const Slot& slot = slots_[hashing::probe(
+        slots_, hash, [&](const Slot& s) { return s.length == 0 || holds(s, hash, ids); })];
+    return slot.length == 0 ? nullptr : &slot;
 }
 
 int ChainCounts::count(std::span<const std::uint32_t> ids) const {

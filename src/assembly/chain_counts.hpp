@@ -26,13 +26,14 @@ class ChainCounts {
         int last_read = -1;
     };
     const Slot* find(std::uint64_t hash, std::span<const std::uint32_t> ids) const;
+    // Whether the slot is that of the chain `ids`.
+    bool holds(const Slot& slot, std::uint64_t hash, std::span<const std::uint32_t> ids) const;
     // The slot of the chain pool_[offset, offset + length), made free for it if new.
     Slot& slot_for(std::uint64_t hash, std::uint32_t offset, std::uint32_t length);
     void grow();
 
     std::vector<std::uint32_t> pool_;  // every run's ids, one run after the other
-    std::vector<Slot> slots_;
-    std::uint64_t mask_ = 0;
+    std::vector<Slot> slots_;          // a power of two, at most half taken
     std::size_t used_ = 0;
 };
 

@@ -1,33 +1,16 @@
 #include "reads/hit_reads.hpp"
 
-#include <cstring>
+#include "text/hashing.hpp"
 
 namespace genestitch {
 
 namespace {
 
-// A quick hash of a header line, eight bytes at a time.
-std::uint64_t header_hash(std::string_view text) {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h = text.size() * kMul;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = (h ^ word) * kMul;
-        h ^= h >> 29;
-    }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, text.data() + i, text.size() - i);
-    h = (h ^ rest) * kMul;
-    return h ^ (h >> 32);
-}
-
 // A key's slot is chosen by its header alone, so that it can be fetched before the read's genes
 // are known; the fingerprint tells the genes of one header apart.
 std::uint32_t key_fingerprint(std::uint64_t header, std::uint32_t gene) {
     const std::uint64_t h =
-        (header ^ (std::uint64_t{gene} + 1) * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
+        (header ^ (std::uint64_t{gene} + 1) * hashing::kMixer) * hashing::kGolden;
     return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
 }
 
@@ -39,21 +22,19 @@ constexpr std::size_t kPrefetchAhead = 16;
 void HitReads::begin_read(std::string_view header, std::string_view sequence) {
     header_ = header;
     sequence_ = sequence;
-    header_hash_ = header_hash(header);
+    header_hash_ = hashing::hash_text(header);
     stored_ = false;
     if (!slots_.empty()) __builtin_prefetch(&slots_[header_hash_ & (slots_.size() - 1)]);
 }
 
 std::size_t HitReads::slot_of(std::uint32_t fingerprint, std::uint32_t gene,
                               std::string_view header) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = header_hash_ & mask;; at = (at + 1) & mask) {
-        const Slot slot = slots_[at];
-        if (slot.entry == 0) return at;
-        if (slot.fingerprint != fingerprint) continue;
+    return hashing::probe(slots_, header_hash_, [&](const Slot& slot) {
+        if (slot.entry == 0) return true;
+        if (slot.fingerprint != fingerprint) return false;
         const HitRead& entry = entries_[slot.entry - 1];
-        if (entry.gene == gene && entry.header == header) return at;
-    }
+        return entry.gene == gene && entry.header == header;
+    });
 }
 
 void HitReads::grow() {
@@ -63,8 +44,9 @@ void HitReads::grow() {
     for (std::size_t e = 0; e < entries; ++e) {
         if (e + kPrefetchAhead < entries)
             __builtin_prefetch(&slots_[header_hashes_[e + kPrefetchAhead] & mask]);
-        std::size_t at = header_hashes_[e] & mask;
-        while (slots_[at].entry != 0) at = (at + 1) & mask;  // keys are distinct: no comparison
+        // Keys are distinct: the first free slot is the one.
+        const std::size_t at = hashing::probe(slots_, header_hashes_[e],
+                                              [](const Slot& slot) { return slot.entry == 0; });
         slots_[at] = {static_cast<std::uint32_t>(e + 1), fingerprints_[e]};
     }
 }

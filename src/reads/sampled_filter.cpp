@@ -58,8 +58,7 @@ SampledFilter::SampledFilter(const SliceTable& table, bool with_reverse_strand)
     slices.insert(slices.end(), reversed.begin(), reversed.end());
     const std::size_t stretches = stretches_of(slices, kStretch);
     if (stretches == 0) return;
-    int bits = kFewestBits;
-    while (bits < kMostBits && (std::size_t{1} << bits) < stretches * kBitsPerStretch) ++bits;
+    const int bits = hashing::table_bits(stretches * kBitsPerStretch, kFewestBits, kMostBits);
     // A read of other text passes when one of its samples is in the table by chance: a bit that
     // collides, or a stretch of its own that a slice holds too.
     const double fill = static_cast<double>(stretches) / std::ldexp(1.0, bits) +
@@ -91,8 +90,7 @@ void SampledFilter::build_wide(const std::vector<std::string_view>& slices) {
     const double fill =
         kWideCollisions + static_cast<double>(stretches) / std::ldexp(1.0, 2 * kWideStretch);
     if (passing(fill, step) > kWorthwhile) return;
-    int bits = kFewestBits;
-    while ((std::size_t{1} << bits) < stretches * kWideBitsPerStretch) ++bits;
+    const int bits = hashing::table_bits(stretches * kWideBitsPerStretch, kFewestBits);
     shift_ = 64 - (bits - 6);
     bits_ = ZeroedArray<std::uint64_t>(std::size_t{1} << (bits - 6));
     for (const std::string_view slice : slices)
@@ -112,11 +110,8 @@ void SampledFilter::build_offsets(const std::vector<std::string_view>& slices,
                                   std::size_t forward) {
     const std::vector<std::string_view> ahead(
         slices.begin(), slices.begin() + static_cast<std::ptrdiff_t>(forward));
-    int bits = kFewestOffsetBits;
-    while (bits < kMostOffsetBits &&
-           (std::size_t{1} << bits) < forward * step_ * kOffsetEntriesPerStretch)
-        ++bits;
-    offsets_shift_ = 64 - bits;
+    offsets_shift_ = 64 - hashing::table_bits(forward * step_ * kOffsetEntriesPerStretch,
+                                              kFewestOffsetBits, kMostOffsetBits);
     offsets_ = offsets_of(ahead);
     if (forward < slices.size())
         reverse_offsets_ =

@@ -7,6 +7,7 @@
 
 #include "reads/arena.hpp"
 #include "reference/slices.hpp"
+#include "text/hashing.hpp"
 
 namespace genestitch {
 
@@ -90,7 +91,7 @@ class SampledFilter {
         std::uint32_t tail;
         std::memcpy(&head, bytes, 8);
         std::memcpy(&tail, bytes + 8, 4);
-        return (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL);
+        return (head * hashing::kGolden) ^ (tail * hashing::kMixer);
     }
     std::uint64_t slot(const char* bytes) const { return narrow_hash(bytes) >> shift_; }
     std::size_t offsets_slot(std::uint64_t hash) const {
@@ -106,14 +107,11 @@ class SampledFilter {
         std::uint64_t head, tail;
         std::memcpy(&head, bytes, 8);
         std::memcpy(&tail, bytes + 8, 8);
-        const std::uint64_t h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL);
+        const std::uint64_t h = (head * hashing::kGolden) ^ (tail * hashing::kMixer);
         return h ^ (h >> 29);
     }
-    // Four bits of the word, from the bits below those that choose it.
     std::uint64_t wide_mask(std::uint64_t hash) const {
-        const std::uint64_t h = hash << (64 - shift_);
-        return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
-               (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
+        return hashing::four_bits_of_word(hash, shift_);
     }
 
     bool enabled_ = false;

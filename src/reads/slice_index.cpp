@@ -31,9 +31,7 @@ bool same_bytes(const char* slice, const unsigned char* read, std::size_t size) 
 
 // At most two buckets in three taken: linear probing stays short.
 int shift_for(std::size_t entries, int min_bits) {
-    int bits = min_bits;
-    while ((std::size_t{1} << bits) < entries + entries / 2) ++bits;
-    return 64 - bits;
+    return 64 - hashing::table_bits(entries + entries / 2, min_bits);
 }
 }  // namespace
 
@@ -48,8 +46,7 @@ SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t
 
     blocked_ = slices * kBitmapBitsPerSlice > (std::size_t{1} << kPlainBitmapBits);
     const std::size_t bits_per_slice = blocked_ ? kBlockedBitsPerSlice : kBitmapBitsPerSlice;
-    int prefilter_bits = kPrefilterBits;
-    while ((std::size_t{1} << prefilter_bits) < slices * bits_per_slice) ++prefilter_bits;
+    const int prefilter_bits = hashing::table_bits(slices * bits_per_slice, kPrefilterBits);
     word_shift_ = 64 - (prefilter_bits - 6);
     prefilter_ = ZeroedArray<std::uint64_t>(std::size_t{1} << (prefilter_bits - 6));
     bucket_shift_ = shift_for(slices, 4);
@@ -88,11 +85,9 @@ SliceIndex::SliceIndex(const SliceTable& table) : width_(static_cast<std::size_t
 
 // The bucket of `hash`: its own, or the first free one after it.
 std::size_t SliceIndex::bucket_at(std::uint64_t hash) const {
-    const std::size_t mask = buckets_.size() - 1;
-    std::size_t at = hash >> bucket_shift_;
     const auto tag = static_cast<std::uint32_t>(hash);
-    while (buckets_[at].count != 0 && buckets_[at].tag != tag) at = (at + 1) & mask;
-    return at;
+    return hashing::probe(buckets_, hash >> bucket_shift_,
+                          [tag](const Bucket& b) { return b.count == 0 || b.tag == tag; });
 }
 
 void SliceIndex::add_slices_at(std::string_view read, std::size_t pos, std::uint64_t hash,

@@ -6,6 +6,7 @@
 
 #include "reads/arena.hpp"
 #include "reference/slices.hpp"
+#include "text/hashing.hpp"
 
 namespace genestitch {
 
@@ -54,9 +55,10 @@ class SliceIndex {
     };
 
     // A window's hash from its own bytes, eight at a time (the last word may overlap the one
-    // before), so that windows are hashed independently of each other; the top bits mix all.
+    // before), so that windows are hashed independently of each other. Only its top bits are
+    // used, which the multiplies alone mix well: no xorshift in the scan's inner loop.
     std::uint64_t hash_of(const char* bytes) const {
-        constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+        constexpr std::uint64_t kMul = hashing::kGolden;
         std::uint64_t h = width_;
         if (width_ < 8) {
             for (std::size_t i = 0; i < width_; ++i)
@@ -69,7 +71,7 @@ class SliceIndex {
             h = (h ^ word) * kMul;
         }
         std::memcpy(&word, bytes + width_ - 8, 8);
-        return (h ^ word) * 0xC2B2AE3D27D4EB4FULL;
+        return (h ^ word) * hashing::kMixer;
     }
     // One bit, or four, from the hash's well-mixed upper part, below the bits that choose the word.
     // Static, so that the scan keeps the prefilter's address and shift in registers.
@@ -77,8 +79,7 @@ class SliceIndex {
     static std::uint64_t prefilter_mask(int word_shift, std::uint64_t hash) {
         const std::uint64_t h = hash << (64 - word_shift);
         if constexpr (!Blocked) return std::uint64_t{1} << (h >> 58);
-        return (std::uint64_t{1} << (h >> 58)) | (std::uint64_t{1} << ((h >> 52) & 63)) |
-               (std::uint64_t{1} << ((h >> 46) & 63)) | (std::uint64_t{1} << ((h >> 40) & 63));
+        return hashing::four_bits_of_word(hash, word_shift);
     }
     template <bool Blocked>
     static bool may_start_slice(const std::uint64_t* words, int word_shift, std::uint64_t hash) {
