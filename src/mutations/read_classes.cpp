@@ -1,29 +1,11 @@
 #include "mutations/read_classes.hpp"
 
+#include "reference/nucleotides.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {
 
 namespace {
-
-std::size_t count_nucleotide_letters(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) switch (c) {
-            case 'A':
-            case 'T':
-            case 'C':
-            case 'G':
-            case 'a':
-            case 't':
-            case 'c':
-            case 'g':
-                ++count;
-                break;
-            default:
-                break;
-        }
-    return count;
-}
 
 std::size_t count_of(std::string_view text, std::string_view what) {
     std::size_t count = 0;

@@ -6,7 +6,7 @@
 namespace genestitch {
 
 void StreamConsole::write(std::string_view text) {
-    out_.write(text.data(), text.size());
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void StreamConsole::flush() {

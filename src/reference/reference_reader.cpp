@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "reference/notation.hpp"
+#include "reference/nucleotides.hpp"
 #include "text/line_reader.hpp"
 #include "text/list_text.hpp"
 #include "text/utf8.hpp"
@@ -10,22 +11,6 @@
 namespace genestitch {
 
 namespace {
-
-bool is_nucleotide_letter(char32_t c) {
-    switch (c) {
-        case U'A':
-        case U'T':
-        case U'C':
-        case U'G':
-        case U'a':
-        case U't':
-        case U'c':
-        case U'g':
-            return true;
-        default:
-            return false;
-    }
-}
 
 class ReferenceBuilder {
   public:
@@ -62,7 +47,8 @@ class ReferenceBuilder {
         while (pos < seq.size()) {
             const std::size_t start = pos;
             // Nearly every character is an ASCII nucleotide letter: those need no decoding.
-            if (static_cast<unsigned char>(seq[pos]) < 0x80 && is_nucleotide_letter(seq[pos])) {
+            const auto byte = static_cast<unsigned char>(seq[pos]);
+            if (byte < 0x80 && is_nucleotide_letter(byte)) {
                 ++pos;
                 continue;
             }
