@@ -55,12 +55,8 @@ int ChainSupport::count(int first, int last, int cap) const {
     if (first >= 1 && first <= entries_ && last <= entries_)
         for (int reach : reach_[static_cast<std::size_t>(first)])
             if (reach >= last && ++found >= cap) return found;
-    if (!literal_reads_.empty()) {
-        std::string chain;
-        for (int i = first; i <= last; ++i) chain += marker_of_(i);
-        found += count_chain_literally(literal_reads_, chain, cap - found);
-    }
-    return found;
+    return found +
+           count_chain_in_literal_reads(literal_reads_, first, last, marker_of_, cap - found);
 }
 
 int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain,

@@ -76,6 +76,17 @@ class ChainSupport {
 int count_chain_literally(const std::vector<std::string_view>& reads, std::string_view chain,
                           int cap);
 
+// The same for the chain of the markers of entries first..last (`marker_of(i)` is entry i's), for
+// reads whose brackets only look like markers: nothing to search when there are none.
+template <typename MarkerOf>
+int count_chain_in_literal_reads(const std::vector<std::string_view>& reads, int first, int last,
+                                 const MarkerOf& marker_of, int cap) {
+    if (reads.empty() || cap <= 0) return 0;
+    std::string chain;
+    for (int i = first; i <= last; ++i) chain += marker_of(i);
+    return count_chain_literally(reads, chain, cap);
+}
+
 // Cuts every read into markers, each content named by `id_of(content)` (0 for none).
 template <typename IdOf>
 TokenizedReads tokenize(const std::vector<std::string_view>& reads, const IdOf& id_of) {

@@ -35,13 +35,13 @@ class CountedSupport {
             found = std::min(
                 cap, counts_.count(order_.subspan(static_cast<std::size_t>(first - 1),
                                                   static_cast<std::size_t>(last - first + 1))));
-        if (found < cap && !reads_.literal_reads.empty()) {
-            std::string chain;
-            for (int i = first; i <= last; ++i)
-                chain += marker(contents_[order_[static_cast<std::size_t>(i - 1)]].key);
-            found += count_chain_literally(reads_.literal_reads, chain, cap - found);
-        }
-        return found;
+        return found +
+               count_chain_in_literal_reads(
+                   reads_.literal_reads, first, last,
+                   [this](int i) {
+                       return marker(contents_[order_[static_cast<std::size_t>(i - 1)]].key);
+                   },
+                   cap - found);
     }
     bool supported(int first, int last, int threshold) const {
         return count(first, last, threshold) >= threshold;

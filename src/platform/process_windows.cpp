@@ -4,10 +4,6 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/file_system.hpp"
 #include "platform/process.hpp"
 #include "platform/windows_console.hpp"
 #include "platform/windows_text.hpp"
@@ -23,12 +19,6 @@ std::vector<std::string> program_arguments(int, char**) {
     for (int i = 1; wide && i < count; ++i) arguments.push_back(utf8_of_wide(wide[i]));
     LocalFree(wide);
     return arguments;
-}
-
-bool enter_folder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::current_path(path_from_utf8(folder), error);
-    return !error;
 }
 
 bool stderr_is_terminal() {

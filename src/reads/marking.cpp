@@ -103,16 +103,29 @@ void choose_occurrences(std::string_view read, const GeneSlices& gene,
               });
 }
 
-void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
-                  std::string& out) {
-    out.clear();
+namespace {
+
+// The read with its taken occurrences replaced by their markers, appended to `out`; where each
+// marker stands goes to `markers` when one is given.
+void append_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
+                   std::string& out, std::vector<TextSpan>* markers) {
     std::uint32_t at = 0;
     for (const auto& t : scratch.taken) {
         out.append(read.substr(at, t.begin - at));
+        const auto begin = static_cast<std::uint32_t>(out.size());
         out += marker(gene.slices[t.slice].key);
+        if (markers) markers->push_back({begin, static_cast<std::uint32_t>(out.size())});
         at = t.end;
     }
     out.append(read.substr(at));
+}
+
+}  // namespace
+
+void write_marked(std::string_view read, const GeneSlices& gene, const MarkingScratch& scratch,
+                  std::string& out) {
+    out.clear();
+    append_marked(read, gene, scratch, out, nullptr);
 }
 
 MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene) {
@@ -136,15 +149,7 @@ MarkedRead marked_read_of(std::string_view read, std::string_view marked, const 
     }
     MarkingScratch scratch;
     choose_occurrences(read, gene, occurrences, scratch);
-    std::uint32_t at = 0;
-    for (const auto& t : scratch.taken) {
-        out.text.append(read.substr(at, t.begin - at));
-        const auto begin = static_cast<std::uint32_t>(out.text.size());
-        out.text += marker(gene.slices[t.slice].key);
-        out.markers.push_back({begin, static_cast<std::uint32_t>(out.text.size())});
-        at = t.end;
-    }
-    out.text.append(read.substr(at));
+    append_marked(read, gene, scratch, out.text, &out.markers);
     return out;
 }
 

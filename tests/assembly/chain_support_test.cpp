@@ -6,6 +6,7 @@
 
 #include "assembly/reference_assembly.hpp"
 #include "support/genes.hpp"
+#include "support/literal_paths.hpp"
 
 namespace genestitch {
 namespace {
@@ -62,7 +63,7 @@ TEST(ChainSupport, CountsEqualTheSubstringTestOnRandomReads) {
                 for (int i = first; i <= last; ++i) chain += marker(slice_key("ACG", i));
                 for (int cap : {1, 4, 5, 100})
                     ASSERT_EQ(support.count(first, last, cap),
-                              count_chain_literally(views, chain, cap))
+                              testing::reads_holding(views, chain, cap))
                         << "chain " << first << ".." << last;
             }
         EXPECT_EQ(support.count(2, 1, 100), reads);  // the empty chain

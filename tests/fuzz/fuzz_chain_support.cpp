@@ -2,6 +2,7 @@
 // Input: slice count byte, then marked reads, one per line.
 #include "assembly/reference_assembly.hpp"
 #include "fuzz_support.hpp"
+#include "support/literal_paths.hpp"
 
 int fuzz_one_chain_support(const std::uint8_t* data, std::size_t size) {
     using namespace genestitch;
@@ -17,7 +18,8 @@ int fuzz_one_chain_support(const std::uint8_t* data, std::size_t size) {
         for (int last = first; last <= slices; ++last) {
             std::string chain;
             for (int i = first; i <= last; ++i) chain += marker(slice_key("ACG", i));
-            if (support.count(first, last, 1000) != count_chain_literally(reads, chain, 1000))
+            if (support.count(first, last, 1000) !=
+                genestitch::testing::reads_holding(reads, chain, 1000))
                 fuzzing::differ("chain count");
         }
     return 0;

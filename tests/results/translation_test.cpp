@@ -16,13 +16,56 @@ TEST(Translation, CodonFormsStopsAndUntranslatableCodons) {
         EXPECT_EQ(translate_gene_to_amino_acid(sequence), protein) << sequence;
 }
 
-TEST(Translation, AllSixtyFourCodons) {
-    const std::string bases = "TCAG";
-    const std::string code = "FFLLSSSSYY__CC_WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
-    std::size_t i = 0;
-    for (char a : bases)
-        for (char b : bases)
-            for (char c : bases) EXPECT_EQ(amino_acid_of(std::string{a, b, c}), code[i++]);
+// Each amino acid with its codons as textbooks list them; together they are all 64.
+TEST(Translation, EveryCodonFamily) {
+    const std::vector<std::pair<char, std::vector<std::string>>> families = {
+        {'A', {"GCT", "GCC", "GCA", "GCG"}},
+        {'R', {"CGT", "CGC", "CGA", "CGG", "AGA", "AGG"}},
+        {'N', {"AAT", "AAC"}},
+        {'D', {"GAT", "GAC"}},
+        {'C', {"TGT", "TGC"}},
+        {'Q', {"CAA", "CAG"}},
+        {'E', {"GAA", "GAG"}},
+        {'G', {"GGT", "GGC", "GGA", "GGG"}},
+        {'H', {"CAT", "CAC"}},
+        {'I', {"ATT", "ATC", "ATA"}},
+        {'L', {"TTA", "TTG", "CTT", "CTC", "CTA", "CTG"}},
+        {'K', {"AAA", "AAG"}},
+        {'M', {"ATG"}},
+        {'F', {"TTT", "TTC"}},
+        {'P', {"CCT", "CCC", "CCA", "CCG"}},
+        {'S', {"TCT", "TCC", "TCA", "TCG", "AGT", "AGC"}},
+        {'T', {"ACT", "ACC", "ACA", "ACG"}},
+        {'W', {"TGG"}},
+        {'Y', {"TAT", "TAC"}},
+        {'V', {"GTT", "GTC", "GTA", "GTG"}},
+        {'_', {"TAA", "TAG", "TGA"}},
+    };
+    std::size_t codons = 0;
+    for (const auto& [amino_acid, family] : families)
+        for (const std::string& codon : family) {
+            EXPECT_EQ(amino_acid_of(codon), amino_acid) << codon;
+            ++codons;
+        }
+    EXPECT_EQ(codons, 64u);
+}
+
+// A protein every lab knows, from its coding sequence: EGFP.
+TEST(Translation, KnownProtein) {
+    const std::string egfp =
+        "ATGGTGAGCAAGGGCGAGGAGCTGTTCACCGGGGTGGTGCCCATCCTGGTCGAGCTGGACGGCGACGTAAACGGCCACAAGTTCAGC"
+        "GTGTCCGGCGAGGGCGAGGGCGATGCCACCTACGGCAAGCTGACCCTGAAGTTCATCTGCACCACCGGCAAGCTGCCCGTGCCCTGG"
+        "CCCACCCTCGTGACCACCCTGACCTACGGCGTGCAGTGCTTCAGCCGCTACCCCGACCACATGAAGCAGCACGACTTCTTCAAGTCC"
+        "GCCATGCCCGAAGGCTACGTCCAGGAGCGCACCATCTTCTTCAAGGACGACGGCAACTACAAGACCCGCGCCGAGGTGAAGTTCGAG"
+        "GGCGACACCCTGGTGAACCGCATCGAGCTGAAGGGCATCGACTTCAAGGAGGACGGCAACATCCTGGGGCACAAGCTGGAGTACAAC"
+        "TACAACAGCCACAACGTCTATATCATGGCCGACAAGCAGAAGAACGGCATCAAGGTGAACTTCAAGATCCGCCACAACATCGAGGAC"
+        "GGCAGCGTGCAGCTCGCCGACCACTACCAGCAGAACACCCCCATCGGCGACGGCCCCGTGCTGCTGCCCGACAACCACTACCTGAGC"
+        "ACCCAGTCCGCCCTGAGCAAAGACCCCAACGAGAAGCGCGATCACATGGTCCTGCTGGAGTTCGTGACCGCCGCCGGGATCACTCTC"
+        "GGCATGGACGAGCTGTACAAGTAA";
+    EXPECT_EQ(translate_gene_to_amino_acid(egfp),
+              "MVSKGEELFTGVVPILVELDGDVNGHKFSVSGEGEGDATYGKLTLKFICTTGKLPVPWPTLVTTLTYGVQCFSRYPDHMKQHD"
+              "FFKSAMPEGYVQERTIFFKDDGNYKTRAEVKFEGDTLVNRIELKGIDFKEDGNILGHKLEYNYNSHNVYIMADKQKNGIKVNFK"
+              "IRHNIEDGSVQLADHYQQNTPIGDGPVLLPDNHYLSTQSALSKDPNEKRDHMVLLEFVTAAGITLGMDELYK_");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // either letters or a marker that marking wrote, and a text is looked for in each piece of
 // letters on its own, leftmost first and without overlap. The combination search: every attempt
 // re-marks every read with its whole mutant slice table and grades its order from the texts.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,14 @@
 #include "text/utf8.hpp"
 
 namespace genestitch::testing {
+
+// The definition of chain support: reads that hold the chain's text, however their brackets pair.
+inline int reads_holding(const std::vector<std::string_view>& reads, std::string_view text,
+                         int cap) {
+    int found = 0;
+    for (const std::string_view read : reads) found += read.find(text) != std::string_view::npos;
+    return std::min(found, cap);
+}
 
 // One attempt's layout of the gene as texts, from the plan the fast path follows.
 struct MutantLayout {

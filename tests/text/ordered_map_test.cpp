@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace genestitch {
 namespace {
@@ -22,11 +25,32 @@ TEST(OrderedMap, KeepsFirstInsertionOrder) {
     EXPECT_EQ(map.find("zz"), nullptr);
 }
 
-TEST(OrderedMap, HoldsManyEntries) {
+// Random sets and erases against a plain list of (key, value) in first-insertion order.
+TEST(OrderedMap, MatchesAPlainListUnderRandomChanges) {
+    std::mt19937 rng(5);
     OrderedMap<int, int> map;
-    for (int i = 0; i < 1'000'000; ++i) map.set(999'999 - i, i);
-    EXPECT_EQ(map.size(), 1'000'000u);
-    EXPECT_EQ(map.begin()->first, 999'999);
+    std::vector<std::pair<int, int>> plain;
+    for (int step = 0; step < 200'000; ++step) {
+        const int key = static_cast<int>(rng() % 500);
+        const auto at = std::find_if(plain.begin(), plain.end(),
+                                     [key](const auto& entry) { return entry.first == key; });
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(map.erase(key), at != plain.end());
+            if (at != plain.end()) plain.erase(at);
+        } else {
+            map.set(key, step);
+            if (at != plain.end())
+                at->second = step;
+            else
+                plain.emplace_back(key, step);
+        }
+        if (step % 1000 == 0) {
+            std::vector<std::pair<int, int>> entries;
+            for (const auto& entry : map) entries.push_back(entry);
+            ASSERT_EQ(entries, plain);
+            ASSERT_EQ(map.size(), plain.size());
+        }
+    }
 }
 
 }  // namespace
