@@ -26,3 +26,11 @@ bench_install_igzip() {
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get install -y isal
 }
+
+# A fresh folder WORK holding links to the named files of SET_DIR: bench_folder WORK SET_DIR FILE...
+bench_folder() {
+    local work="$1" set_dir="$2"
+    shift 2
+    rm -rf "$work" && mkdir -p "$work"
+    for file in "$@"; do ln -s "$set_dir/$file" "$work/$file"; done
+}

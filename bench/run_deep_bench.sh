@@ -17,9 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 # Runs genestitch in a fresh folder over the set with the given answers; prints "seconds peak_kB".
 run() {
     local set_dir="$1" answers="$2" work="$tmp/work"
-    rm -rf "$work" && mkdir -p "$work"
-    ln -s "$set_dir/genes.fa" "$work/genes.fa"
-    ln -s "$set_dir/reads.fq" "$work/reads.fq"
+    bench_folder "$work" "$set_dir" genes.fa reads.fq
     (cd "$work" && printf "$answers" | /usr/bin/time -f '%e %M' -o "$tmp/time" \
         "$root/build/genestitch" >"$tmp/console" 2>&1) || true
     cp "$work/00_日志.txt" "$tmp/log" 2>/dev/null || true

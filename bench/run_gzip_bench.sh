@@ -35,9 +35,7 @@ timed() {
 # genestitch on one of the two files with the given answers, in a fresh folder.
 tool() {
     local file="$1" answers="$2" work="$tmp/work"
-    rm -rf "$work" && mkdir -p "$work"
-    ln -s "$set_dir/genes.fa" "$work/genes.fa"
-    ln -s "$set_dir/$file" "$work/$file"
+    bench_folder "$work" "$set_dir" genes.fa "$file"
     cd "$work" && printf "$answers" | "$root/build/genestitch"
 }
 # gzip -dc into a file, then the plain extract-only run on it.

@@ -17,9 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 # Runs genestitch with OPTIONS in a fresh folder over the set; leaves the folder in $tmp/work.
 run() {
     local set_dir="$1" options="$2" work="$tmp/work"
-    rm -rf "$work" && mkdir -p "$work"
-    ln -s "$set_dir/genes.fa" "$work/genes.fa"
-    ln -s "$set_dir/reads.fq" "$work/reads.fq"
+    bench_folder "$work" "$set_dir" genes.fa reads.fq
     (cd "$work" && yes 149 | "$root/build/genestitch" $options >/dev/null 2>&1) || true
 }
 # Both passes write a gene's unmutated record under the same header: count the genes once.

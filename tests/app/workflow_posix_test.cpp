@@ -6,27 +6,39 @@
 #include "results/result_table.hpp"
 #include "support/run_harness.hpp"
 
+#define SKIP_WITHOUT_SNAKEMAKE()                                  \
+    if (std::system("command -v snakemake >/dev/null 2>&1") != 0) \
+    GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)"
+
 namespace genestitch {
 namespace {
 
 using namespace genestitch::testing;
 
+const std::filesystem::path kProject = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+
+// A sample folder under work/samples holding the named files of the bundled example.
+void sample_of_example(const TempFolder& work, const std::string& sample,
+                       std::initializer_list<const char*> names) {
+    const auto folder = work.path() / "samples" / sample;
+    std::filesystem::create_directories(folder);
+    for (const char* name : names)
+        std::filesystem::copy_file(kProject / "examples" / name, folder / name);
+}
+
+std::string snakemake_in(const TempFolder& work, const std::string& config) {
+    return "cd '" + work.path().string() + "' && snakemake -s '" +
+           (kProject / "workflow" / "Snakefile").string() + "' -j 2 --keep-going --config " +
+           config + " genestitch='" + GENESTITCH_BINARY + "' > snakemake.out 2>&1";
+}
+
 TEST(Workflow, OneRunPerSampleFolder) {
-    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
-    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
-    for (const char* sample : {"a", "b"}) {
-        const auto folder = work.path() / "samples" / sample;
-        std::filesystem::create_directories(folder);
-        for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
-            std::filesystem::copy_file(project / "examples" / name, folder / name);
-    }
-    const std::string command = "cd '" + work.path().string() + "' && snakemake -s '" +
-                                (project / "workflow" / "Snakefile").string() +
-                                "' -j 2 --config samples=samples read_length=150 genestitch='" +
-                                GENESTITCH_BINARY + "' > snakemake.out 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << work.read("snakemake.out");
+    for (const char* sample : {"a", "b"})
+        sample_of_example(work, sample, {"genes.fa", "reads_A.fq", "reads_B.fq"});
+    ASSERT_EQ(std::system(snakemake_in(work, "samples=samples read_length=150").c_str()), 0)
+        << work.read("snakemake.out");
     for (const char* sample : {"a", "b"}) {
         const auto folder = work.path() / "samples" / sample;
         auto read = [&](const std::string& name) {
@@ -42,35 +54,13 @@ TEST(Workflow, OneRunPerSampleFolder) {
               work.read("samples/b/" + std::string(kAllResultsName)));
 }
 
-}  // namespace
-}  // namespace genestitch
-
-namespace genestitch {
-namespace {
-
-using namespace genestitch::testing;
-
-std::string snakemake_in(const TempFolder& work, const std::string& config) {
-    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
-    return "cd '" + work.path().string() + "' && snakemake -s '" +
-           (project / "workflow" / "Snakefile").string() + "' -j 2 --keep-going --config " +
-           config + " genestitch='" + GENESTITCH_BINARY + "' > snakemake.out 2>&1";
-}
-
 // A sample whose run stops (here: no clean data) is a failed job with its console kept; the good
 // sample beside it is done.
 TEST(Workflow, AFailedRunIsAFailedJob) {
-    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
-    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
-    for (const char* sample : {"good", "bad"})
-        std::filesystem::create_directories(work.path() / "samples" / sample);
-    for (const char* name : {"genes.fa", "reads_A.fq", "reads_B.fq"})
-        std::filesystem::copy_file(project / "examples" / name,
-                                   work.path() / "samples/good" / name);
-    std::filesystem::copy_file(project / "examples" / "genes.fa",
-                               work.path() / "samples/bad/genes.fa");
+    sample_of_example(work, "good", {"genes.fa", "reads_A.fq", "reads_B.fq"});
+    sample_of_example(work, "bad", {"genes.fa"});
     EXPECT_NE(std::system(snakemake_in(work, "samples=samples read_length=150").c_str()), 0);
     EXPECT_TRUE(work.exists("samples/good/genestitch_console.log"));
     EXPECT_FALSE(work.exists("samples/bad/genestitch_console.log"));
@@ -79,8 +69,7 @@ TEST(Workflow, AFailedRunIsAFailedJob) {
 }
 
 TEST(Workflow, TheReadLengthIsRequiredAndAtLeastTwiceTheSliceLength) {
-    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
+    SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
     std::filesystem::create_directories(work.path() / "samples" / "a");
     for (const char* config : {"samples=samples", "samples=samples read_length=0"}) {
@@ -90,22 +79,10 @@ TEST(Workflow, TheReadLengthIsRequiredAndAtLeastTwiceTheSliceLength) {
     }
 }
 
-}  // namespace
-}  // namespace genestitch
-
-namespace genestitch {
-namespace {
-
-using namespace genestitch::testing;
-
 TEST(Workflow, BothStrandsOnRequest) {
-    if (std::system("command -v snakemake >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "snakemake is not installed (scripts/setup.sh installs it)";
-    const std::filesystem::path project = std::filesystem::path(GENESTITCH_TEST_DATA) / ".." / "..";
+    SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
-    std::filesystem::create_directories(work.path() / "samples" / "a");
-    for (const char* name : {"genes.fa", "reads_A.fq"})
-        std::filesystem::copy_file(project / "examples" / name, work.path() / "samples/a" / name);
+    sample_of_example(work, "a", {"genes.fa", "reads_A.fq"});
     ASSERT_EQ(std::system(
                   snakemake_in(work, "samples=samples read_length=150 both_strands=true").c_str()),
               0)

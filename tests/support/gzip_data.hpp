@@ -12,31 +12,16 @@
 
 namespace genestitch::testing {
 
-// One gzip member of `text` (empty text gives a member of length 0).
-inline std::string gzip_member(const std::string& text, int level = 6) {
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 // One gzip member whose header holds the optional fields: an extra field, a file name, a comment,
 // each when not empty, and the header's own CRC.
 struct HeaderFields {
     std::string extra, name, comment;
     bool header_crc = false;
 };
-inline std::string gzip_member_with(const std::string& text, const HeaderFields& fields) {
+inline std::string gzip_member_with(const std::string& text, const HeaderFields& fields,
+                                    int level = 6) {
     z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     std::string extra = fields.extra, name = fields.name, comment = fields.comment;
     gz_header header{};
@@ -58,6 +43,11 @@ inline std::string gzip_member_with(const std::string& text, const HeaderFields&
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+// One gzip member of `text` (empty text gives a member of length 0), its header plain.
+inline std::string gzip_member(const std::string& text, int level = 6) {
+    return gzip_member_with(text, {}, level);
 }
 
 // Bytes served from memory, a few at a time, as a file would; the first read may be of another
