@@ -33,4 +33,12 @@ inline constexpr int kCombinationCap = 12;
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
 
+// The chance that one read shows a given wrong change at a place by a sequencing error: the null
+// hypothesis a selected mutation's reads are tested against.
+inline constexpr double kErrorRatePerRead = 0.005;
+// A mutation is real when so many mutant reads, or more, would arise by error less often than this.
+inline constexpr double kRealMutationP = 1e-3;
+// A real mutation carried by at least this share of the reads at its place is the major form.
+inline constexpr double kMajorFraction = 0.5;
+
 }  // namespace genestitch

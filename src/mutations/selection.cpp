@@ -83,8 +83,10 @@ class Selector {
         const std::unordered_set<std::string> dropped(ranked.begin() + cap, ranked.end());
         std::vector<std::string> removed;
         for (const auto& [key, sequence] : selected_.table)
-            if (dropped.count(key))
+            if (dropped.count(key)) {
                 removed.push_back(display_form(key + "@" + sequence, selected_.support.at(key)));
+                selected_.cut.push_back({key, sequence, selected_.support.at(key)});
+            }
         for (const std::string& key : dropped) {
             selected_.table.erase(key);
             selected_.support.erase(key);

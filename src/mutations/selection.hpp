@@ -26,10 +26,18 @@ struct CandidateLists {
     std::vector<std::string> middle;
 };
 
+// An entry that the combination cap left out of the search.
+struct CutMutation {
+    std::string key;
+    std::string sequence;
+    int reads = 0;
+};
+
 struct Selection {
     MutationTable table;
     // Per region key, the reads behind the candidate its entry holds.
     std::unordered_map<std::string, int> support;
+    std::vector<CutMutation> cut;  // in table order
 };
 
 // Counts the reads behind every candidate, warns where support is weak or ambiguous, lists the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <map>
 
@@ -59,6 +60,48 @@ std::string coverage_text(const GeneTrack& track) {
            std::to_string(track.pairs_confirmed) + "个得到确认";
 }
 
+// "12 %", "0.8 %": a share as a lab reads it.
+std::string percent(double fraction) {
+    char text[32];
+    const double value = fraction * 100;
+    std::snprintf(text, sizeof text, value >= 10 || value == 0 ? "%.0f %%" : "%.1f %%", value);
+    return text;
+}
+
+std::string p_text(double p) {
+    if (p <= 0) return "&lt; 1e-300";
+    char text[32];
+    std::snprintf(text, sizeof text, p >= 0.01 ? "%.2f" : "%.1e", p);
+    return text;
+}
+
+// "c.304G>A (12 %)".
+std::string mutation_with_fraction(const ReportedMutation& m) {
+    return m.notation.dna + " (" + percent(m.evidence.fraction()) + ")";
+}
+
+// What the reads say of the gene in one line: its form, or why nothing can be said.
+std::string gene_verdict(const GeneTrack& t) {
+    std::string major, minor;
+    for (const ReportedMutation& m : t.mutations) {
+        const MutationVerdict v = m.evidence.verdict();
+        std::string& list = v == MutationVerdict::major ? major : minor;
+        if (is_real(v)) list += " + " + mutation_with_fraction(m);
+    }
+    if (!major.empty()) return "突变体 " + major.substr(3) + minor;
+    if (t.linked_reads == 0) return "覆盖不足：无reads";
+    if (!t.assembled)
+        return "覆盖不足：" + std::to_string(t.pair_support.size()) + "个相邻切片对中" +
+               std::to_string(t.pairs_confirmed) + "个得到确认" +
+               (minor.empty() ? "" : "；另见" + minor.substr(3));
+    return "野生型" + minor;
+}
+
+bool has_real_mutation(const GeneTrack& t) {
+    return std::any_of(t.mutations.begin(), t.mutations.end(),
+                       [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
+}
+
 const char* kStyle = R"(
 body{font-family:"Noto Sans CJK SC","Microsoft YaHei","PingFang SC",sans-serif;margin:24px;color:#1d2730;max-width:1180px}
 h1{font-size:22px;margin:0 0 12px}h2{font-size:18px;margin:28px 0 8px}h3{font-size:15px;margin:16px 0 6px}
@@ -66,7 +109,7 @@ small,.en{color:#6a7580;font-size:11px;font-weight:normal}
 table{border-collapse:collapse;font-size:13px;margin:6px 0 12px}
 th,td{border:1px solid #cfd6dc;padding:3px 8px;text-align:left;vertical-align:top}
 th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
-tr.ok td.grade{color:#1b7a3a}tr.bad td.grade{color:#b3261e}
+tr.ok td.grade{color:#1b7a3a}tr.bad td.grade{color:#b3261e}tr.error td{color:#9aa3ab}table.mutations td:nth-child(n+5):nth-child(-n+9){text-align:right;font-variant-numeric:tabular-nums}
 details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
 summary{cursor:pointer;font-weight:bold;font-size:15px}
 .warning{color:#b3261e;font-weight:bold}
@@ -136,18 +179,25 @@ std::string support_plot(const GeneTrack& t) {
                                                   : m.notation.dna) +
                "</text>";
     }
+    // A step or a point at the height of the one before needs no new height: a run of a deep
+    // gene's slices is mostly level, and the report stays small.
     std::string steps = "M" + number(s.x(0)) + " " + number(s.y(0));
-    for (std::size_t i = 0; i < t.slice_reads.size(); ++i)
-        steps += "V" + number(s.y(t.slice_reads[i])) + "H" +
-                 number(s.x(static_cast<double>(t.slice_starts[i + 1])));
+    std::string height = number(s.y(0));
+    for (std::size_t i = 0; i < t.slice_reads.size(); ++i) {
+        const std::string y = number(s.y(t.slice_reads[i]));
+        if (y != height) steps += "V" + y;
+        height = y;
+        steps += "H" + number(s.x(static_cast<double>(t.slice_starts[i + 1])));
+    }
     steps += "V" + number(s.y(0)) + "Z";
     out += "<path class=\"reads\" d=\"" + steps + "\"/>";
     std::string line, weak;
     for (std::size_t i = 0; i < t.pair_support.size(); ++i) {
-        const std::string point = number(s.x(static_cast<double>(t.slice_starts[i + 1]))) + " " +
-                                  number(s.y(t.pair_support[i]));
-        line += (i == 0 ? "M" : "L") + point;
-        if (t.pair_support[i] < kSupportThreshold) weak += "M" + point + "h0";
+        const std::string x = number(s.x(static_cast<double>(t.slice_starts[i + 1])));
+        const std::string y = number(s.y(t.pair_support[i]));
+        line += i == 0 ? "M" + x + " " + y : y == height ? "H" + x : "L" + x + " " + y;
+        height = y;
+        if (t.pair_support[i] < kSupportThreshold) weak += "M" + x + " " + y + "h0";
     }
     if (!line.empty()) out += "<path class=\"pairs\" d=\"" + line + "\"/>";
     // Each unconfirmed pair a round dot: a zero-length stroke with round caps.
@@ -213,14 +263,23 @@ std::string mutation_table(const GeneTrack& t) {
     std::string out =
         "<table class=\"mutations\"><tr><th>#</th><th>DNA <small>HGVS</small></th><th>蛋白 "
         "<small>protein</small>"
-        "</th><th>影响 <small>effect</small></th><th>reads</th><th>切片写法</th></tr>";
+        "</th><th>影响 <small>effect</small></th><th>突变reads <small>mutant</small></th>"
+        "<th>参考reads <small>reference</small></th><th>深度 <small>depth</small></th>"
+        "<th>比例 <small>fraction</small></th><th>p</th><th>结论 <small>verdict</small></th>"
+        "<th>切片写法</th></tr>";
     for (std::size_t i = 0; i < t.mutations.size(); ++i) {
         const ReportedMutation& m = t.mutations[i];
-        out += "<tr><td>#" + std::to_string(i + 1) + "</td><td><code>" + escaped(m.notation.dna) +
+        const MutationVerdict verdict = m.evidence.verdict();
+        out += std::string("<tr") + (is_real(verdict) ? "" : " class=\"error\"") + "><td>#" +
+               std::to_string(i + 1) + "</td><td><code>" + escaped(m.notation.dna) +
                "</code></td><td><code>" + escaped(m.notation.protein) + "</code></td><td>" +
-               escaped(effect_label(m.notation.effect)) + "</td><td class=\"n\">" +
-               std::to_string(m.reads) + "</td><td><code>" + escaped(m.key) + "@" +
-               escaped(m.sequence) + "</code></td></tr>";
+               escaped(effect_label(m.notation.effect)) + "</td><td>" +
+               std::to_string(m.evidence.mutant) + "</td><td>" +
+               std::to_string(m.evidence.reference) + "</td><td>" +
+               std::to_string(m.evidence.depth()) + "</td><td>" + percent(m.evidence.fraction()) +
+               "</td><td>" + p_text(m.evidence.p_value()) + "</td><td>" +
+               std::string(verdict_label(verdict)) + (m.searched ? "" : "（未参与组合拼接）") +
+               "</td><td><code>" + escaped(m.key) + "@" + escaped(m.sequence) + "</code></td></tr>";
     }
     return out + "</table>";
 }
@@ -306,7 +365,8 @@ std::string summary_table(const RunReport& r) {
         "<th>轮次</th><th>linked reads</th><th>仅反向链reads（估计） <small>reverse strand only, "
         "estimated</small>"
         "</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
-        "</th><th>突变</th><th>记录</th><th>较可靠</th></tr>";
+        "</th><th>结论：真实突变及其比例 <small>verdict: real mutations, fraction</small></th>"
+        "<th>记录</th><th>较可靠</th></tr>";
     for (const GeneTrack& t : r.tracks) {
         std::size_t reliable = 0;
         for (const ReportedRecord& record : t.records) reliable += record.reliable;
@@ -319,16 +379,17 @@ std::string summary_table(const RunReport& r) {
                     : "约" + std::to_string(reverse_only_estimate(t.reverse_only_sampled))) +
                "</td><td class=\"n\">" + std::to_string(t.read_length) +
                "</td><td class=\"grade\">" + escaped(coverage_text(t)) + track_warnings(t, "span") +
-               "</td><td class=\"n\">" + std::to_string(t.mutations.size()) +
-               "</td><td class=\"n\">" + std::to_string(t.records.size()) +
-               "</td><td class=\"n\">" + std::to_string(reliable) + "</td></tr>";
+               "</td><td>" + escaped(gene_verdict(t)) + "</td><td class=\"n\">" +
+               std::to_string(t.records.size()) + "</td><td class=\"n\">" +
+               std::to_string(reliable) + "</td></tr>";
     }
     return out + "</table>";
 }
 
-// One section per gene and file with reads, its passes inside: those with mutations first, then
-// the others in the order they were first met, the first few open; the genes without reads are in
-// the summary only, so a panel of thousands of genes stays readable.
+// One section per gene and file with reads, its passes inside: those with real mutations first,
+// then those with other selected mutations, then the others, each in the order they were first
+// met, the first few open; the genes without reads are in the summary only, so a panel of
+// thousands of genes stays readable.
 std::string gene_sections(const RunReport& r) {
     std::vector<std::vector<const GeneTrack*>> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
@@ -341,7 +402,12 @@ std::string gene_sections(const RunReport& r) {
         return std::any_of(group.begin(), group.end(),
                            [](const GeneTrack* t) { return !t->mutations.empty(); });
     };
+    const auto has_real_mutations = [](const std::vector<const GeneTrack*>& group) {
+        return std::any_of(group.begin(), group.end(),
+                           [](const GeneTrack* t) { return has_real_mutation(*t); });
+    };
     std::stable_partition(groups.begin(), groups.end(), has_mutations);
+    std::stable_partition(groups.begin(), groups.end(), has_real_mutations);
     std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
     std::size_t opened = 0;
     for (const auto& group : groups) {

@@ -21,6 +21,13 @@ std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string
     return {begin, std::max(begin, end)};
 }
 
+std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
+    const KeyNumbers numbers = key_numbers(key);
+    const long long last = numbers.is_region ? numbers.end : numbers.start;
+    const auto first = static_cast<int>(std::clamp<long long>(numbers.start - 1, 1, slices));
+    return {first, static_cast<int>(std::clamp<long long>(last + 1, first, slices))};
+}
+
 bool read_length_too_short(const GeneTrack& track) {
     return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
 }
@@ -54,17 +61,28 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     track.assembled = grade.assembled(n);
     if (track.assembled) track.grade = std::string(grade.label(n));
     track.pairs_confirmed = grade.pairs;
-    for (const auto& [key, sequence] : selection.table) {
+    const auto add_mutation = [&](const std::string& key, const std::string& sequence, int reads,
+                                  bool searched) {
         ReportedMutation mutation;
         mutation.key = key;
         mutation.sequence = sequence;
-        const auto found = selection.support.find(key);
-        mutation.reads = found == selection.support.end() ? 0 : found->second;
+        mutation.reads = reads;
+        mutation.searched = searched;
         std::tie(mutation.cds_begin, mutation.cds_end) = cds_span(track, key);
         mutation.notation =
             describe_change(cds, {mutation.cds_begin, mutation.cds_end, mutation.sequence});
+        const auto [first, last] = reference_chain_of(key, n);
+        mutation.evidence = {reads, n == 0 ? 0 : support.count(first, last, INT_MAX)};
         track.mutations.push_back(std::move(mutation));
+    };
+    for (const auto& [key, sequence] : selection.table) {
+        const auto found = selection.support.find(key);
+        add_mutation(key, sequence, found == selection.support.end() ? 0 : found->second, true);
     }
+    for (const CutMutation& cut : selection.cut)
+        add_mutation(cut.key, cut.sequence, cut.reads, false);
+    std::stable_partition(track.mutations.begin(), track.mutations.end(),
+                          [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
     return track;
 }
 

@@ -7,6 +7,7 @@
 #include "assembly/chain_support.hpp"
 #include "assembly/reference_assembly.hpp"
 #include "mutations/selection.hpp"
+#include "mutations/verdict.hpp"
 #include "reference/slices.hpp"
 #include "report/hgvs.hpp"
 #include "results/result_table.hpp"
@@ -23,7 +24,14 @@ struct ReportedMutation {
     std::size_t cds_begin = 0;  // the region on the CDS, 0-based, end exclusive
     std::size_t cds_end = 0;
     ChangeNotation notation;
+    MutationEvidence evidence;  // mutant reads and the reads with the reference at its place
+    bool searched = true;       // false: left out of the combination search by its cap
 };
+
+// The reference slices whose unbroken chain marks a read as holding the reference where the
+// region key's mutation would be: the region's slices with one flanking slice on each side where
+// there is one (an insertion before slice a: slices a-1 and a).
+std::pair<int, int> reference_chain_of(std::string_view key, int slices);
 
 struct ReportedRecord {
     std::string name;
@@ -51,7 +59,8 @@ struct GeneTrack {
     bool assembled = false;
     std::string grade;  // as printed, where assembled
     int pairs_confirmed = 0;
-    std::vector<ReportedMutation> mutations;  // the selected table, after its cut
+    // The selected table after its cut, then the cut entries; the real ones first.
+    std::vector<ReportedMutation> mutations;
     std::vector<ReportedRecord> records;
 };
 

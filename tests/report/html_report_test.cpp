@@ -131,7 +131,9 @@ TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
                          40,
                          0,
                          18,
-                         {"c.1_18delinsACGT", "p.(Met1?)", ProteinEffect::start_lost}});
+                         {"c.1_18delinsACGT", "p.(Met1?)", ProteinEffect::start_lost},
+                         {40, 3960},
+                         true});
                 for (int r = 0; r < 30; ++r)
                     t.records.push_back({">" + t.gene_id + "_" + t.file_name + "_有突变" +
                                              std::to_string(r) + "_覆盖度好_2个突变位置",
@@ -184,6 +186,71 @@ TEST(Report, GenesWithMutationsOpenFirst) {
               "cat_addgene11664;rps4_NC_000932;DsRedExpress_addgene11664;rps4_NC_000932;");
     EXPECT_EQ(report.find("<details class=\"gene\" open><summary>cat_addgene11664"),
               report.find("<details"));
+}
+
+// The bundled example's mutant is held by about half the reads at each of its three places.
+TEST(Report, EachMutationShowsTheReadsAtItsPlaceAndAVerdict) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    run_tool(folder, {"", "", ""});
+    const std::string report = folder.read(std::string(kReportName));
+    // Mutant reads, reference reads, depth, fraction, p, verdict.
+    EXPECT_TRUE(contains(report,
+                         "<td>53</td><td>55</td><td>108</td><td>49 %</td><td>2.1e-91</td>"
+                         "<td>真实突变（少数）</td>"))
+        << report;
+    EXPECT_TRUE(contains(report,
+                         "<td>野生型 + c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG "
+                         "(45 %) + c.360_361insGGCGGC (49 %) + c.163_178delinsAAATCGGCAGCCTTCT "
+                         "(46 %)</td>"));
+    EXPECT_TRUE(contains(report, "<td>覆盖不足：无reads</td>"));
+}
+
+// The one-line verdict of a track, and errors greyed after the real mutations.
+TEST(Report, GeneVerdicts) {
+    const auto track = [](bool assembled, std::vector<MutationEvidence> evidence) {
+        GeneTrack t;
+        t.gene_id = "G";
+        t.file_name = "r.fq";
+        t.k = 18;
+        t.linked_reads = 100;
+        t.read_length = 150;
+        t.slice_starts = {0, 18, 36};
+        t.slice_reads = {100, 100};
+        t.pair_support = {assembled ? 100 : 2};
+        t.assembled = assembled;
+        t.pairs_confirmed = assembled ? 1 : 0;
+        t.grade = assembled ? "覆盖度好" : "";
+        for (std::size_t i = 0; i < evidence.size(); ++i)
+            t.mutations.push_back(
+                {"G<1-1",
+                 "T",
+                 evidence[i].mutant,
+                 0,
+                 18,
+                 {"c." + std::to_string(i + 1) + "A>T", "p.(=)", ProteinEffect::synonymous},
+                 evidence[i],
+                 true});
+        return t;
+    };
+    const struct {
+        GeneTrack track;
+        const char* verdict;
+    } cases[] = {
+        {track(true, {}), "<td>野生型</td>"},
+        {track(true, {{12, 88}, {2, 400}}), "<td>野生型 + c.1A&gt;T (12 %)</td>"},
+        {track(true, {{96, 4}, {12, 88}}), "<td>突变体 c.1A&gt;T (96 %) + c.2A&gt;T (12 %)</td>"},
+        {track(false, {}), "<td>覆盖不足：1个相邻切片对中0个得到确认</td>"},
+    };
+    for (const auto& c : cases) {
+        RunReport report;
+        report.tracks.push_back(c.track);
+        const std::string html = render_report(report);
+        EXPECT_TRUE(contains(html, c.verdict)) << c.verdict << "\n" << html;
+    }
+    RunReport report;
+    report.tracks.push_back(track(true, {{12, 88}, {2, 400}}));
+    EXPECT_EQ(occurrences(render_report(report), "<tr class=\"error\">"), 1u);
 }
 
 // Reads of two lengths, so that the length is asked; and a gene in lower case, which no read

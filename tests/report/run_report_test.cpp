@@ -1,0 +1,103 @@
+#include "report/run_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "assembly/reference_assembly.hpp"
+#include "support/genes.hpp"
+#include "support/literal_paths.hpp"
+
+namespace genestitch {
+namespace {
+
+// A read of gene "G": runs of its slices' markers from random starts, with gaps, foreign letters
+// and now and then a marker out of order.
+std::string random_read(std::mt19937& rng, int slices) {
+    std::string read;
+    int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(slices));
+    for (int piece = 0, pieces = 1 + static_cast<int>(rng() % 3); piece < pieces; ++piece) {
+        for (int run = 1 + static_cast<int>(rng() % 6); run > 0 && at <= slices; --run)
+            read += marker(slice_key("G", at++));
+        read += rng() % 2 ? "ACGT" : "";
+        at += static_cast<int>(rng() % 3);
+        if (rng() % 8 == 0) at = 1 + static_cast<int>(rng() % static_cast<unsigned>(slices));
+    }
+    return read;
+}
+
+// The reference at a mutation's place: its slices with one flanking slice on each side where
+// there is one; an insertion before slice a is slices a-1 and a.
+std::string reference_chain(long long a, long long b, int slices) {
+    const long long first = a > 1 ? a - 1 : 1;
+    const long long last = b < slices ? b + 1 : slices;
+    std::string chain;
+    for (long long i = first; i <= last; ++i) chain += marker(slice_key("G", i));
+    return chain;
+}
+
+TEST(MutationEvidence, ReferenceReadsAreTheReadsHoldingTheReferenceAtThePlace) {
+    std::mt19937 rng(23);
+    for (int round = 0; round < 100; ++round) {
+        const int slices = 2 + round % 15;
+        const GeneSlices gene = testing::numbered_gene("G", slices);
+        std::vector<std::string> texts;
+        for (int r = 0, reads = static_cast<int>(rng() % 40); r < reads; ++r)
+            texts.push_back(random_read(rng, slices));
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        Selection selection;
+        std::vector<std::pair<long long, long long>> places;
+        for (int m = 0; m < 6; ++m) {
+            const long long a = 1 + static_cast<long long>(rng() % static_cast<unsigned>(slices));
+            const long long b =
+                a - 1 + static_cast<long long>(rng() % static_cast<unsigned>(slices - a + 2));
+            const std::string key = region_key("G", a, b);
+            if (selection.table.contains(key)) continue;
+            selection.table.set(key, "T");
+            selection.support[key] = static_cast<int>(rng() % 50);
+            places.emplace_back(a, b);
+        }
+        const GeneTrack track =
+            track_of_gene(gene, 18, PassKind::first, "r.fq", 150, views.size(),
+                          slice_chain_support(gene, views), CoverageGrade{}, selection);
+        ASSERT_EQ(track.mutations.size(), places.size());
+        for (const auto& [a, b] : places) {
+            const std::string key = region_key("G", a, b);
+            const auto m = std::find_if(track.mutations.begin(), track.mutations.end(),
+                                        [&](const ReportedMutation& x) { return x.key == key; });
+            ASSERT_NE(m, track.mutations.end());
+            EXPECT_EQ(m->evidence.reference,
+                      testing::reads_holding(views, reference_chain(a, b, slices), 1 << 30))
+                << key << " of " << slices;
+            EXPECT_EQ(m->evidence.mutant, selection.support[key]);
+        }
+    }
+}
+
+// The entries the combination cap leaves out are in the report too; real mutations come first.
+TEST(MutationEvidence, CutEntriesAreReportedAndRealOnesComeFirst) {
+    const GeneSlices gene = testing::numbered_gene("G", 6);
+    std::vector<std::string> texts(200, "");
+    for (std::string& text : texts)
+        for (int i = 1; i <= 6; ++i) text += marker(slice_key("G", i));
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    Selection selection;
+    selection.table.set(region_key("G", 2, 2), "C");
+    selection.support[region_key("G", 2, 2)] = 2;  // 2 of 202: an error
+    selection.table.set(region_key("G", 4, 4), "C");
+    selection.support[region_key("G", 4, 4)] = 40;  // 40 of 240: real
+    selection.cut.push_back({region_key("G", 5, 5), "A", 30});
+    const GeneTrack track =
+        track_of_gene(gene, 18, PassKind::first, "r.fq", 150, views.size(),
+                      slice_chain_support(gene, views), CoverageGrade{}, selection);
+    ASSERT_EQ(track.mutations.size(), 3u);
+    EXPECT_EQ(track.mutations[0].key, region_key("G", 4, 4));
+    EXPECT_EQ(track.mutations[1].key, region_key("G", 5, 5));
+    EXPECT_FALSE(track.mutations[1].searched);
+    EXPECT_EQ(track.mutations[2].key, region_key("G", 2, 2));
+    EXPECT_EQ(track.mutations[2].evidence.verdict(), MutationVerdict::likely_error);
+    EXPECT_EQ(track.mutations[0].evidence.depth(), 240);
+}
+
+}  // namespace
+}  // namespace genestitch
