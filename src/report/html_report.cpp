@@ -8,6 +8,7 @@
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
+#include "report/mutation_summary.hpp"
 
 namespace genestitch {
 
@@ -449,6 +450,9 @@ void write_report(Session& session, RunReport& report) {
     try {
         session.files().replace_whole(kReportName,
                                       [&](OutputFile& out) { out.write(render_report(report)); });
+        session.files().replace_whole(kMutationSummaryName, [&](OutputFile& out) {
+            out.write(render_mutation_summary(report));
+        });
     } catch (const std::exception& failure) {
         if (report.unwritable_warned) return;
         report.unwritable_warned = true;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "report/mutation_summary.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 
@@ -204,6 +205,23 @@ TEST(Report, EachMutationShowsTheReadsAtItsPlaceAndAVerdict) {
                          "(45 %) + c.360_361insGGCGGC (49 %) + c.163_178delinsAAATCGGCAGCCTTCT "
                          "(46 %)</td>"));
     EXPECT_TRUE(contains(report, "<td>覆盖不足：无reads</td>"));
+}
+
+// The mutation table beside the report: a row per gene × file × pass × mutation, which records
+// hold it, and a byte-order mark for spreadsheets.
+TEST(Report, MutationTableFileOfTheExample) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    run_tool(folder, {"", "", ""});
+    const std::string table = folder.read(std::string(kMutationSummaryName));
+    ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF基因\t文件\t切片长度\t切片写法\tHGVS c.\t"));
+    EXPECT_EQ(occurrences(table, "\n"), 7u);  // the header, three mutations in each pass
+    EXPECT_TRUE(contains(table,
+                         "cat_addgene11664\treads_A.fq\t18\tcat_addgene11664<21-20@GGCGGC\t"
+                         "c.360_361insGGCGGC\tp.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame "
+                         "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2,3,5,7\n"))
+        << table;
+    EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));
 }
 
 // The one-line verdict of a track, and errors greyed after the real mutations.

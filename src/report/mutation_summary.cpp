@@ -1,0 +1,69 @@
+#include "report/mutation_summary.hpp"
+
+#include <cstdio>
+#include <iterator>
+
+namespace genestitch {
+
+namespace {
+
+// A field never holds a tab or a line end, which would break the table's rows.
+std::string field(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+std::string formatted(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The records of the track that hold the mutation, by their numbers in the track ("2,5").
+std::string records_holding(const GeneTrack& track, const std::string& key) {
+    std::string out;
+    for (std::size_t r = 0; r < track.records.size(); ++r)
+        for (const std::string& held : track.records[r].mutation_keys)
+            if (held == key) {
+                if (!out.empty()) out += ',';
+                out += std::to_string(r + 1);
+            }
+    return out;
+}
+
+}  // namespace
+
+std::string render_mutation_summary(const RunReport& report) {
+    std::string out =
+        "\xEF\xBB\xBF"
+        "基因\t文件\t切片长度\t切片写法\tHGVS c.\tHGVS p.\t影响\t突变reads\t参考reads\t深度\t比例\t"
+        "p\t结论\t包含该突变的记录\n";
+    for (const GeneTrack& t : report.tracks)
+        for (const ReportedMutation& m : t.mutations) {
+            const MutationEvidence& e = m.evidence;
+            const std::string fields[] = {
+                field(t.gene_id),
+                field(t.file_name),
+                std::to_string(t.k),
+                field(m.key + "@" + m.sequence),
+                field(m.notation.dna),
+                field(m.notation.protein),
+                std::string(effect_label(m.notation.effect)),
+                std::to_string(e.mutant),
+                std::to_string(e.reference),
+                std::to_string(e.depth()),
+                formatted("%.4f", e.fraction()),
+                formatted("%.3g", e.p_value()),
+                std::string(verdict_label(e.verdict())) + (m.searched ? "" : "（未参与组合拼接）"),
+                records_holding(t, m.key)};
+            for (const std::string& f : fields) {
+                out += f;
+                out += &f == &fields[std::size(fields) - 1] ? '\n' : '\t';
+            }
+        }
+    return out;
+}
+
+}  // namespace genestitch
