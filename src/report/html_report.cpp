@@ -98,6 +98,17 @@ std::string gene_verdict(const GeneTrack& t) {
     return "野生型" + minor;
 }
 
+// Deep coverage turns sequencing errors into dozens of candidates per gene: the page lists the
+// first few, and the mutation table file has them all.
+constexpr std::size_t kLikelyErrorsShown = 5;
+
+// The mutations the page shows: every real one, then the first few likely errors.
+std::size_t mutations_shown(const GeneTrack& t) {
+    std::size_t real = 0;
+    while (real < t.mutations.size() && is_real(t.mutations[real].evidence.verdict())) ++real;
+    return std::min(t.mutations.size(), real + kLikelyErrorsShown);
+}
+
 bool has_real_mutation(const GeneTrack& t) {
     return std::any_of(t.mutations.begin(), t.mutations.end(),
                        [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
@@ -167,7 +178,7 @@ std::string support_plot(const GeneTrack& t) {
                       "\" height=\"" + number(s.top + s.height + 40) +
                       "\" role=\"img\" aria-label=\"" + escaped(t.gene_id) + " " +
                       escaped(pass_name(t)) + "\">";
-    for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+    for (std::size_t i = 0; i < mutations_shown(t); ++i) {
         const ReportedMutation& m = t.mutations[i];
         const double x0 = s.x(static_cast<double>(m.cds_begin));
         const double x1 = std::max(x0 + 3, s.x(static_cast<double>(m.cds_end)));
@@ -268,7 +279,8 @@ std::string mutation_table(const GeneTrack& t) {
         "<th>参考reads <small>reference</small></th><th>深度 <small>depth</small></th>"
         "<th>比例 <small>fraction</small></th><th>p</th><th>结论 <small>verdict</small></th>"
         "<th>切片写法</th></tr>";
-    for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+    const std::size_t shown = mutations_shown(t);
+    for (std::size_t i = 0; i < shown; ++i) {
         const ReportedMutation& m = t.mutations[i];
         const MutationVerdict verdict = m.evidence.verdict();
         out += std::string("<tr") + (is_real(verdict) ? "" : " class=\"error\"") + "><td>#" +
@@ -282,7 +294,11 @@ std::string mutation_table(const GeneTrack& t) {
                std::string(verdict_label(verdict)) + (m.searched ? "" : "（未参与组合拼接）") +
                "</td><td><code>" + escaped(m.key) + "@" + escaped(m.sequence) + "</code></td></tr>";
     }
-    return out + "</table>";
+    out += "</table>";
+    if (shown < t.mutations.size())
+        out += "<p>另有" + std::to_string(t.mutations.size() - shown) +
+               "个可能是测序错误的突变未列出（见" + std::string(kMutationSummaryName) + "）。</p>";
+    return out;
 }
 
 std::string record_table(const GeneTrack& t) {
@@ -295,11 +311,13 @@ std::string record_table(const GeneTrack& t) {
         // By their numbers in the mutation table above.
         std::string held;
         for (const std::string& key : r.mutation_keys) {
-            const auto m = std::find_if(t.mutations.begin(), t.mutations.end(),
+            const auto listed =
+                t.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(t));
+            const auto m = std::find_if(t.mutations.begin(), listed,
                                         [&](const ReportedMutation& x) { return x.key == key; });
-            held += (held.empty() ? "" : " ") +
-                    (m == t.mutations.end() ? escaped(key)
-                                            : "#" + std::to_string(m - t.mutations.begin() + 1));
+            held +=
+                (held.empty() ? "" : " ") +
+                (m == listed ? escaped(key) : "#" + std::to_string(m - t.mutations.begin() + 1));
         }
         out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
                (held.empty() ? "—" : held) + "</td><td>" + (r.reliable ? "是" : "否") +

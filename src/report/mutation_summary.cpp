@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace genestitch {
 
@@ -21,15 +23,27 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-// The records of the track that hold the mutation, by their numbers in the track ("2,5").
-std::string records_holding(const GeneTrack& track, const std::string& key) {
-    std::string out;
+// Per mutation key, the numbers of the track's records that hold it ("2,5-7"), from one pass
+// over the records: a deep gene has thousands of them.
+std::unordered_map<std::string_view, std::string> records_by_key(const GeneTrack& track) {
+    std::unordered_map<std::string_view, std::vector<std::size_t>> numbers;
     for (std::size_t r = 0; r < track.records.size(); ++r)
-        for (const std::string& held : track.records[r].mutation_keys)
-            if (held == key) {
-                if (!out.empty()) out += ',';
-                out += std::to_string(r + 1);
+        for (const std::string& key : track.records[r].mutation_keys) numbers[key].push_back(r + 1);
+    std::unordered_map<std::string_view, std::string> out;
+    for (const auto& [key, list] : numbers) {
+        std::string& text = out[key];
+        for (std::size_t i = 0; i < list.size();) {
+            std::size_t j = i;
+            while (j + 1 < list.size() && list[j + 1] == list[j] + 1) ++j;
+            if (!text.empty()) text += ',';
+            text += std::to_string(list[i]);
+            if (j > i) {
+                text += '-';
+                text += std::to_string(list[j]);
             }
+            i = j + 1;
+        }
+    }
     return out;
 }
 
@@ -40,7 +54,8 @@ std::string render_mutation_summary(const RunReport& report) {
         "\xEF\xBB\xBF"
         "基因\t文件\t切片长度\t切片写法\tHGVS c.\tHGVS p.\t影响\t突变reads\t参考reads\t深度\t比例\t"
         "p\t结论\t包含该突变的记录\n";
-    for (const GeneTrack& t : report.tracks)
+    for (const GeneTrack& t : report.tracks) {
+        const auto records = records_by_key(t);
         for (const ReportedMutation& m : t.mutations) {
             const MutationEvidence& e = m.evidence;
             const std::string fields[] = {
@@ -57,12 +72,13 @@ std::string render_mutation_summary(const RunReport& report) {
                 formatted("%.4f", e.fraction()),
                 formatted("%.3g", e.p_value()),
                 std::string(verdict_label(e.verdict())) + (m.searched ? "" : "（未参与组合拼接）"),
-                records_holding(t, m.key)};
+                records.count(m.key) ? records.at(m.key) : std::string()};
             for (const std::string& f : fields) {
                 out += f;
                 out += &f == &fields[std::size(fields) - 1] ? '\n' : '\t';
             }
         }
+    }
     return out;
 }
 

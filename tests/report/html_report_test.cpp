@@ -219,7 +219,7 @@ TEST(Report, MutationTableFileOfTheExample) {
     EXPECT_TRUE(contains(table,
                          "cat_addgene11664\treads_A.fq\t18\tcat_addgene11664<21-20@GGCGGC\t"
                          "c.360_361insGGCGGC\tp.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame "
-                         "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2,3,5,7\n"))
+                         "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2-3,5,7\n"))
         << table;
     EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));
 }
@@ -269,6 +269,12 @@ TEST(Report, GeneVerdicts) {
     RunReport report;
     report.tracks.push_back(track(true, {{12, 88}, {2, 400}}));
     EXPECT_EQ(occurrences(render_report(report), "<tr class=\"error\">"), 1u);
+    // Deep coverage: dozens of error candidates, of which the page lists the first few.
+    RunReport deep;
+    deep.tracks.push_back(track(true, std::vector<MutationEvidence>(30, {3, 3000})));
+    const std::string html = render_report(deep);
+    EXPECT_EQ(occurrences(html, "<tr class=\"error\">"), 5u);
+    EXPECT_TRUE(contains(html, "另有25个可能是测序错误的突变未列出（见00_突变汇总.tsv）"));
 }
 
 // Reads of two lengths, so that the length is asked; and a gene in lower case, which no read
