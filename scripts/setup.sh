@@ -2,14 +2,15 @@
 # Installs the Debian packages genestitch needs. Safe to run again.
 #   scripts/setup.sh          what building and running it needs
 #   scripts/setup.sh --tests  also what the tests and benchmarks need (GoogleTest, Google
-#                             Benchmark, clang-format, bgzip, Snakemake, Chromium with a CJK font)
+#                             Benchmark, clang-format, bgzip, bcftools, Snakemake, Chromium with a
+#                             CJK font)
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
 set -euo pipefail
 packages=(g++ cmake make libutf8proc-dev libisal-dev zlib1g-dev)
 lean=()
 case "${1:-}" in
     --tests)
-        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix)
+        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools)
         # The workflow test's Snakemake and the report test's Chromium with a CJK font, without
         # the many packages they only recommend.
         lean+=(snakemake chromium fonts-noto-cjk) ;;

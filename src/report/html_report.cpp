@@ -9,6 +9,7 @@
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
 #include "report/mutation_summary.hpp"
+#include "report/variant_file.hpp"
 
 namespace genestitch {
 
@@ -471,6 +472,8 @@ void write_report(Session& session, RunReport& report) {
         session.files().replace_whole(kMutationSummaryName, [&](OutputFile& out) {
             out.write(render_mutation_summary(report));
         });
+        session.files().replace_whole(
+            kVariantFileName, [&](OutputFile& out) { out.write(render_variant_file(report)); });
     } catch (const std::exception& failure) {
         if (report.unwritable_warned) return;
         report.unwritable_warned = true;

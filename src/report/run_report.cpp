@@ -81,6 +81,7 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     }
     for (const CutMutation& cut : selection.cut)
         add_mutation(cut.key, cut.sequence, cut.reads, false);
+    if (!track.mutations.empty()) track.cds = std::move(cds);
     std::stable_partition(track.mutations.begin(), track.mutations.end(),
                           [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
     return track;

@@ -61,6 +61,7 @@ struct GeneTrack {
     int pairs_confirmed = 0;
     // The selected table after its cut, then the cut entries; the real ones first.
     std::vector<ReportedMutation> mutations;
+    std::string cds;  // the reference coding sequence, kept only where there are mutations
     std::vector<ReportedRecord> records;
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "report/run_report.hpp"
+
+namespace genestitch {
+
+inline constexpr std::string_view kVariantFileName = "00_突变.vcf";
+
+// A change of the CDS as VCF writes it: 1-based POS, REF and ALT trimmed of what they share and
+// shifted to their leftmost place, indels with the base before them (or, at c.1, after them).
+struct VcfAllele {
+    std::size_t pos = 0;
+    std::string ref;
+    std::string alt;
+};
+// False when the change changes nothing.
+bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::string inserted,
+                VcfAllele& out);
+
+// The real mutations of the last pass that ran, one record each, with one column per clean-data
+// file: VCF 4.2 with the genes as contigs (named by the first word of their IDs).
+std::string render_variant_file(const RunReport& report);
+
+}  // namespace genestitch
