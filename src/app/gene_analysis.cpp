@@ -6,6 +6,7 @@
 
 #include "assembly/chain_support.hpp"
 #include "assembly/combination_search.hpp"
+#include "assembly/mutation_links.hpp"
 #include "assembly/reference_assembly.hpp"
 #include "mutations/candidates.hpp"
 #include "mutations/read_classes.hpp"
@@ -74,21 +75,27 @@ WorkingCopy working_copy_of(const GeneInFile& at) {
     return copy;
 }
 
-void search_mutants(Session& session, const GeneInFile& at, MutationTable selected,
-                    ResultTable& results, int& record_number) {
-    if (selected.empty()) return;
+// Every supported mutant recorded; returns which mutations the reads carry together.
+MutationLinks search_mutants(Session& session, const GeneInFile& at, MutationTable selected,
+                             ResultTable& results, int& record_number) {
+    if (selected.empty()) return {};
+    const std::vector<std::string> keys = selected.keys();
     WorkingCopy copy = working_copy_of(at);
     const GeneContext context{at.slices(),    at.file.name, at.pass,
                               at.read_length, results,      record_number};
     run_combination_search(session, std::move(selected), copy, context);
+    return MutationLinks(copy, keys);
 }
 
-void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t first) {
+void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t first,
+                       const MutationLinks& links) {
     for (std::size_t r = first; r < results.nucleotides().size(); ++r) {
         const RecordFacts& facts = results.facts()[r];
-        track.records.push_back({results.nucleotides()[r].name, facts.grade,
-                                 !facts.mutation_keys.empty(), facts.reliable,
-                                 facts.mutation_keys});
+        const bool mutant = !facts.mutation_keys.empty();
+        track.records.push_back(
+            {results.nucleotides()[r].name, facts.grade, mutant, facts.reliable,
+             facts.mutation_keys,
+             mutant ? record_support(track, facts.mutation_keys, links) : std::string()});
     }
 }
 
@@ -110,9 +117,10 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& resu
                                     at.linked.size(), support, grade, selection);
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
-    search_mutants(session, at, std::move(selection.table), results, record_number);
+    const MutationLinks links =
+        search_mutants(session, at, std::move(selection.table), results, record_number);
     results.checkpoint(session);
-    add_records_since(track, results, records_before);
+    add_records_since(track, results, records_before, links);
     return track;
 }
 

@@ -40,5 +40,7 @@ inline constexpr double kErrorRatePerRead = 0.005;
 inline constexpr double kRealMutationP = 1e-3;
 // A real mutation carried by at least this share of the reads at its place is the major form.
 inline constexpr double kMajorFraction = 0.5;
+// Reads that must carry two mutations together for a record to show them in one molecule.
+inline constexpr int kLinkedReadsNeeded = 3;
 
 }  // namespace genestitch

@@ -15,7 +15,8 @@ namespace genestitch {
 
 namespace {
 
-constexpr std::size_t kRecordsShown = 20;
+// The page lists a track's first records; the result files hold them all.
+constexpr std::size_t kRecordsShown = 15;
 constexpr std::size_t kTracksOpen = 3;
 
 std::string escaped(std::string_view text) {
@@ -306,7 +307,9 @@ std::string record_table(const GeneTrack& t) {
     if (t.records.empty()) return "<p>未写出记录。</p>";
     std::string out =
         "<table class=\"records\"><tr><th>记录 <small>record</small></th><th>覆盖度 "
-        "<small>coverage</small></th><th>所含突变（#）</th><th>较可靠</th></tr>";
+        "<small>coverage</small></th><th>所含突变（#）</th><th>reads支持 "
+        "<small>linkage</small></th>"
+        "<th>较可靠</th></tr>";
     for (std::size_t i = 0; i < t.records.size() && i < kRecordsShown; ++i) {
         const ReportedRecord& r = t.records[i];
         // By their numbers in the mutation table above.
@@ -321,8 +324,9 @@ std::string record_table(const GeneTrack& t) {
                 (m == listed ? escaped(key) : "#" + std::to_string(m - t.mutations.begin() + 1));
         }
         out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
-               (held.empty() ? "—" : held) + "</td><td>" + (r.reliable ? "是" : "否") +
-               "</td></tr>";
+               (held.empty() ? "—" : held) + "</td><td>" +
+               (r.support.empty() ? "—" : escaped(r.support)) + "</td><td>" +
+               (r.reliable ? "是" : "否") + "</td></tr>";
     }
     out += "</table>";
     if (t.records.size() > kRecordsShown)

@@ -4,6 +4,8 @@
 #include <climits>
 #include <tuple>
 
+#include "method/parameters.hpp"
+
 namespace genestitch {
 
 std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string_view key) {
@@ -26,6 +28,36 @@ std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
     const long long last = numbers.is_region ? numbers.end : numbers.start;
     const auto first = static_cast<int>(std::clamp<long long>(numbers.start - 1, 1, slices));
     return {first, static_cast<int>(std::clamp<long long>(last + 1, first, slices))};
+}
+
+std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
+                           const MutationLinks& links) {
+    std::vector<const ReportedMutation*> held;
+    for (const std::string& key : keys)
+        for (const ReportedMutation& m : track.mutations)
+            if (m.key == key) held.push_back(&m);
+    bool unseen = false, weak = false, too_far = false, all_real = true;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        all_real = all_real && is_real(held[i]->evidence.verdict());
+        for (std::size_t j = i + 1; j < held.size(); ++j) {
+            // Both places with a flanking slice on each side must fit in one read.
+            const std::size_t first = std::min(held[i]->cds_begin, held[j]->cds_begin);
+            const std::size_t last = std::max(held[i]->cds_end, held[j]->cds_end);
+            const auto span = static_cast<std::int64_t>(last - first) + 2 * track.k;
+            if (span > track.read_length) {
+                too_far = true;
+                continue;
+            }
+            const int together = links.both(held[i]->key, held[j]->key);
+            unseen = unseen || together == 0;
+            weak = weak || together < kLinkedReadsNeeded;
+        }
+    }
+    if (unseen) return "组合未见于同一reads";
+    if (!all_real) return "含可能是测序错误的突变";
+    if (weak) return "同时携带的reads不足" + std::to_string(kLinkedReadsNeeded) + "条";
+    if (too_far) return "距离超过读长，无法判断连锁";
+    return "有reads支持";
 }
 
 bool read_length_too_short(const GeneTrack& track) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assembly/chain_support.hpp"
+#include "assembly/mutation_links.hpp"
 #include "assembly/reference_assembly.hpp"
 #include "mutations/selection.hpp"
 #include "mutations/verdict.hpp"
@@ -39,6 +40,7 @@ struct ReportedRecord {
     bool mutant = false;
     bool reliable = false;
     std::vector<std::string> mutation_keys;
+    std::string support;  // what the reads say of its combination; empty for the reference
 };
 
 // One gene in one clean-data file in one pass.
@@ -97,6 +99,12 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
                         std::int64_t read_length, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
                         const Selection& selection);
+
+// What the reads say of a record's mutations together: "有reads支持" when all are real and every
+// two of them that one read can span are carried together by kLinkedReadsNeeded reads or more;
+// otherwise the first reason it falls short.
+std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
+                           const MutationLinks& links);
 
 // Where a region key lies on the CDS: slices first..last, or before slice first where last is
 // first - 1 (an insertion).

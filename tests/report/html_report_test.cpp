@@ -141,12 +141,13 @@ TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
                                          "覆盖度好",
                                          true,
                                          true,
-                                         {t.mutations[0].key}});
+                                         {t.mutations[0].key},
+                                         "有reads支持"});
                 report.tracks.push_back(std::move(t));
             }
     const std::string html = render_report(report);
     EXPECT_LT(html.size(), std::size_t{2} << 20) << html.size();
-    EXPECT_EQ(occurrences(html, "另有10条记录未列出"), 44u * 3u * 2u);
+    EXPECT_EQ(occurrences(html, "另有15条记录未列出"), 44u * 3u * 2u);
 }
 
 }  // namespace
@@ -205,6 +206,12 @@ TEST(Report, EachMutationShowsTheReadsAtItsPlaceAndAVerdict) {
                          "(45 %) + c.360_361insGGCGGC (49 %) + c.163_178delinsAAATCGGCAGCCTTCT "
                          "(46 %)</td>"));
     EXPECT_TRUE(contains(report, "<td>覆盖不足：无reads</td>"));
+    // Its three places lie further apart than a read is long; each alone is supported.
+    EXPECT_TRUE(contains(report,
+                         "_有突变2_覆盖度好_3个突变位置</td><td>覆盖度好</td><td>#1 #3 #2</td>"
+                         "<td>距离超过读长，无法判断连锁</td>"));
+    EXPECT_TRUE(
+        contains(report, "_1个突变位置</td><td>覆盖度好</td><td>#3</td><td>有reads支持</td>"));
 }
 
 // The mutation table beside the report: a row per gene × file × pass × mutation, which records

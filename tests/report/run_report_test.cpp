@@ -99,5 +99,53 @@ TEST(MutationEvidence, CutEntriesAreReportedAndRealOnesComeFirst) {
     EXPECT_EQ(track.mutations[0].evidence.depth(), 240);
 }
 
+// What the reads say of a record's combination, from which reads carry which mutations together.
+TEST(RecordSupport, Verdicts) {
+    GeneTrack track;
+    track.k = 18;
+    track.read_length = 150;
+    const auto mutation = [&](const char* key, std::size_t begin, MutationEvidence evidence) {
+        ReportedMutation m;
+        m.key = key;
+        m.cds_begin = begin;
+        m.cds_end = begin + 1;
+        m.evidence = evidence;
+        track.mutations.push_back(m);
+    };
+    mutation("G<2-2", 20, {40, 60});   // real
+    mutation("G<3-3", 40, {40, 60});   // real, 20 nt from the first
+    mutation("G<4-4", 60, {40, 60});   // real, 40 nt from the first
+    mutation("G<5-5", 80, {2, 400});   // an error
+    mutation("G<9-9", 500, {40, 60});  // real, too far for one read
+    // Reads carrying G<2-2 and G<3-3 together (five), G<2-2 and G<4-4 (two), G<3-3 alone.
+    WorkingCopy copy;
+    const auto read = [&](std::initializer_list<const char*> keys, int times) {
+        std::string text = "ACGT";
+        for (const char* key : keys) text += marker(key) + "ACGT";
+        for (int i = 0; i < times; ++i) copy.reads.push_back({text, {}});
+    };
+    read({"G<2-2", "G<3-3"}, 5);
+    read({"G<2-2", "G<4-4"}, 2);
+    read({"G<3-3"}, 4);
+    read({"G<5-5", "G<2-2"}, 3);
+    const MutationLinks links(copy, {"G<2-2", "G<3-3", "G<4-4", "G<5-5", "G<9-9"});
+    EXPECT_EQ(links.both("G<2-2", "G<3-3"), 5);
+    EXPECT_EQ(links.both("G<3-3", "G<4-4"), 0);
+    const struct {
+        std::vector<std::string> keys;
+        const char* verdict;
+    } cases[] = {
+        {{"G<2-2"}, "有reads支持"},
+        {{"G<2-2", "G<3-3"}, "有reads支持"},
+        {{"G<3-3", "G<4-4"}, "组合未见于同一reads"},
+        {{"G<2-2", "G<5-5"}, "含可能是测序错误的突变"},
+        {{"G<2-2", "G<4-4"}, "同时携带的reads不足3条"},
+        {{"G<2-2", "G<9-9"}, "距离超过读长，无法判断连锁"},
+        {{"G<2-2", "G<3-3", "G<9-9"}, "距离超过读长，无法判断连锁"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(record_support(track, c.keys, links), c.verdict) << c.keys.size();
+}
+
 }  // namespace
 }  // namespace genestitch

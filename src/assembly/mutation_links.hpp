@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assembly/combination_search.hpp"
+
+namespace genestitch {
+
+// For every two selected mutations, the reads that carry both: which mutations occur together in
+// one molecule. Read from the gene's reads once the search has marked every mutation in them.
+class MutationLinks {
+  public:
+    MutationLinks() = default;
+    MutationLinks(const WorkingCopy& marked, const std::vector<std::string>& keys);
+    // Reads holding the markers of both; 0 for a key that was not searched.
+    int both(std::string_view a, std::string_view b) const;
+
+  private:
+    std::unordered_map<std::string, std::size_t> index_;
+    std::size_t size_ = 0;
+    std::vector<int> pairs_;  // index a * size_ + index b
+};
+
+}  // namespace genestitch
