@@ -4,11 +4,13 @@
 // deletions), shuffled among random background reads. A gene read is drawn from the minus strand
 // (reverse-complemented) with probability MINUS_STRAND, as sequencers deliver them; the coin is
 // thrown for every read once the argument is given, so sets that differ only in it hold the same
-// reads, turned. Every fifth gene has a planted mutant (one substitution in its middle) from which
-// a gene read is drawn with probability MUTANT_FRACTION; the mutants are written to mutants.fa.
+// reads, turned. Every fifth gene has a planted mutant from which a gene read is drawn with
+// probability MUTANT_FRACTION: one substitution in its middle, or with KINDS "mixed" in turn a
+// substitution, an in-frame insertion, a deletion, a changed start and a changed end. The
+// mutants go to mutants.fa, their places to planted.tsv.
 //
 //   generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS [SUBSTITUTION_RATE] [INDEL_RATE]
-//                     [MINUS_STRAND] [MUTANT_FRACTION]
+//                     [MINUS_STRAND] [MUTANT_FRACTION] [KINDS]
 //
 // The rates default to 0.005 and 0.0001 per base, the last two to 0.
 #include <fstream>
@@ -74,6 +76,40 @@ class Sequencer {
     double substitution_, indel_;
 };
 
+struct Planted {
+    std::string mutant;
+    const char* kind;
+    std::size_t first, last;  // the CDS bases changed, 1-based
+};
+
+// One planted change of a CDS, of kind 0 (a substitution in the middle, as every set had),
+// 1 an in-frame insertion, 2 an in-frame deletion, 3 a changed second codon (a changed start),
+// 4 a changed last sense codon (a changed end).
+Planted plant(const std::string& cds, std::size_t kind) {
+    std::string mutant = cds;
+    const std::size_t middle = cds.size() / 2;
+    auto other = [](char base) { return base == 'A' ? 'C' : 'A'; };
+    switch (kind) {
+        case 1:
+            mutant.insert(middle, "GCA");
+            return {mutant, "insertion", middle, middle + 1};
+        case 2:
+            mutant.erase(middle, 3);
+            return {mutant, "deletion", middle + 1, middle + 3};
+        case 3:
+            for (std::size_t i = 3; i < 6; ++i) mutant[i] = other(mutant[i]);
+            return {mutant, "start", 4, 6};
+        case 4: {
+            const std::size_t codon = cds.size() - 6;
+            for (std::size_t i = codon; i < codon + 3; ++i) mutant[i] = other(mutant[i]);
+            return {mutant, "end", codon + 1, codon + 3};
+        }
+        default:
+            mutant[middle] = other(mutant[middle]);
+            return {mutant, "substitution", middle + 1, middle + 1};
+    }
+}
+
 std::string reverse_complement(const std::string& read) {
     std::string out(read.rbegin(), read.rend());
     for (char& c : out) c = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : c == 'G' ? 'C' : c;
@@ -91,7 +127,7 @@ void write_record(std::ofstream& out, long number, const std::string& read) {
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::cerr << "usage: generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS "
-                     "[SUBSTITUTION_RATE] [INDEL_RATE] [MINUS_STRAND] [MUTANT_FRACTION]\n";
+                     "[SUBSTITUTION_RATE] [INDEL_RATE] [MINUS_STRAND] [MUTANT_FRACTION] [KINDS]\n";
         return 2;
     }
     const std::string folder = argv[1];
@@ -106,11 +142,13 @@ int main(int argc, char** argv) {
                         argc > 6 ? std::stod(argv[6]) : 0.0001);
     const double minus_strand = argc > 7 ? std::stod(argv[7]) : 0.0;
     const double mutant_fraction = argc > 8 ? std::stod(argv[8]) : 0.0;
+    const bool mixed = argc > 9 && std::string(argv[9]) == "mixed";
     // Sets made without the strand argument stay as they were: no coins are thrown for them.
     const bool coins = argc > 7;
 
     std::ofstream fasta(folder + "/genes.fa");
     std::ofstream planted(folder + "/mutants.fa");
+    std::ofstream places(folder + "/planted.tsv");  // gene, kind, first and last CDS base (1-based)
     std::vector<std::string> sources, mutant_sources;
     std::vector<long> remaining;
     long gene_reads = 0;
@@ -120,10 +158,11 @@ int main(int argc, char** argv) {
                           sequencer.random_letters(kReadLength));
         std::string mutant;
         if (sources.size() % 5 == 0 && mutant_fraction > 0) {
-            mutant = g.sequence;
-            char& base = mutant[mutant.size() / 2];
-            base = base == 'A' ? 'C' : 'A';
+            const Planted change = plant(g.sequence, mixed ? (sources.size() / 5 - 1) % 5 : 0);
+            mutant = change.mutant;
             planted << g.header << "_mutant\n" << mutant << '\n';
+            places << g.header.substr(1, g.header.find_first_of(" \t") - 1) << '\t' << change.kind
+                   << '\t' << change.first << '\t' << change.last << '\n';
             mutant = sources.back().substr(0, kReadLength) + mutant +
                      sources.back().substr(kReadLength + g.sequence.size());
         }

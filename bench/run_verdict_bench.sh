@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The verdicts against the truth: deep sets with a planted substitution in every fifth gene at a
-# chosen share of its reads (all reads on the forward strand), whole runs answered with the reads'
-# length. Per depth and share: planted mutations judged real (of those planted, per pass), error
+# The verdicts against the truth: deep sets with a planted change in every fifth gene at a chosen
+# share of its reads (all reads on the forward strand; KINDS "mixed": a substitution, an in-frame
+# insertion, a deletion, a changed start and a changed end in turn), whole runs answered with the
+# reads' length. Per depth and share: planted mutations judged real (of those planted, per pass), error
 # candidates judged real (every other selected mutation), the largest gap between the measured
 # and the planted fraction, and the run time.
 #
-#   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES]
-#   (defaults: ../shared/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02"; sets in bench/out/)
+#   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
+#   (defaults: ../shared/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
+#   bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"
 depths="${2:-50 150 500 1500}"
 shares="${3:-0.5 0.1 0.02}"
+kinds="${4:-mixed}"
 bench_build genestitch generate_deep_set
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -19,47 +22,37 @@ trap 'rm -rf "$tmp"' EXIT
 printf '%-7s %-6s %12s %14s %14s %9s\n' depth share planted_real errors_real fraction_gap seconds
 for depth in $depths; do
     for share in $shares; do
-        set_dir="$here/out/verdict_${depth}_${share}"
+        set_dir="$here/out/verdict_${depth}_${share}_${kinds}"
         if [ ! -s "$set_dir/reads.fq" ]; then
             mkdir -p "$set_dir"
             "$root/build/bench/generate_deep_set" "$set_dir" "$genes" "$depth" 20000 0.005 0.0001 \
-                0 "$share" >/dev/null
+                0 "$share" "$kinds" >/dev/null
         fi
         bench_folder "$tmp/work" "$set_dir" genes.fa reads.fq
         start=$(date +%s.%N)
         (cd "$tmp/work" && yes 149 | "$root/build/genestitch" >/dev/null 2>&1) || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" <<'PY'
-import sys
+import re, sys
 set_dir, table, share, depth, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
-genes = {}
-name = None
-for line in open(f"{set_dir}/genes.fa"):
-    line = line.strip()
-    if line.startswith(">"):
-        name = line[1:].split()[0]
-        genes[name] = ""
-    elif name:
-        genes[name] += line
-planted = {}  # gene -> HGVS of its planted substitution
-name = None
-for line in open(f"{set_dir}/mutants.fa"):
-    line = line.strip()
-    if line.startswith(">"):
-        name = line[1:].split()[0].removesuffix("_mutant")
-    elif name:
-        ref = genes[name]
-        at = len(ref) // 2
-        planted[name] = f"c.{at + 1}{ref[at]}>{line[at]}"
+planted = {}  # gene -> (kind, first, last): the CDS bases the planted change touches
+for line in open(f"{set_dir}/planted.tsv"):
+    gene, kind, first, last = line.split("\t")
+    planted[gene] = (kind, int(first), int(last))
 rows = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")][1:]
 found, errors_real, gap = set(), 0, 0.0
 for gene, _file, k, _key, dna, _p, _effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
-    real = verdict.startswith("真实突变")
-    if planted.get(gene) == dna:
-        if real:
-            found.add((gene, k))
-            gap = max(gap, abs(float(fraction) - share))
-    elif real:
+    if not verdict.startswith("真实突变"):
+        continue
+    numbers = re.match(r"c\.(-?\d+)(?:_(-?\d+))?", dna)
+    first = int(numbers.group(1)) if numbers else 0
+    last = int(numbers.group(2) or first) if numbers else 0
+    kind, p_first, p_last = planted.get(gene, ("", -10, -10))
+    # The notation may shift an indel within a repeat or write a start change from c.1.
+    if first <= p_last + 3 and last >= p_first - 3:
+        found.add((gene, k))
+        gap = max(gap, abs(float(fraction) - share))
+    else:
         errors_real += 1
 print(f"{depth:<7} {share:<6} {len(found):>5}/{2 * len(planted):<6} {errors_real:>14} "
       f"{100 * gap:>12.1f}pp {seconds:>9.1f}")
