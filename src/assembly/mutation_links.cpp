@@ -20,7 +20,7 @@ MutationLinks::MutationLinks(const WorkingCopy& marked, const std::vector<std::s
 }
 
 int MutationLinks::both(std::string_view a, std::string_view b) const {
-    const auto i = index_.find(std::string(a)), j = index_.find(std::string(b));
+    const auto i = index_.find(a), j = index_.find(b);
     if (i == index_.end() || j == index_.end()) return 0;
     return pairs_[i->second * size_ + j->second];
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,14 @@ class MutationLinks {
     int both(std::string_view a, std::string_view b) const;
 
   private:
-    std::unordered_map<std::string, std::size_t> index_;
+    // Looked up by view: a record's keys are asked for without a copy each.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
     std::size_t size_ = 0;
     std::vector<int> pairs_;  // index a * size_ + index b
 };

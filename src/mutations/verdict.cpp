@@ -45,9 +45,11 @@ double MutationEvidence::fraction() const {
     return depth() == 0 ? 0 : static_cast<double>(mutant) / depth();
 }
 
-double MutationEvidence::p_value() const {
-    return binomial_upper_tail(mutant, depth(), kErrorRatePerRead);
-}
+MutationEvidence::MutationEvidence(int mutant_reads, int reference_reads)
+    : mutant(mutant_reads),
+      reference(reference_reads),
+      p_value_(
+          binomial_upper_tail(mutant_reads, mutant_reads + reference_reads, kErrorRatePerRead)) {}
 
 MutationVerdict MutationEvidence::verdict() const {
     if (!(p_value() < kRealMutationP)) return MutationVerdict::likely_error;

@@ -14,14 +14,21 @@ enum class MutationVerdict {
 };
 
 // What the reads say of one selected mutation: `mutant` reads carry it, `reference` reads carry
-// the reference across the same place.
+// the reference across the same place. The counts are set once; the p-value, which every page,
+// table and verdict asks for, is worked out then.
 struct MutationEvidence {
+    MutationEvidence() = default;
+    MutationEvidence(int mutant_reads, int reference_reads);
+
     int mutant = 0;
     int reference = 0;
     int depth() const { return mutant + reference; }
-    double fraction() const;  // mutant / depth; 0 without depth
-    double p_value() const;   // of the mutant reads arising by sequencing error alone
+    double fraction() const;                     // mutant / depth; 0 without depth
+    double p_value() const { return p_value_; }  // of the mutant reads arising by error alone
     MutationVerdict verdict() const;
+
+  private:
+    double p_value_ = 1;
 };
 
 // "真实突变（主要）", "真实突变（少数）", "可能是测序错误".

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <map>
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
 #include "report/mutation_summary.hpp"
+#include "report/number_text.hpp"
 #include "report/variant_file.hpp"
 
 namespace genestitch {
@@ -65,17 +65,13 @@ std::string coverage_text(const GeneTrack& track) {
 
 // "12 %", "0.8 %": a share as a lab reads it.
 std::string percent(double fraction) {
-    char text[32];
     const double value = fraction * 100;
-    std::snprintf(text, sizeof text, value >= 10 || value == 0 ? "%.0f %%" : "%.1f %%", value);
-    return text;
+    return formatted(value >= 10 || value == 0 ? "%.0f %%" : "%.1f %%", value);
 }
 
 std::string p_text(double p) {
     if (p <= 0) return "&lt; 1e-300";
-    char text[32];
-    std::snprintf(text, sizeof text, p >= 0.01 ? "%.2f" : "%.1e", p);
-    return text;
+    return formatted(p >= 0.01 ? "%.2f" : "%.1e", p);
 }
 
 // "c.304G>A (12 %)".
@@ -310,13 +306,12 @@ std::string record_table(const GeneTrack& t) {
         "<small>coverage</small></th><th>所含突变（#）</th><th>reads支持 "
         "<small>linkage</small></th>"
         "<th>较可靠</th></tr>";
+    const auto listed = t.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(t));
     for (std::size_t i = 0; i < t.records.size() && i < kRecordsShown; ++i) {
         const ReportedRecord& r = t.records[i];
         // By their numbers in the mutation table above.
         std::string held;
         for (const std::string& key : r.mutation_keys) {
-            const auto listed =
-                t.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(t));
             const auto m = std::find_if(t.mutations.begin(), listed,
                                         [&](const ReportedMutation& x) { return x.key == key; });
             held +=

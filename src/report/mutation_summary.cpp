@@ -1,9 +1,10 @@
 #include "report/mutation_summary.hpp"
 
-#include <cstdio>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
+
+#include "report/number_text.hpp"
 
 namespace genestitch {
 
@@ -15,12 +16,6 @@ std::string field(std::string_view text) {
     for (char& c : out)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return out;
-}
-
-std::string formatted(const char* format, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // Per mutation key, the numbers of the track's records that hold it ("2,5-7"), from one pass

@@ -1,9 +1,10 @@
 #include "report/variant_file.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <tuple>
+
+#include "report/number_text.hpp"
 
 namespace genestitch {
 
@@ -49,12 +50,6 @@ namespace {
 
 std::string contig_of(std::string_view gene_id) {
     return std::string(gene_id.substr(0, gene_id.find_first_of(" \t")));
-}
-
-std::string formatted(const char* format, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 struct Call {
