@@ -7,12 +7,15 @@
 // reads, turned. Every fifth gene has a planted mutant from which a gene read is drawn with
 // probability MUTANT_FRACTION: one substitution in its middle, or with KINDS "mixed" in turn a
 // substitution, an in-frame insertion, a deletion, a changed start and a changed end. The
-// mutants go to mutants.fa, their places to planted.tsv.
+// mutants go to mutants.fa, their places to planted.tsv with the reads drawn from the mutant and
+// from the gene that span the place with a slice's length on either side: the share the sample
+// really holds, which the planted fraction only approaches.
 //
 //   generate_deep_set FOLDER GENES.fa DEPTH BACKGROUND_READS [SUBSTITUTION_RATE] [INDEL_RATE]
 //                     [MINUS_STRAND] [MUTANT_FRACTION] [KINDS]
 //
 // The rates default to 0.005 and 0.0001 per base, the last two to 0.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -148,7 +151,12 @@ int main(int argc, char** argv) {
 
     std::ofstream fasta(folder + "/genes.fa");
     std::ofstream planted(folder + "/mutants.fa");
-    std::ofstream places(folder + "/planted.tsv");  // gene, kind, first and last CDS base (1-based)
+    struct Place {
+        std::string gene;
+        Planted change;
+        long from_mutant = 0, from_gene = 0;
+    };
+    std::vector<Place> places(genes.size());
     std::vector<std::string> sources, mutant_sources;
     std::vector<long> remaining;
     long gene_reads = 0;
@@ -161,8 +169,8 @@ int main(int argc, char** argv) {
             const Planted change = plant(g.sequence, mixed ? (sources.size() / 5 - 1) % 5 : 0);
             mutant = change.mutant;
             planted << g.header << "_mutant\n" << mutant << '\n';
-            places << g.header.substr(1, g.header.find_first_of(" \t") - 1) << '\t' << change.kind
-                   << '\t' << change.first << '\t' << change.last << '\n';
+            places[sources.size() - 1] = {g.header.substr(1, g.header.find_first_of(" \t") - 1),
+                                          change};
             mutant = sources.back().substr(0, kReadLength) + mutant +
                      sources.back().substr(kReadLength + g.sequence.size());
         }
@@ -194,8 +202,25 @@ int main(int argc, char** argv) {
             from_mutant && !mutant_sources[g].empty() ? mutant_sources[g] : sources[g];
         const std::size_t start = rng() % (source.size() - kReadLength + 1);
         const std::string read = sequencer.read(source, start);
+        if (!places[g].gene.empty()) {
+            // The place in the source, with a slice's length beside it, clipped to the CDS.
+            constexpr std::size_t kFlank = 18;
+            const Planted& change = places[g].change;
+            const std::size_t cds_end = kReadLength + genes[g].sequence.size();
+            const std::size_t from = std::max(kReadLength, kReadLength + change.first - 1 - kFlank);
+            const std::size_t to = std::min(cds_end, kReadLength + change.last + kFlank);
+            if (start <= from && start + kReadLength >= to)
+                ++(&source == &sources[g] ? places[g].from_gene : places[g].from_mutant);
+        }
         write_record(fastq, n, minus ? reverse_complement(read) : read);
     }
+    // gene, kind, first and last CDS base (1-based), reads from the mutant and from the gene
+    std::ofstream planted_places(folder + "/planted.tsv");
+    for (const Place& p : places)
+        if (!p.gene.empty())
+            planted_places << p.gene << '\t' << p.change.kind << '\t' << p.change.first << '\t'
+                           << p.change.last << '\t' << p.from_mutant << '\t' << p.from_gene
+                           << '\n';
     std::cout << "wrote " << total << " reads (" << gene_reads << " from " << genes.size()
               << " genes at " << depth << "-fold) to " << folder << '\n';
     return 0;

@@ -4,7 +4,9 @@
 # insertion, a deletion, a changed start and a changed end in turn), whole runs answered with the
 # reads' length. Per depth and share: planted mutations judged real (of those planted, per pass), error
 # candidates judged real (every other selected mutation), the largest gap between the measured
-# and the planted fraction, and the run time.
+# fraction and the share of the reads spanning the place that were drawn from the mutant (the
+# planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), and
+# the run time.
 #
 #   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
 #   (defaults: ../shared/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
@@ -35,10 +37,12 @@ for depth in $depths; do
         python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" <<'PY'
 import re, sys
 set_dir, table, share, depth, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
-planted = {}  # gene -> (kind, first, last): the CDS bases the planted change touches
+planted = {}  # gene -> (kind, first, last, share): the CDS bases the change touches, and the
+# share of the reads spanning them that were drawn from the mutant
 for line in open(f"{set_dir}/planted.tsv"):
-    gene, kind, first, last = line.split("\t")
-    planted[gene] = (kind, int(first), int(last))
+    gene, kind, first, last, from_mutant, from_gene = line.split("\t")
+    spanning = int(from_mutant) + int(from_gene)
+    planted[gene] = (kind, int(first), int(last), int(from_mutant) / spanning if spanning else share)
 rows = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")][1:]
 found, errors_real, gap = set(), 0, 0.0
 for gene, _file, k, _key, dna, _p, _effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
@@ -47,11 +51,11 @@ for gene, _file, k, _key, dna, _p, _effect, _m, _r, _d, fraction, _pv, verdict, 
     numbers = re.match(r"c\.(-?\d+)(?:_(-?\d+))?", dna)
     first = int(numbers.group(1)) if numbers else 0
     last = int(numbers.group(2) or first) if numbers else 0
-    kind, p_first, p_last = planted.get(gene, ("", -10, -10))
+    kind, p_first, p_last, drawn = planted.get(gene, ("", -10, -10, share))
     # The notation may shift an indel within a repeat or write a start change from c.1.
     if first <= p_last + 3 and last >= p_first - 3:
         found.add((gene, k))
-        gap = max(gap, abs(float(fraction) - share))
+        gap = max(gap, abs(float(fraction) - drawn))
     else:
         errors_real += 1
 print(f"{depth:<7} {share:<6} {len(found):>5}/{2 * len(planted):<6} {errors_real:>14} "

@@ -37,7 +37,9 @@ inline constexpr int kReverseStrandSampling = 16;
 // hypothesis a selected mutation's reads are tested against.
 inline constexpr double kErrorRatePerRead = 0.005;
 // A mutation is real when so many mutant reads, or more, would arise by error less often than this.
-inline constexpr double kRealMutationP = 1e-3;
+// A gene offers thousands of places for an error, so at 1e-3 a few errors at 50- to 150-fold pass
+// in every run; at 1e-4 none did in the benchmark, at the cost of some 10 % forms at 150-fold.
+inline constexpr double kRealMutationP = 1e-4;
 // A real mutation carried by at least this share of the reads at its place is the major form.
 inline constexpr double kMajorFraction = 0.5;
 // Reads that must carry two mutations together for a record to show them in one molecule.

@@ -26,8 +26,15 @@ std::pair<std::size_t, std::size_t> cds_span(const GeneTrack& track, std::string
 std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
     const KeyNumbers numbers = key_numbers(key);
     const long long last = numbers.is_region ? numbers.end : numbers.start;
-    const auto first = static_cast<int>(std::clamp<long long>(numbers.start - 1, 1, slices));
-    return {first, static_cast<int>(std::clamp<long long>(last + 1, first, slices))};
+    // A read shows a changed end only when it links two slices beside it; the reference reads
+    // are held to the same, or a changed end would look rarer than it is.
+    const bool region = numbers.is_region && !numbers.is_insertion();
+    const bool changed_start = region && numbers.start == 1 && last < slices;
+    const bool changed_end = region && last == slices && numbers.start > 1;
+    const auto first = static_cast<int>(
+        std::clamp<long long>(numbers.start - (changed_end ? 2 : 1), 1, slices));
+    return {first,
+            static_cast<int>(std::clamp<long long>(last + (changed_start ? 2 : 1), first, slices))};
 }
 
 std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,

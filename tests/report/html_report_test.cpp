@@ -201,10 +201,15 @@ TEST(Report, EachMutationShowsTheReadsAtItsPlaceAndAVerdict) {
                          "<td>53</td><td>55</td><td>108</td><td>49 %</td><td>2.1e-91</td>"
                          "<td>真实突变（少数）</td>"))
         << report;
+    // Half of the reads at the changed start make it the major form in the first pass only.
+    EXPECT_TRUE(contains(report,
+                         "<td>突变体 c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG "
+                         "(51 %) + c.360_361insGGCGGC (49 %) + c.163_178delinsAAATCGGCAGCCTTCT "
+                         "(46 %)</td>"));
     EXPECT_TRUE(contains(report,
                          "<td>野生型 + c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG "
-                         "(45 %) + c.360_361insGGCGGC (49 %) + c.163_178delinsAAATCGGCAGCCTTCT "
-                         "(46 %)</td>"));
+                         "(49 %) + c.360_361insGGCGGC (48 %) + c.163_178delinsAAATCGGCAGCCTTCT "
+                         "(38 %)</td>"));
     EXPECT_TRUE(contains(report, "<td>覆盖不足：无reads</td>"));
     // Its three places lie further apart than a read is long; each alone is supported.
     EXPECT_TRUE(contains(report,

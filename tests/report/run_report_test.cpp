@@ -27,10 +27,13 @@ std::string random_read(std::mt19937& rng, int slices) {
 }
 
 // The reference at a mutation's place: its slices with one flanking slice on each side where
-// there is one; an insertion before slice a is slices a-1 and a.
+// there is one; an insertion before slice a is slices a-1 and a. A changed start or end (a region
+// from slice 1, or to the last) takes two slices on its inner side, as its mutant reads must.
 std::string reference_chain(long long a, long long b, int slices) {
-    const long long first = a > 1 ? a - 1 : 1;
-    const long long last = b < slices ? b + 1 : slices;
+    const bool start = a == 1 && b >= a && b < slices;
+    const bool end = b == slices && a > 1 && b >= a;
+    const long long first = std::max(1LL, a - (end ? 2 : 1));
+    const long long last = std::min<long long>(slices, b + (start ? 2 : 1));
     std::string chain;
     for (long long i = first; i <= last; ++i) chain += marker(slice_key("G", i));
     return chain;
