@@ -219,8 +219,7 @@ int main(int argc, char** argv) {
     for (const Place& p : places)
         if (!p.gene.empty())
             planted_places << p.gene << '\t' << p.change.kind << '\t' << p.change.first << '\t'
-                           << p.change.last << '\t' << p.from_mutant << '\t' << p.from_gene
-                           << '\n';
+                           << p.change.last << '\t' << p.from_mutant << '\t' << p.from_gene << '\n';
     std::cout << "wrote " << total << " reads (" << gene_reads << " from " << genes.size()
               << " genes at " << depth << "-fold) to " << folder << '\n';
     return 0;

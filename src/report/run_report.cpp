@@ -31,8 +31,8 @@ std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
     const bool region = numbers.is_region && !numbers.is_insertion();
     const bool changed_start = region && numbers.start == 1 && last < slices;
     const bool changed_end = region && last == slices && numbers.start > 1;
-    const auto first = static_cast<int>(
-        std::clamp<long long>(numbers.start - (changed_end ? 2 : 1), 1, slices));
+    const auto first =
+        static_cast<int>(std::clamp<long long>(numbers.start - (changed_end ? 2 : 1), 1, slices));
     return {first,
             static_cast<int>(std::clamp<long long>(last + (changed_start ? 2 : 1), first, slices))};
 }

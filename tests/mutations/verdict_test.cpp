@@ -70,7 +70,7 @@ TEST(MutationEvidence, Verdicts) {
         {9, 2991, MutationVerdict::likely_error},  // 0.3 % at 3,000-fold
         {12, 88, MutationVerdict::minor},
         {4, 70, MutationVerdict::likely_error},  // p = 5e-4: what errors reach at 150-fold
-        {45, 2955, MutationVerdict::minor},         // 1.5 % at 3,000-fold
+        {45, 2955, MutationVerdict::minor},      // 1.5 % at 3,000-fold
         {60, 40, MutationVerdict::major},
         {50, 50, MutationVerdict::major},  // half: the major form
     };
