@@ -1,9 +1,11 @@
 #include "assembly/combination_search.hpp"
 
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "assembly/attempt_texts.hpp"
 #include "assembly/chain_counts.hpp"
 #include "assembly/chain_support.hpp"
 #include "text/utf8.hpp"
@@ -63,7 +65,11 @@ class CombinationSearch {
   public:
     CombinationSearch(Session& session, WorkingCopy& copy, const GeneContext& context,
                       std::size_t chain_budget)
-        : session_(session), copy_(copy), context_(context), chain_budget_(chain_budget) {}
+        : session_(session),
+          copy_(copy),
+          context_(context),
+          chain_budget_(chain_budget),
+          coverage_messages_(context.gene.gene_id) {}
 
     void run(MutationTable table) {
         remark(table);
@@ -79,12 +85,12 @@ class CombinationSearch {
         const std::size_t n = table.size();
         const std::uint64_t attempts = n < 64 ? (std::uint64_t{1} << n) - 1 : 0;
         std::uint64_t done = 0;
-        for_each_attempt(std::move(table), [&](const MutationTable& kept,
-                                               const std::vector<std::string>& removed) {
-            attempt(kept, removed);
-            if (++done % 256 == 0)
-                session_.progress({context_.gene.gene_id, done, attempts, 0, true});
-        });
+        for_each_attempt_by_position(
+            n, [&](std::span<const std::uint32_t> kept, std::span<const std::size_t> removed) {
+                attempt(kept, removed);
+                if (++done % 256 == 0)
+                    session_.progress({context_.gene.gene_id, done, attempts, 0, true});
+            });
         session_.progress_done();
     }
 
@@ -105,8 +111,13 @@ class CombinationSearch {
     void name_contents(const MutationTable& table) {
         contents_.push_back({});
         for (const Slice& slice : context_.gene.slices) add_content(slice.key, slice.sequence);
-        for (const auto& [key, sequence] : table) add_content(key, sequence);
+        std::vector<std::pair<std::string_view, std::string_view>> mutations;
+        for (const auto& [key, sequence] : table) {
+            add_content(key, sequence);
+            mutations.emplace_back(contents_.back().key, contents_.back().sequence);
+        }
         position_of_.assign(contents_.size(), 0);
+        texts_.emplace(mutations);
     }
     // The table moves on into the attempts, so its texts are kept here.
     void add_content(std::string_view key, std::string_view sequence) {
@@ -118,20 +129,22 @@ class CombinationSearch {
                              is_mutation ? key_numbers(key) : KeyNumbers{}});
     }
 
-    void attempt(const MutationTable& kept, const std::vector<std::string>& removed) {
+    // The mutation at table position p has content id first_mutation_id() + p.
+    std::uint32_t first_mutation_id() const {
+        return static_cast<std::uint32_t>(context_.gene.slices.size() + 1);
+    }
+
+    void attempt(std::span<const std::uint32_t> kept, std::span<const std::size_t> removed) {
         kept_ids_.clear();
         kept_numbers_.clear();
-        for (const auto& [key, sequence] : kept) {
-            kept_ids_.push_back(id_of_.at(key));
+        for (const std::uint32_t position : kept) {
+            kept_ids_.push_back(first_mutation_id() + position);
             kept_numbers_.push_back(contents_[kept_ids_.back()].numbers);
         }
         plan_layout(kept_numbers_, context_.gene.slices.size(), plan_);
-        Entries sorted;
-        for (const std::uint32_t place : plan_.sorted) {
-            const Content& c = contents_[kept_ids_[place]];
-            sorted.emplace_back(c.key, c.sequence);
-        }
-        announce_attempt(session_, sorted, removed);
+        sorted_positions_.clear();
+        for (const std::uint32_t place : plan_.sorted) sorted_positions_.push_back(kept[place]);
+        texts_->announce(session_, sorted_positions_, removed);
 
         order_ids_.clear();
         lengths_.clear();
@@ -144,10 +157,15 @@ class CombinationSearch {
             counted_ ? grade_mutant(CountedSupport(counts_, reads_, order_ids_, contents_),
                                     lengths_, context_.read_length)
                      : grade_by_recount();
+        std::vector<std::string> keys;
         std::string assembled;
-        if (grade.pairs)
+        if (grade.pairs) {
+            for (const std::uint32_t position : sorted_positions_)
+                keys.emplace_back(contents_[first_mutation_id() + position].key);
             for (const std::uint32_t id : order_ids_) assembled.append(contents_[id].sequence);
-        report_and_record(session_, grade, sorted, std::move(assembled), context_);
+        }
+        report_and_record(session_, grade, coverage_messages_, std::move(keys),
+                          std::move(assembled), context_);
     }
 
     // Without chain counts (reads of very long marker runs), every read is placed anew.
@@ -178,6 +196,9 @@ class CombinationSearch {
     LayoutPlan plan_;
     std::vector<std::uint32_t> order_ids_;
     std::vector<std::int64_t> lengths_;
+    std::vector<std::uint32_t> sorted_positions_;
+    std::optional<AttemptTexts> texts_;
+    CoverageMessages coverage_messages_;
 };
 
 }  // namespace

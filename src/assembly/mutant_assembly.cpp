@@ -1,8 +1,6 @@
 #include "assembly/mutant_assembly.hpp"
 
-#include "assembly/coverage_level.hpp"
 #include "method/parameters.hpp"
-#include "text/list_text.hpp"
 
 namespace genestitch {
 
@@ -47,34 +45,39 @@ std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_
     return windows(lengths, L, WindowKind::excellent);
 }
 
-void announce_attempt(Session& session, const Entries& sorted_mutations,
-                      const std::vector<std::string>& removed) {
-    if (!removed.empty()) session.log(" 去除" + list_text(removed) + "后进行拼接");
-    std::vector<std::string> listed;
-    for (const auto& [key, sequence] : sorted_mutations) listed.push_back(key + ":" + sequence);
-    session.report("参考以下突变位置进行序列拼接： " + map_text(sorted_mutations),
-                   " 参考以下突变位置进行序列拼接：" + list_text(listed));
+CoverageMessages::CoverageMessages(std::string_view gene_id) {
+    const auto forms = [gene_id](std::string_view level) {
+        std::string console(gene_id);
+        console += level;
+        return Forms{console, " " + console};
+    };
+    fair_ = forms("突变位点覆盖度程度一般");
+    good_ = forms("突变位点覆盖度程度好");
+    excellent_ = forms("突变位点覆盖度程度极好");
 }
 
-void report_and_record(Session& session, const MutantGrade& grade, const Entries& mutations,
-                       std::string assembled, const GeneContext& context) {
-    const std::string& id = context.gene.gene_id;
-    const CoverageLevel level = grade_in_cascade(
-        [&] { return grade.good_windows; }, [&] { return grade.excellent_windows; },
-        [&] { return grade.triples; },
-        [&](CoverageLevel reached) {
-            session.say(id + (reached == CoverageLevel::good ? "突变位点覆盖度程度好"
-                              : reached == CoverageLevel::excellent ? "突变位点覆盖度程度极好"
-                                                                    : "突变位点覆盖度程度一般"));
-        });
+void CoverageMessages::tell(Session& session, CoverageLevel reached) const {
+    const Forms& forms = reached == CoverageLevel::good        ? good_
+                         : reached == CoverageLevel::excellent ? excellent_
+                                                               : fair_;
+    session.report(forms.console, forms.log);
+}
+
+void report_and_record(Session& session, const MutantGrade& grade, const CoverageMessages& messages,
+                       std::vector<std::string> mutation_keys, std::string assembled,
+                       const GeneContext& context) {
+    const CoverageLevel level =
+        grade_in_cascade([&] { return grade.good_windows; },
+                         [&] { return grade.excellent_windows; }, [&] { return grade.triples; },
+                         [&](CoverageLevel reached) { messages.tell(session, reached); });
     if (!grade.pairs) return;
     const std::string_view label = level_label(level, kPoor);
-    std::vector<std::string> keys;
-    for (const auto& [key, sequence] : mutations) keys.push_back(key);
-    context.results.record(session,
-                           {id, context.file_name, context.pass, RecordKind::mutant, label,
-                            mutations.size(), std::move(assembled), std::move(keys)},
-                           context.record_number);
+    const std::size_t count = mutation_keys.size();
+    context.results.record(
+        session,
+        {context.gene.gene_id, context.file_name, context.pass, RecordKind::mutant, label, count,
+         std::move(assembled), std::move(mutation_keys)},
+        context.record_number);
 }
 
 }  // namespace genestitch

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/coverage_level.hpp"
 #include "assembly/mutant_layout.hpp"
 #include "method/parameters.hpp"
 #include "reference/slices.hpp"
@@ -60,12 +61,23 @@ struct GeneContext {
     int& record_number;
 };
 
-// The messages that open an attempt: what was left out, and the mutations it keeps.
-void announce_attempt(Session& session, const Entries& sorted_mutations,
-                      const std::vector<std::string>& removed);
+// A gene's mutant coverage messages, console and log forms, made once for all its attempts.
+class CoverageMessages {
+  public:
+    explicit CoverageMessages(std::string_view gene_id);
+    void tell(Session& session, CoverageLevel reached) const;
 
-// The coverage messages of an attempt's grade, and its mutant record when every pair holds.
-void report_and_record(Session& session, const MutantGrade& grade, const Entries& mutations,
-                       std::string assembled, const GeneContext& context);
+  private:
+    struct Forms {
+        std::string console, log;
+    };
+    Forms fair_, good_, excellent_;
+};
+
+// The coverage messages of an attempt's grade, and its mutant record when every pair holds:
+// `mutation_keys` (the kept mutations by start) and `assembled` count only then.
+void report_and_record(Session& session, const MutantGrade& grade, const CoverageMessages& messages,
+                       std::vector<std::string> mutation_keys, std::string assembled,
+                       const GeneContext& context);
 
 }  // namespace genestitch

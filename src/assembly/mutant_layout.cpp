@@ -84,4 +84,30 @@ void for_each_attempt(
     }
 }
 
+void for_each_attempt_by_position(
+    std::size_t mutations,
+    const std::function<void(std::span<const std::uint32_t>, std::span<const std::size_t>)>&
+        attempt) {
+    // The table's own order: a restored position goes to the end, an erased one leaves.
+    std::vector<std::uint32_t> order(mutations);
+    for (std::uint32_t i = 0; i < mutations; ++i) order[i] = i;
+    std::vector<bool> present(mutations, true);
+    for (std::size_t r = 0; r < mutations; ++r) {
+        std::vector<std::size_t> removal(r);
+        for (std::size_t i = 0; i < r; ++i) removal[i] = i;
+        do {
+            for (std::uint32_t i = 0; i < mutations; ++i)
+                if (!present[i]) {
+                    order.push_back(i);
+                    present[i] = true;
+                }
+            for (const std::size_t i : removal) {
+                order.erase(std::find(order.begin(), order.end(), static_cast<std::uint32_t>(i)));
+                present[i] = false;
+            }
+            attempt(order, removal);
+        } while (next_combination(removal, mutations));
+    }
+}
+
 }  // namespace genestitch

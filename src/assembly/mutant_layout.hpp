@@ -35,4 +35,11 @@ void for_each_attempt(MutationTable table,
                       const std::function<void(const MutationTable& kept,
                                                const std::vector<std::string>& removed)>& attempt);
 
+// The same attempts by list position, without a table: `kept` holds the positions of the kept
+// mutations in the order the table would hold them, `removed` the removal set, ascending.
+void for_each_attempt_by_position(
+    std::size_t mutations,
+    const std::function<void(std::span<const std::uint32_t> kept,
+                             std::span<const std::size_t> removed)>& attempt);
+
 }  // namespace genestitch

@@ -82,5 +82,26 @@ TEST(CombinationSearch, AttemptsInOrderWithRestoredKeysAtTheEnd) {
     EXPECT_EQ(attempts, 31);
 }
 
+// The search walks attempts by position; the table it stands for must hold them alike.
+TEST(CombinationSearch, AttemptsByPositionFollowTheTable) {
+    for (std::size_t n = 1; n <= 9; ++n) {
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < n; ++i) keys.push_back("m" + std::to_string(i));
+        std::vector<std::vector<std::string>> by_table, by_position;
+        for_each_attempt(table_of(keys), [&](const MutationTable& table, const auto& gone) {
+            by_table.push_back(table.keys());
+            by_table.back().push_back("|");
+            by_table.back().insert(by_table.back().end(), gone.begin(), gone.end());
+        });
+        for_each_attempt_by_position(n, [&](auto kept, auto removed) {
+            std::vector<std::string>& attempt = by_position.emplace_back();
+            for (const std::uint32_t p : kept) attempt.push_back(keys[p]);
+            attempt.push_back("|");
+            for (const std::size_t p : removed) attempt.push_back(keys[p]);
+        });
+        EXPECT_EQ(by_position, by_table) << n << " mutations";
+    }
+}
+
 }  // namespace
 }  // namespace genestitch

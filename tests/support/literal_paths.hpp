@@ -14,6 +14,7 @@
 #include "assembly/mutant_layout.hpp"
 #include "reads/marking.hpp"
 #include "reference/slices.hpp"
+#include "text/list_text.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch::testing {
@@ -134,8 +135,21 @@ inline void grade_and_record_from_texts(Session& session, const MutantLayout& la
         },
         [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
     const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
-    report_and_record(session, grade, layout.sorted_mutations,
+    std::vector<std::string> keys;
+    for (const auto& [key, sequence] : layout.sorted_mutations) keys.push_back(key);
+    report_and_record(session, grade, CoverageMessages(context.gene.gene_id),
+                      grade.pairs ? keys : std::vector<std::string>(),
                       grade.pairs ? assembled : std::string(), context);
+}
+
+// The messages that open an attempt: what was left out, and the mutations it keeps.
+inline void announce_attempt(Session& session, const Entries& sorted_mutations,
+                             const std::vector<std::string>& removed) {
+    if (!removed.empty()) session.log(" 去除" + list_text(removed) + "后进行拼接");
+    std::vector<std::string> listed;
+    for (const auto& [key, sequence] : sorted_mutations) listed.push_back(key + ":" + sequence);
+    session.report("参考以下突变位置进行序列拼接： " + map_text(sorted_mutations),
+                   " 参考以下突变位置进行序列拼接：" + list_text(listed));
 }
 
 inline void run_combination_search_literally(Session& session, MutationTable selected,
