@@ -89,13 +89,14 @@ MutationLinks search_mutants(Session& session, const GeneInFile& at, MutationTab
 
 void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t first,
                        const MutationLinks& links) {
+    const MutationIndex by_key = index_by_key(track);
     for (std::size_t r = first; r < results.nucleotides().size(); ++r) {
         const RecordFacts& facts = results.facts()[r];
         const bool mutant = !facts.mutation_keys.empty();
         track.records.push_back(
             {results.nucleotides()[r].name, facts.grade, mutant, facts.reliable,
              facts.mutation_keys,
-             mutant ? record_support(track, facts.mutation_keys, links) : std::string()});
+             mutant ? record_support(track, by_key, facts.mutation_keys, links) : std::string()});
     }
 }
 

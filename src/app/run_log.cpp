@@ -13,6 +13,17 @@ OutputFile& RunLog::file() {
     return *file_;
 }
 
+const std::string& RunLog::current_stamp() {
+    const std::tm now = clock_.now();
+    if (stamp_.empty() || now.tm_sec != stamped_.tm_sec || now.tm_min != stamped_.tm_min ||
+        now.tm_hour != stamped_.tm_hour || now.tm_mday != stamped_.tm_mday ||
+        now.tm_mon != stamped_.tm_mon || now.tm_year != stamped_.tm_year) {
+        stamp_ = log_timestamp(now);
+        stamped_ = now;
+    }
+    return stamp_;
+}
+
 void RunLog::line_at(const std::string& stamp, std::string_view message) {
     OutputFile& out = file();
     out.write(stamp);
@@ -25,7 +36,7 @@ void RunLog::untimed(std::string_view message) {
 }
 
 void RunLog::begin_timed_line() {
-    const std::string stamp = stamp_now();
+    const std::string& stamp = current_stamp();
     file().write(stamp);
     last_stamp_ = stamp;
 }

@@ -18,8 +18,8 @@ class RunLog {
     void open(const Workspace& files);
     bool is_open() const { return file_.has_value() && file_->is_open(); }
 
-    std::string stamp_now() { return log_timestamp(clock_.now()); }
-    void line(std::string_view message) { line_at(stamp_now(), message); }
+    std::string stamp_now() { return current_stamp(); }
+    void line(std::string_view message) { line_at(current_stamp(), message); }
     void line_at(const std::string& stamp, std::string_view message);
     void untimed(std::string_view message);
     // Starts a line with a timestamp; what follows is written by the next call.
@@ -31,7 +31,12 @@ class RunLog {
 
   private:
     OutputFile& file();
+    // The clock's time as a stamp, formatted anew only when the second changes: a deep run logs
+    // millions of lines.
+    const std::string& current_stamp();
     Clock& clock_;
+    std::tm stamped_{};
+    std::string stamp_;
     std::optional<OutputFile> file_;
     std::string last_stamp_;
 };

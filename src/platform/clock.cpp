@@ -6,12 +6,15 @@ namespace genestitch {
 
 std::tm SystemClock::now() {
     const std::time_t t = std::time(nullptr);
+    if (t == converted_) return local_;
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &t);
 #else
     localtime_r(&t, &local);
 #endif
+    converted_ = t;
+    local_ = local;
     return local;
 }
 

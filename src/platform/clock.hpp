@@ -16,6 +16,11 @@ class SystemClock : public Clock {
   public:
     std::tm now() override;
     double seconds() override;
+
+  private:
+    // The local time of the last second asked for: converting is dear, asking is frequent.
+    std::time_t converted_ = -1;
+    std::tm local_{};
 };
 
 // "2025-03-14 09:05:03"

@@ -37,12 +37,23 @@ std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
             static_cast<int>(std::clamp<long long>(last + (changed_start ? 2 : 1), first, slices))};
 }
 
+MutationIndex index_by_key(const GeneTrack& track) {
+    MutationIndex by_key;
+    for (const ReportedMutation& m : track.mutations) by_key.emplace(m.key, &m);
+    return by_key;
+}
+
 std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
                            const MutationLinks& links) {
+    return record_support(track, index_by_key(track), keys, links);
+}
+
+std::string record_support(const GeneTrack& track, const MutationIndex& by_key,
+                           const std::vector<std::string>& keys, const MutationLinks& links) {
     std::vector<const ReportedMutation*> held;
     for (const std::string& key : keys)
-        for (const ReportedMutation& m : track.mutations)
-            if (m.key == key) held.push_back(&m);
+        if (const auto found = by_key.find(key); found != by_key.end())
+            held.push_back(found->second);
     bool unseen = false, weak = false, too_far = false, all_real = true;
     for (std::size_t i = 0; i < held.size(); ++i) {
         all_real = all_real && is_real(held[i]->evidence.verdict());

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "assembly/chain_support.hpp"
@@ -105,6 +107,11 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
 // otherwise the first reason it falls short.
 std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
                            const MutationLinks& links);
+// The same through the track's mutations by key, made once for all of a gene's records.
+using MutationIndex = std::unordered_map<std::string_view, const ReportedMutation*>;
+MutationIndex index_by_key(const GeneTrack& track);
+std::string record_support(const GeneTrack& track, const MutationIndex& by_key,
+                           const std::vector<std::string>& keys, const MutationLinks& links);
 
 // Where a region key lies on the CDS: slices first..last, or before slice first where last is
 // first - 1 (an insertion).

@@ -43,6 +43,7 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
     }
     facts_.push_back(
         {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
+    if (facts_.back().reliable) reliable_.push_back(nucleotides_.size());
     nucleotides_.push_back(std::move(nucleotide));
     if (protein.text.find('X') != std::string::npos && utf8::length(assembly.sequence) % 3 == 0) {
         session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
@@ -55,12 +56,12 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
 void ResultTable::write_reliable_file(Session& session) {
     session.files().replace_whole(kReliableResultsName, [&](OutputFile& out) {
         out.line("拼接结果较可靠的序列：");
+        // A protein record's name is its nucleotide record's and a suffix: equally reliable.
         for (const auto* records : {&nucleotides_, &proteins_})
-            for (const Record& r : *records)
-                if (is_reliable(r.name)) {
-                    out.line(r.name);
-                    out.line(r.text);
-                }
+            for (const std::size_t r : reliable_) {
+                out.line((*records)[r].name);
+                out.line((*records)[r].text);
+            }
     });
     written_ = nucleotides_.size();
 }

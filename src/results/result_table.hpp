@@ -75,6 +75,7 @@ class ResultTable {
     std::vector<Record> nucleotides_;
     std::vector<RecordFacts> facts_;
     std::vector<Record> proteins_;
+    std::vector<std::size_t> reliable_;  // the reliable records' places, in creation order
     std::size_t written_ = 0;  // records in the table when the reliable-results file was written
 };
 
