@@ -1,5 +1,7 @@
 #include "assembly/mutation_links.hpp"
 
+#include <algorithm>
+
 #include "reference/notation.hpp"
 
 namespace genestitch {
@@ -7,13 +9,20 @@ namespace genestitch {
 MutationLinks::MutationLinks(const WorkingCopy& marked, const std::vector<std::string>& keys)
     : size_(keys.size()), pairs_(keys.size() * keys.size(), 0) {
     for (std::size_t i = 0; i < keys.size(); ++i) index_.emplace(keys[i], i);
-    std::vector<std::string> markers;
-    for (const std::string& key : keys) markers.push_back(marker(key));
+    // Marking knows where its markers stand; their keys are looked up, not searched for.
     std::vector<std::size_t> held;
     for (const MarkedRead& read : marked.reads) {
         held.clear();
-        for (std::size_t i = 0; i < markers.size(); ++i)
-            if (read.text.find(markers[i]) != std::string::npos) held.push_back(i);
+        for (const TextSpan& span : read.markers) {
+            const std::string_view key =
+                std::string_view(read.text)
+                    .substr(span.begin + kOpenBracket.size(),
+                            span.end - span.begin - kOpenBracket.size() - kCloseBracket.size());
+            const auto found = index_.find(key);
+            if (found != index_.end() &&
+                std::find(held.begin(), held.end(), found->second) == held.end())
+                held.push_back(found->second);
+        }
         for (const std::size_t a : held)
             for (const std::size_t b : held) ++pairs_[a * size_ + b];
     }

@@ -123,9 +123,14 @@ TEST(RecordSupport, Verdicts) {
     // Reads carrying G<2-2 and G<3-3 together (five), G<2-2 and G<4-4 (two), G<3-3 alone.
     WorkingCopy copy;
     const auto read = [&](std::initializer_list<const char*> keys, int times) {
-        std::string text = "ACGT";
-        for (const char* key : keys) text += marker(key) + "ACGT";
-        for (int i = 0; i < times; ++i) copy.reads.push_back({text, {}});
+        MarkedRead marked{"ACGT", {}};
+        for (const char* key : keys) {
+            const auto begin = static_cast<std::uint32_t>(marked.text.size());
+            marked.text += marker(key);
+            marked.markers.push_back({begin, static_cast<std::uint32_t>(marked.text.size())});
+            marked.text += "ACGT";
+        }
+        for (int i = 0; i < times; ++i) copy.reads.push_back(marked);
     };
     read({"G<2-2", "G<3-3"}, 5);
     read({"G<2-2", "G<4-4"}, 2);
