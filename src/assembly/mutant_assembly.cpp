@@ -6,31 +6,13 @@ namespace genestitch {
 
 namespace {
 
-enum class WindowKind { good, excellent };
-
 std::vector<std::pair<int, int>> windows(const std::vector<std::int64_t>& lengths, std::int64_t L,
                                          WindowKind kind) {
-    const int n = static_cast<int>(lengths.size());
     std::vector<std::pair<int, int>> out;
-    int run_outs = 0;
-    for (int p = 1; p <= n; ++p) {
-        std::int64_t sum = 0;
-        int reach = 0;
-        while (sum < L && p + reach <= n) sum += lengths[static_cast<std::size_t>(p + reach++ - 1)];
-        const bool runs_out = sum < L;
-        std::pair<int, int> window;
-        if (!runs_out)
-            window = {p, p + reach - (kind == WindowKind::good ? 3 : 2)};
-        else if (kind == WindowKind::good && run_outs == 0)
-            window = {p, n - 1};
-        else
-            window = {p, n};
-        if (window.second < window.first) window.second = window.first - 1;  // the empty chain
-        run_outs += runs_out;
-        out.push_back(window);
-        const bool last = kind == WindowKind::good ? run_outs == 2 : run_outs == 1;
-        if (last || (p == 1 && window.first > window.second)) break;
-    }
+    for_each_window(lengths, L, kind, [&out](int first, int last) {
+        out.emplace_back(first, last);
+        return true;
+    });
     return out;
 }
 

@@ -21,8 +21,45 @@ struct MutantGrade {
     bool excellent_windows = false;
 };
 
-// The reach-based windows of an order whose entries have the given lengths: each window is
-// (first, last) and first > last is the empty chain.
+enum class WindowKind { good, excellent };
+
+// The reach-based windows of an order whose entries have the given lengths, in order: each window
+// is (first, last) and first > last is the empty chain. `visit(first, last)` hears each one and
+// returns whether to go on; returns false when it stopped. Every attempt walks them, so nothing
+// is stored and the reach of each start follows from the one before.
+template <typename Visit>
+bool for_each_window(const std::vector<std::int64_t>& lengths, std::int64_t read_length,
+                     WindowKind kind, const Visit& visit) {
+    const int n = static_cast<int>(lengths.size());
+    const int narrower = kind == WindowKind::good ? 3 : 2;
+    int run_outs = 0;
+    int end = 1;  // entries p..end-1 are summed
+    std::int64_t sum = 0;
+    for (int p = 1; p <= n; ++p) {
+        if (end < p) {
+            end = p;
+            sum = 0;
+        }
+        while (sum < read_length && end <= n) sum += lengths[static_cast<std::size_t>(end++ - 1)];
+        const bool runs_out = sum < read_length;
+        int first = p, last;
+        if (!runs_out)
+            last = end - narrower;
+        else if (kind == WindowKind::good && run_outs == 0)
+            last = n - 1;
+        else
+            last = n;
+        if (last < first) last = first - 1;  // the empty chain
+        run_outs += runs_out;
+        if (!visit(first, last)) return false;
+        const bool final_window = kind == WindowKind::good ? run_outs == 2 : run_outs == 1;
+        if (final_window || (p == 1 && first > last)) break;
+        if (end > p) sum -= lengths[static_cast<std::size_t>(p - 1)];
+    }
+    return true;
+}
+
+// The same windows as a list.
 std::vector<std::pair<int, int>> good_windows(const std::vector<std::int64_t>& lengths,
                                               std::int64_t read_length);
 std::vector<std::pair<int, int>> excellent_windows(const std::vector<std::int64_t>& lengths,
@@ -33,22 +70,21 @@ template <typename Support>
 MutantGrade grade_mutant(const Support& support, const std::vector<std::int64_t>& lengths,
                          std::int64_t read_length) {
     const int n = static_cast<int>(lengths.size());
-    auto all_supported = [&support](const std::vector<std::pair<int, int>>& chains, int t) {
-        for (const auto& [first, last] : chains)
-            if (!support.supported(first, last, t)) return false;
+    const auto steps_supported = [&support, n](int apart, int threshold) {
+        for (int i = 1; i + apart <= n; ++i)
+            if (!support.supported(i, i + apart, threshold)) return false;
         return true;
     };
-    auto steps = [n](int apart) {
-        std::vector<std::pair<int, int>> chains;
-        for (int i = 1; i + apart <= n; ++i) chains.emplace_back(i, i + apart);
-        return chains;
+    const auto windows_supported = [&](WindowKind kind, int threshold) {
+        return for_each_window(lengths, read_length, kind, [&](int first, int last) {
+            return support.supported(first, last, threshold);
+        });
     };
     MutantGrade grade;
-    grade.pairs = all_supported(steps(1), kSupportThreshold);
-    grade.triples = all_supported(steps(2), kTripleThreshold);
-    grade.good_windows = all_supported(good_windows(lengths, read_length), kMutantWindowThreshold);
-    grade.excellent_windows =
-        all_supported(excellent_windows(lengths, read_length), kExcellentWindowThreshold);
+    grade.pairs = steps_supported(1, kSupportThreshold);
+    grade.triples = steps_supported(2, kTripleThreshold);
+    grade.good_windows = windows_supported(WindowKind::good, kMutantWindowThreshold);
+    grade.excellent_windows = windows_supported(WindowKind::excellent, kExcellentWindowThreshold);
     return grade;
 }
 

@@ -14,10 +14,9 @@ MutationLinks::MutationLinks(const WorkingCopy& marked, const std::vector<std::s
     for (const MarkedRead& read : marked.reads) {
         held.clear();
         for (const TextSpan& span : read.markers) {
-            const std::string_view key =
-                std::string_view(read.text)
-                    .substr(span.begin + kOpenBracket.size(),
-                            span.end - span.begin - kOpenBracket.size() - kCloseBracket.size());
+            const std::string_view key = std::string_view(read.text).substr(
+                span.begin + kOpenBracket.size(),
+                span.end - span.begin - kOpenBracket.size() - kCloseBracket.size());
             const auto found = index_.find(key);
             if (found != index_.end() &&
                 std::find(held.begin(), held.end(), found->second) == held.end())

@@ -63,6 +63,44 @@ TEST(MutantWindows, EmptyWindows) {
     EXPECT_EQ(good_windows({18, 18}, 0), (Windows{{1, 0}}));
 }
 
+// Each start's reach summed afresh, as the windows are defined.
+Windows plain_windows(const std::vector<std::int64_t>& lengths, std::int64_t L, bool good) {
+    const int n = static_cast<int>(lengths.size());
+    Windows out;
+    int run_outs = 0;
+    for (int p = 1; p <= n; ++p) {
+        std::int64_t sum = 0;
+        int reach = 0;
+        while (sum < L && p + reach <= n) sum += lengths[static_cast<std::size_t>(p + reach++ - 1)];
+        const bool runs_out = sum < L;
+        std::pair<int, int> window;
+        if (!runs_out)
+            window = {p, p + reach - (good ? 3 : 2)};
+        else if (good && run_outs == 0)
+            window = {p, n - 1};
+        else
+            window = {p, n};
+        if (window.second < window.first) window.second = window.first - 1;
+        run_outs += runs_out;
+        out.push_back(window);
+        if ((good ? run_outs == 2 : run_outs == 1) || (p == 1 && window.first > window.second))
+            break;
+    }
+    return out;
+}
+
+TEST(MutantWindows, FollowingReachesMatchReachesSummedAfresh) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::int64_t> lengths(rng() % 30);
+        for (std::int64_t& length : lengths)
+            length = rng() % 4 == 0 ? static_cast<std::int64_t>(rng() % 200) : 18;
+        const std::int64_t L = static_cast<std::int64_t>(rng() % 300) - 20;
+        EXPECT_EQ(good_windows(lengths, L), plain_windows(lengths, L, true)) << round;
+        EXPECT_EQ(excellent_windows(lengths, L), plain_windows(lengths, L, false)) << round;
+    }
+}
+
 // A gene whose ID is made of nucleotide letters and a working copy of reads of the gene with
 // mutated stretches, re-marked and graded once on the fast path and once plainly.
 struct SearchOutcome {
