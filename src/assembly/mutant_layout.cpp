@@ -4,12 +4,31 @@
 
 namespace genestitch {
 
+namespace {
+
+// A stable sort without a buffer: the entries come nearly in order (a dozen mutations ahead of
+// the slices, which are in order already), where moving each back into place is cheapest.
+template <typename T, typename Less>
+void sort_nearly_sorted(std::vector<T>& items, const Less& less) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (!less(items[i], items[i - 1])) continue;
+        const T moving = items[i];
+        std::size_t j = i;
+        for (; j > 0 && less(moving, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = moving;
+    }
+}
+
+}  // namespace
+
 void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPlan& plan) {
     plan.sorted.clear();
     plan.slice_table.clear();
     plan.order.clear();
-    std::vector<bool> covered(slices + 1, false);
-    std::vector<std::uint32_t> insertions;
+    plan.covered.assign(slices + 1, false);
+    plan.insertions.clear();
+    std::vector<bool>& covered = plan.covered;
+    std::vector<std::uint32_t>& insertions = plan.insertions;
     for (std::uint32_t i = 0; i < kept.size(); ++i) {
         plan.sorted.push_back(i);
         plan.slice_table.push_back({true, i});
@@ -21,9 +40,9 @@ void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPla
              s <= kept[i].end && s <= static_cast<long long>(slices); ++s)
             covered[static_cast<std::size_t>(s)] = true;
     }
-    std::stable_sort(
-        plan.sorted.begin(), plan.sorted.end(),
-        [&kept](std::uint32_t a, std::uint32_t b) { return kept[a].start < kept[b].start; });
+    sort_nearly_sorted(plan.sorted, [&kept](std::uint32_t a, std::uint32_t b) {
+        return kept[a].start < kept[b].start;
+    });
     for (std::uint32_t s = 0; s < slices; ++s)
         if (!covered[s + 1]) plan.slice_table.push_back({false, s});
 
@@ -33,9 +52,9 @@ void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPla
     for (const LayoutEntry& entry : plan.slice_table)
         if (!(entry.is_mutation && kept[entry.index].is_insertion()) && start_of(entry) >= 1)
             plan.order.push_back(entry);
-    std::stable_sort(
-        plan.order.begin(), plan.order.end(),
-        [&](const LayoutEntry& a, const LayoutEntry& b) { return start_of(a) < start_of(b); });
+    sort_nearly_sorted(plan.order, [&](const LayoutEntry& a, const LayoutEntry& b) {
+        return start_of(a) < start_of(b);
+    });
     for (const std::uint32_t insertion : insertions) {
         const long long start = kept[insertion].start;
         std::size_t at = 0;

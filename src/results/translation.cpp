@@ -46,7 +46,43 @@ char amino_acid_of(std::string_view codon) {
     return kCode[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+// The base index of every byte, lower case and U included; -1 for anything else.
+constexpr std::array<signed char, 256> kBaseOfByte = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    const auto set = [&table](char upper, char lower, signed char index) {
+        table[static_cast<unsigned char>(upper)] = index;
+        table[static_cast<unsigned char>(lower)] = index;
+    };
+    set('T', 't', 0);
+    set('U', 'u', 0);
+    set('C', 'c', 1);
+    set('A', 'a', 2);
+    set('G', 'g', 3);
+    return table;
+}();
+
+// Nearly every assembly is ASCII: its codons are looked up byte by byte.
+std::string translate_ascii(std::string_view sequence) {
+    std::string protein;
+    protein.reserve(sequence.size() / 3 + 1);
+    std::size_t pos = 0;
+    for (; pos + 3 <= sequence.size(); pos += 3) {
+        const int a = kBaseOfByte[static_cast<unsigned char>(sequence[pos])];
+        const int b = kBaseOfByte[static_cast<unsigned char>(sequence[pos + 1])];
+        const int c = kBaseOfByte[static_cast<unsigned char>(sequence[pos + 2])];
+        protein += (a | b | c) < 0 ? 'X' : kCode[static_cast<std::size_t>(a * 16 + b * 4 + c)];
+    }
+    if (pos < sequence.size()) protein += 'X';  // a codon cut short
+    return protein;
+}
+
+}  // namespace
+
 std::string translate_gene_to_amino_acid(std::string_view sequence) {
+    if (utf8::is_ascii(sequence)) return translate_ascii(sequence);
     std::string protein;
     std::size_t pos = 0;
     while (pos < sequence.size()) {

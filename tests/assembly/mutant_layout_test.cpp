@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "support/literal_paths.hpp"
 
 namespace genestitch {
@@ -61,6 +64,72 @@ TEST(MutantLayout, GeneIdWithDash) {
     MutationTable table;
     table.set("a-b<2-3", "NEW");
     EXPECT_EQ(lay_out(table, gene).order, (std::vector<std::string>{"a-b<1", "a-b<2-3", "a-b<4"}));
+}
+
+// The layout as defined, with library sorts and fresh buffers.
+LayoutPlan plain_plan(const std::vector<KeyNumbers>& kept, std::size_t slices) {
+    LayoutPlan plan;
+    std::vector<bool> covered(slices + 1, false);
+    std::vector<std::uint32_t> insertions;
+    for (std::uint32_t i = 0; i < kept.size(); ++i) {
+        plan.sorted.push_back(i);
+        plan.slice_table.push_back({true, i});
+        if (kept[i].is_insertion()) {
+            insertions.push_back(i);
+            continue;
+        }
+        for (long long s = std::max(kept[i].start, 1LL);
+             s <= kept[i].end && s <= static_cast<long long>(slices); ++s)
+            covered[static_cast<std::size_t>(s)] = true;
+    }
+    std::stable_sort(plan.sorted.begin(), plan.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return kept[a].start < kept[b].start;
+    });
+    for (std::uint32_t s = 0; s < slices; ++s)
+        if (!covered[s + 1]) plan.slice_table.push_back({false, s});
+    auto start_of = [&](const LayoutEntry& e) {
+        return e.is_mutation ? kept[e.index].start : static_cast<long long>(e.index) + 1;
+    };
+    for (const LayoutEntry& entry : plan.slice_table)
+        if (!(entry.is_mutation && kept[entry.index].is_insertion()) && start_of(entry) >= 1)
+            plan.order.push_back(entry);
+    std::stable_sort(plan.order.begin(), plan.order.end(),
+                     [&](const auto& a, const auto& b) { return start_of(a) < start_of(b); });
+    for (const std::uint32_t insertion : insertions) {
+        std::size_t at = 0;
+        for (std::size_t i = plan.order.size(); i-- > 0;)
+            if (start_of(plan.order[i]) == kept[insertion].start) {
+                at = i;
+                break;
+            }
+        plan.order.insert(plan.order.begin() + static_cast<std::ptrdiff_t>(at), {true, insertion});
+    }
+    return plan;
+}
+
+std::vector<std::pair<bool, std::uint32_t>> entries(const std::vector<LayoutEntry>& list) {
+    std::vector<std::pair<bool, std::uint32_t>> out;
+    for (const LayoutEntry& e : list) out.emplace_back(e.is_mutation, e.index);
+    return out;
+}
+
+TEST(MutantLayout, ReusedPlanMatchesThePlainOne) {
+    std::mt19937 rng(11);
+    LayoutPlan reused;
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t slices = 1 + rng() % 40;
+        std::vector<KeyNumbers> kept(1 + rng() % 12);
+        for (KeyNumbers& k : kept) {
+            k.start = 1 + static_cast<long long>(rng() % slices);
+            k.end = k.start - 1 + static_cast<long long>(rng() % 4);  // insertions too
+            k.is_region = true;
+        }
+        plan_layout(kept, slices, reused);
+        const LayoutPlan plain = plain_plan(kept, slices);
+        EXPECT_EQ(reused.sorted, plain.sorted) << round;
+        EXPECT_EQ(entries(reused.slice_table), entries(plain.slice_table)) << round;
+        EXPECT_EQ(entries(reused.order), entries(plain.order)) << round;
+    }
 }
 
 TEST(CombinationSearch, AttemptsInOrderWithRestoredKeysAtTheEnd) {

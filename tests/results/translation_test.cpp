@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+
 namespace genestitch {
 namespace {
 
@@ -14,6 +17,27 @@ TEST(Translation, CodonFormsStopsAndUntranslatableCodons) {
         {"TGGTGTTGCTAG", "WCC_"}};
     for (const auto& [sequence, protein] : cases)
         EXPECT_EQ(translate_gene_to_amino_acid(sequence), protein) << sequence;
+}
+
+// Byte-wise lookup against codon-by-codon translation on random text.
+TEST(Translation, ByteLookupMatchesCodonByCodon) {
+    std::mt19937 rng(5);
+    const std::string letters = "ACGTUacgtuN1 -";
+    for (int round = 0; round < 2000; ++round) {
+        std::string sequence(rng() % 40, 'A');
+        for (char& c : sequence) c = letters[rng() % letters.size()];
+        std::string plain;
+        for (std::size_t pos = 0; pos < sequence.size(); pos += 3) {
+            std::string codon = sequence.substr(pos, 3);
+            for (char& c : codon) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (c == 'U') c = 'T';
+            }
+            const char amino = amino_acid_of(codon);
+            plain += amino ? amino : 'X';
+        }
+        EXPECT_EQ(translate_gene_to_amino_acid(sequence), plain) << sequence;
+    }
 }
 
 // Each amino acid with its codons as textbooks list them; together they are all 64.
