@@ -5,34 +5,33 @@
 
 namespace genestitch {
 
-namespace {
-
-std::size_t count_of(std::string_view text, std::string_view what) {
-    std::size_t count = 0;
-    for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string_view::npos;
-         pos += what.size())
-        ++count;
-    return count;
-}
-
-}  // namespace
-
+// One scan of the brackets gives every number of the shape.
 ReadShape shape_of(std::string_view text, const EndMarkers& ends) {
     ReadShape shape;
-    const std::size_t first_open = text.find(kOpenBracket);
-    const std::size_t last_close = text.rfind(kCloseBracket);
+    constexpr std::size_t npos = std::string_view::npos;
+    std::size_t first_open = npos, first_close = npos, last_close = npos, after_close = npos;
+    bool holds_first = false, holds_last = false;
+    for_each_bracket(text, [&](std::size_t pos, bool open) {
+        if (!open) {
+            if (first_close == npos) first_close = pos;
+            last_close = pos;
+            after_close = pos + kCloseBracket.size();
+            ++shape.closing;
+            return;
+        }
+        if (first_open == npos) first_open = pos;
+        if (pos == after_close) ++shape.adjacent;
+        const std::string_view rest = text.substr(pos);
+        holds_first = holds_first || rest.starts_with(ends.first);
+        holds_last = holds_last || rest.starts_with(ends.last);
+    });
     shape.head = text.substr(0, first_open);
-    shape.tail = last_close == std::string_view::npos
-                     ? std::string_view{}
-                     : text.substr(last_close + kCloseBracket.size());
-    if (text.find(ends.first) == std::string_view::npos)
-        shape.head_count = count_nucleotide_letters(shape.head);
-    if (text.find(ends.last) == std::string_view::npos)
-        shape.tail_count = count_nucleotide_letters(shape.tail);
-    shape.closing = count_of(text, kCloseBracket);
-    shape.adjacent = count_of(text, std::string(kCloseBracket) + std::string(kOpenBracket));
-    if (last_close != std::string_view::npos) {
-        shape.first_number = marker_number_before(text, text.find(kCloseBracket));
+    shape.tail =
+        last_close == npos ? std::string_view{} : text.substr(last_close + kCloseBracket.size());
+    if (!holds_first) shape.head_count = count_nucleotide_letters(shape.head);
+    if (!holds_last) shape.tail_count = count_nucleotide_letters(shape.tail);
+    if (last_close != npos) {
+        shape.first_number = marker_number_before(text, first_close);
         shape.last_number = marker_number_before(text, last_close);
     }
     return shape;

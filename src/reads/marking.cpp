@@ -131,13 +131,17 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
 MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene) {
     MarkedRead out;
     if (!holds_brackets(read)) {
+        // Every bracket is a marker's: each "《" opens one that the next "》" closes.
         out.text.assign(marked);
-        for (std::size_t open = marked.find(kOpenBracket); open != std::string_view::npos;) {
-            const std::size_t close = marked.find(kCloseBracket, open) + kCloseBracket.size();
-            out.markers.push_back(
-                {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(close)});
-            open = marked.find(kOpenBracket, close);
-        }
+        std::uint32_t open = 0;
+        for_each_bracket(marked, [&](std::size_t pos, bool is_open) {
+            const auto at = static_cast<std::uint32_t>(pos);
+            if (is_open)
+                open = at;
+            else
+                out.markers.push_back(
+                    {open, at + static_cast<std::uint32_t>(kCloseBracket.size())});
+        });
         return out;
     }
     std::vector<Occurrence> occurrences;

@@ -3,6 +3,7 @@
 // "key@sequence", marker "《key》". Gene IDs hold none of the reserved characters, so the gene
 // ID of any key is the text in front of its first '<'.
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,27 @@ KeyNumbers key_numbers(std::string_view key);
 // The number of the marker that a "》" at byte `close` ends: the digits between its '<' and it.
 // Throws on text that only looks like a marker.
 long long marker_number_before(std::string_view text, std::size_t close);
+
+// Calls visit(position, is_open) for every "《" and "》" of `text`, left to right: one scan for
+// the lead byte they share instead of a search per bracket.
+template <typename Visit>
+void for_each_bracket(std::string_view text, const Visit& visit) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char lead = kOpenBracket[0];
+    for (const char* at = begin; at < end;) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(at, lead, static_cast<std::size_t>(end - at)));
+        if (!found || end - found < 3) return;
+        if (found[1] == kOpenBracket[1] &&
+            (found[2] == kOpenBracket[2] || found[2] == kCloseBracket[2])) {
+            visit(static_cast<std::size_t>(found - begin), found[2] == kOpenBracket[2]);
+            at = found + 3;
+        } else {
+            at = found + 1;
+        }
+    }
+}
 
 std::size_t count_open_brackets(std::string_view text);
 bool holds_brackets(std::string_view text);

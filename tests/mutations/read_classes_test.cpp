@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "reference/nucleotides.hpp"
 #include "support/genes.hpp"
 
 namespace genestitch {
@@ -61,6 +64,65 @@ TEST(ReadShape, NumbersReadFromTheLeftAndCountsOfBrackets) {
     EXPECT_EQ(shape.tail_count, 3u);
     EXPECT_EQ(shape.closing, 3u);
     EXPECT_EQ(shape.adjacent, 1u);
+}
+
+// The shape as defined: a search for each bracket and each end marker.
+ReadShape plain_shape(std::string_view text, const EndMarkers& ends) {
+    const auto count = [text](std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t p = text.find(what); p != std::string_view::npos;
+             p = text.find(what, p + what.size()))
+            ++n;
+        return n;
+    };
+    ReadShape shape;
+    const std::size_t last_close = text.rfind(kCloseBracket);
+    shape.head = text.substr(0, text.find(kOpenBracket));
+    shape.tail =
+        last_close == std::string_view::npos ? std::string_view{} : text.substr(last_close + 3);
+    if (text.find(ends.first) == std::string_view::npos)
+        shape.head_count = count_nucleotide_letters(shape.head);
+    if (text.find(ends.last) == std::string_view::npos)
+        shape.tail_count = count_nucleotide_letters(shape.tail);
+    shape.closing = count(kCloseBracket);
+    shape.adjacent = count("》《");
+    if (last_close != std::string_view::npos) {
+        shape.first_number = marker_number_before(text, text.find(kCloseBracket));
+        shape.last_number = marker_number_before(text, last_close);
+    }
+    return shape;
+}
+
+TEST(ReadShape, OneScanMatchesASearchPerBracket) {
+    const GeneSlices gene = gene_of(12, 20);
+    const EndMarkers ends(gene);
+    // Letters whose UTF-8 begins like the brackets' (の, 〇), and stray brackets.
+    const std::vector<std::string> pieces = {"A",       "CG",       "基",      "の", "〇",
+                                             "《g<1》", "《g<12》", "《g<5》", "》", "《"};
+    std::mt19937 rng(3);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 12); i > 0; --i)
+            text += pieces[rng() % pieces.size()];
+        const auto shape_or_error = [&](auto shape) -> std::pair<ReadShape, std::string> {
+            try {
+                return {shape(text, ends), ""};
+            } catch (const std::exception& e) {
+                return {ReadShape{}, e.what()};
+            }
+        };
+        const auto [plain, plain_error] = shape_or_error(plain_shape);
+        const auto [fast, error] = shape_or_error(shape_of);
+        ASSERT_EQ(error, plain_error) << text;
+        EXPECT_EQ(fast.head, plain.head) << text;
+        EXPECT_EQ(fast.tail, plain.tail) << text;
+        EXPECT_EQ(fast.head_count, plain.head_count) << text;
+        EXPECT_EQ(fast.tail_count, plain.tail_count) << text;
+        EXPECT_EQ(fast.closing, plain.closing) << text;
+        EXPECT_EQ(fast.adjacent, plain.adjacent) << text;
+        EXPECT_EQ(fast.first_number, plain.first_number) << text;
+        EXPECT_EQ(fast.last_number, plain.last_number) << text;
+    }
 }
 
 TEST(Classification, SingleSliceGeneIsNeverOpen) {
