@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/find_text.hpp"
+
 namespace genestitch {
 
 bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_view marker_text) {
@@ -14,7 +16,7 @@ bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_
         const std::uint32_t stretch_end = m < read.markers.size()
                                               ? read.markers[m].begin
                                               : static_cast<std::uint32_t>(text.size());
-        const std::size_t hit = text.substr(0, stretch_end).find(sequence, stretch_begin);
+        const std::size_t hit = find_text(text.substr(0, stretch_end), sequence, stretch_begin);
         if (hit != std::string_view::npos) {
             first_hit = hit;
             break;
@@ -32,8 +34,9 @@ bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_
         const std::uint32_t stretch_end =
             has_marker ? read.markers[m].begin : static_cast<std::uint32_t>(text.size());
         const std::string_view bounded = text.substr(0, stretch_end);
-        for (std::size_t hit = bounded.find(sequence, stretch_begin); hit != std::string_view::npos;
-             hit = bounded.find(sequence, hit + sequence.size())) {
+        for (std::size_t hit = find_text(bounded, sequence, stretch_begin);
+             hit != std::string_view::npos;
+             hit = find_text(bounded, sequence, hit + sequence.size())) {
             out.text.append(text.substr(at, hit - at));
             const auto begin = static_cast<std::uint32_t>(out.text.size());
             out.text.append(marker_text);
