@@ -83,26 +83,6 @@ bool next_combination(std::vector<std::size_t>& pick, std::size_t n) {
 
 }  // namespace
 
-void for_each_attempt(
-    MutationTable table,
-    const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
-    const MutationTable backup = table;
-    const std::vector<std::string> keys = table.keys();
-    for (std::size_t r = 0; r < keys.size(); ++r) {
-        std::vector<std::size_t> removal(r);
-        for (std::size_t i = 0; i < r; ++i) removal[i] = i;
-        do {
-            for (const auto& [key, sequence] : backup) table.set(key, sequence);
-            std::vector<std::string> removed;
-            for (std::size_t i : removal) {
-                table.erase(keys[i]);
-                removed.push_back(keys[i]);
-            }
-            attempt(table, removed);
-        } while (next_combination(removal, keys.size()));
-    }
-}
-
 void for_each_attempt_by_position(
     std::size_t mutations,
     const std::function<void(std::span<const std::uint32_t>, std::span<const std::size_t>)>&

@@ -11,8 +11,6 @@
 
 namespace genestitch {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;  // key, sequence
-
 // One attempt's layout of the gene, by reference: an entry is a kept mutation (its place among
 // the kept ones, in table order) or a reference slice.
 struct LayoutEntry {
@@ -31,15 +29,11 @@ struct LayoutPlan {
 // reused from one attempt to the next.
 void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPlan& plan);
 
-// Runs `attempt` once per non-empty combination of the table's mutations: removal sets by size,
-// each size in lexicographic order of list positions. Before each attempt every mutation is
-// restored (removed ones come back at the end) and the attempt's removal set deleted.
-void for_each_attempt(MutationTable table,
-                      const std::function<void(const MutationTable& kept,
-                                               const std::vector<std::string>& removed)>& attempt);
-
-// The same attempts by list position, without a table: `kept` holds the positions of the kept
-// mutations in the order the table would hold them, `removed` the removal set, ascending.
+// Runs `attempt` once per non-empty combination of `mutations` list positions: removal sets by
+// size, each size in lexicographic order. `kept` holds the kept positions in the order a table
+// would then hold them, where every mutation is restored before each attempt (a removed one
+// comes back at the end) and the attempt's removal set deleted; `removed` is the removal set,
+// ascending.
 void for_each_attempt_by_position(
     std::size_t mutations,
     const std::function<void(std::span<const std::uint32_t> kept,

@@ -116,7 +116,6 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
         ReportedMutation mutation;
         mutation.key = key;
         mutation.sequence = sequence;
-        mutation.reads = reads;
         mutation.searched = searched;
         std::tie(mutation.cds_begin, mutation.cds_end) = cds_span(track, key);
         mutation.notation =

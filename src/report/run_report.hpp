@@ -21,9 +21,8 @@
 namespace genestitch {
 
 struct ReportedMutation {
-    std::string key;       // "gene<10-10"
-    std::string sequence;  // what replaces the region
-    int reads = 0;
+    std::string key;            // "gene<10-10"
+    std::string sequence;       // what replaces the region
     std::size_t cds_begin = 0;  // the region on the CDS, 0-based, end exclusive
     std::size_t cds_end = 0;
     ChangeNotation notation;
@@ -33,7 +32,8 @@ struct ReportedMutation {
 
 // The reference slices whose unbroken chain marks a read as holding the reference where the
 // region key's mutation would be: the region's slices with one flanking slice on each side where
-// there is one (an insertion before slice a: slices a-1 and a).
+// there is one (an insertion before slice a: slices a-1 and a); a changed start or end takes two
+// on its inner side, as its mutant reads must link two there.
 std::pair<int, int> reference_chain_of(std::string_view key, int slices);
 
 struct ReportedRecord {

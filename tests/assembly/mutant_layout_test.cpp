@@ -10,6 +10,8 @@
 namespace genestitch {
 namespace {
 
+using testing::Entries;
+using testing::for_each_attempt;
 using testing::lay_out;
 using testing::MutantLayout;
 

@@ -129,7 +129,6 @@ TEST(Report, SizeGrowsWithGenesAndFilesOnly) {
                         {t.gene_id + "<" + std::to_string(m * 10 + 1) + "-" +
                              std::to_string(m * 10 + 1) + "@ACGTACGTACGTACGTAC",
                          "ACGTACGTACGTACGTAC",
-                         40,
                          0,
                          18,
                          {"c.1_18delinsACGT", "p.(Met1?)", ProteinEffect::start_lost},
@@ -255,7 +254,6 @@ TEST(Report, GeneVerdicts) {
             t.mutations.push_back(
                 {"G<1-1",
                  "T",
-                 evidence[i].mutant,
                  0,
                  18,
                  {"c." + std::to_string(i + 1) + "A>T", "p.(=)", ProteinEffect::synonymous},

@@ -4,6 +4,7 @@
 // letters on its own, leftmost first and without overlap. The combination search: every attempt
 // re-marks every read with its whole mutant slice table and grades its order from the texts.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +28,34 @@ inline int reads_holding(const std::vector<std::string_view>& reads, std::string
     return std::min(found, cap);
 }
 
-// One attempt's layout of the gene as texts, from the plan the fast path follows.
+using Entries = std::vector<std::pair<std::string, std::string>>;  // key, sequence
+
+// The attempts as defined, on the table itself: removal sets by size, each size in lexicographic
+// order of list positions; before each attempt every mutation is restored (a removed one comes
+// back at the end of the table) and the attempt's removal set deleted.
+inline void for_each_attempt(
+    MutationTable table,
+    const std::function<void(const MutationTable&, const std::vector<std::string>&)>& attempt) {
+    const MutationTable backup = table;
+    const std::vector<std::string> keys = table.keys();
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        // The first r positions chosen; each earlier permutation of the choice is the next set.
+        std::vector<bool> chosen(keys.size(), false);
+        std::fill(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(r), true);
+        do {
+            for (const auto& [key, sequence] : backup) table.set(key, sequence);
+            std::vector<std::string> removed;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (chosen[i]) {
+                    table.erase(keys[i]);
+                    removed.push_back(keys[i]);
+                }
+            attempt(table, removed);
+        } while (std::prev_permutation(chosen.begin(), chosen.end()));
+    }
+}
+
+// One attempt's layout of the gene, as texts, from the plan the fast path follows.
 struct MutantLayout {
     Entries sorted_mutations;  // kept mutations by start number; its size is the mutation count
     Entries slice_table;       // kept mutations, then the uncovered slices
