@@ -11,6 +11,7 @@
 #include "platform/file_system.hpp"
 #include "reads/clean_data_reader.hpp"
 #include "reads/extraction_files.hpp"
+#include "reads/next_pass_reads.hpp"
 #include "reads/read_length.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
@@ -103,34 +104,58 @@ class Run {
         }
         const SliceTable table = cut_slices(genes, k);
         HitCollector collector(table, /*keep_marked_text=*/!extract_only, options_.strands);
+        if (pass == PassKind::first && !extract_only)
+            next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
+                                                         options_.strands);
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
-            CleanDataFile file =
-                read_clean_data(session_,
-                                open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
-                                                 FileRole::clean_data),
-                                collector, extract_only);
-            if (pass == PassKind::first) {
-                const auto groups = group_by_gene(file.hits, file.linked);
-                extraction_.write_for(session_, file, table, groups);
-                note_file(file, table, groups);
+            take_clean_data(i, genes, table, collector, pass, extract_only);
+            if (next_pass_ && pass == PassKind::verification) next_pass_->release(i);
+            if (extract_only && last) {
+                finish_extract_only();
+                return false;
             }
-            if (last) extraction_.write_merged(session_);
-            if (extract_only) {
-                if (last) {
-                    finish_extract_only();
-                    return false;
-                }
-                continue;
-            }
-            const auto read_length = settle_read_length(session_, file);
-            if (read_length) process_genes(table, file, pass, *read_length);
+        }
+        if (next_pass_) {
+            if (pass == PassKind::first)
+                next_pass_->stop_searching();
+            else
+                next_pass_.reset();
         }
         end_pass(pass);
         return true;
     }
 
   private:
+    // Reads the i-th clean-data file (or, in the verification pass, searches the reads the first
+    // pass kept of it where they stand for it) and analyses its genes.
+    void take_clean_data(std::size_t i, const ReferenceGenes& genes, const SliceTable& table,
+                         HitCollector& collector, PassKind pass, bool extract_only) {
+        const bool last = i + 1 == inputs_.clean_numbers.size();
+        auto input = open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
+                                      FileRole::clean_data);
+        const KeptReads* kept = pass == PassKind::verification && next_pass_
+                                    ? next_pass_->kept_for(i, *input, genes, table.k)
+                                    : nullptr;
+        // Compressed input is being inflated ahead, into buffers the search of kept reads
+        // would hold through the analysis.
+        if (kept) input.reset();
+        std::optional<ReadsAhead> ahead;
+        if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
+        CleanDataFile file = kept ? read_kept_clean_data(session_, *kept, collector)
+                                  : read_clean_data(session_, std::move(input), collector,
+                                                    extract_only, ahead ? &*ahead : nullptr);
+        if (pass == PassKind::first) {
+            const auto groups = group_by_gene(file.hits, file.linked);
+            extraction_.write_for(session_, file, table, groups);
+            note_file(file, table, groups);
+        }
+        if (last) extraction_.write_merged(session_);
+        if (extract_only) return;
+        const auto read_length = settle_read_length(session_, file);
+        if (read_length) process_genes(table, file, pass, *read_length);
+    }
+
     void note_file(const CleanDataFile& file, const SliceTable& table,
                    const std::vector<GeneGroup>& groups) {
         ReportedFile reported{file.name, file.reads, {}, file.linked.size(), 0};
@@ -193,6 +218,8 @@ class Run {
     InputFiles inputs_;
     ResultTable results_;
     ExtractionFiles extraction_;
+    // The clean data's reads that the verification pass searches, gathered by the first.
+    std::unique_ptr<NextPassReads> next_pass_;
     RunReport report_;
     bool report_written_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,14 @@ namespace genestitch {
 // Compressed data that cannot be decompressed: broken, cut short, or followed by other bytes.
 struct DamagedInput : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// One version of a file on disk: its length and when it was last written (in the system's own
+// units). A later pass reuses what an earlier one read only while the stamp is the same.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
 };
 
 // Where an input's bytes come from: a file as it lies on disk, or one decompressed on the way.
@@ -24,6 +33,8 @@ class ByteSource {
     // the file's size; 0 where unknown. For showing progress.
     virtual std::uint64_t bytes_read() const { return 0; }
     virtual std::uint64_t size() const { return 0; }
+    // The version of the file on disk being read; nullopt where there is no such file.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 };
 
 }  // namespace genestitch

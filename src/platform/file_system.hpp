@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.hpp"
+
 // The calls on files that differ between the systems, each implemented once per system
 // (file_system_posix.cpp, file_system_windows.cpp). Failures set errno for system_error().
 
@@ -20,8 +22,8 @@ std::string utf8_of(const std::filesystem::path& path);
 using FileHandle = int;
 
 // Opens a regular file for reading; nullopt when it cannot be opened or is a folder, a FIFO or a
-// device (the open itself never waits for a writer). `size` is its length.
-std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, std::uint64_t& size);
+// device (the open itself never waits for a writer). `stamp` is its length and last write.
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp);
 // Creates or empties a file for writing; -1 on failure.
 FileHandle open_for_writing(const std::filesystem::path& path);
 // Bytes read or written, -1 on failure (an interruption is retried, not reported).

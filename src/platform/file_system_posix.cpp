@@ -17,7 +17,7 @@ std::string utf8_of(const std::filesystem::path& path) {
     return path.string();
 }
 
-std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, std::uint64_t& size) {
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
@@ -31,7 +31,9 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, st
         ::close(fd);
         return std::nullopt;
     }
-    size = static_cast<std::uint64_t>(info.st_size);
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     return fd;
 }
 

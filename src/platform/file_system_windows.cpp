@@ -59,7 +59,7 @@ std::string utf8_of(const std::filesystem::path& path) {
     return utf8_of_wide(path.native());
 }
 
-std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, std::uint64_t& size) {
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp) {
     const int fd = _wopen(long_form(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return std::nullopt;
     struct _stat64 info {};
@@ -67,7 +67,15 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, st
         _close(fd);
         return std::nullopt;
     }
-    size = static_cast<std::uint64_t>(info.st_size);
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    // The stat call's time has whole seconds; the handle's has 100 ns.
+    FILETIME written{};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle != INVALID_HANDLE_VALUE && GetFileTime(handle, nullptr, nullptr, &written))
+        stamp.modified = static_cast<std::int64_t>((std::uint64_t{written.dwHighDateTime} << 32) |
+                                                   written.dwLowDateTime);
+    else
+        stamp.modified = static_cast<std::int64_t>(info.st_mtime) * 10'000'000;
     return fd;
 }
 

@@ -61,6 +61,7 @@ class GzipSource : public ByteSource {
     const std::string& name() const override { return compressed_->name(); }
     std::uint64_t bytes_read() const override { return compressed_read_.load(); }
     std::uint64_t size() const override { return size_; }
+    std::optional<FileStamp> stamp() const override { return compressed_->stamp(); }
 
   private:
     struct Buffer {

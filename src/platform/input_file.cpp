@@ -9,17 +9,17 @@
 namespace genestitch {
 
 std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std::string name) {
-    std::uint64_t size = 0;
-    const auto file = open_for_reading(path, size);
+    FileStamp stamp;
+    const auto file = open_for_reading(path, stamp);
     if (!file) return std::nullopt;
-    return InputFile(*file, std::move(name), size);
+    return InputFile(*file, std::move(name), stamp);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
       peeked_(std::move(other.peeked_)),
-      size_(other.size_),
+      stamp_(other.stamp_),
       bytes_read_(other.bytes_read_) {
     other.fd_ = -1;
 }

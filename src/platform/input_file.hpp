@@ -21,16 +21,17 @@ class InputFile : public ByteSource {
     std::string_view peek(std::size_t size);
     const std::string& name() const override { return name_; }
     std::uint64_t bytes_read() const override { return bytes_read_; }
-    std::uint64_t size() const override { return size_; }
+    std::uint64_t size() const override { return stamp_.size; }
+    std::optional<FileStamp> stamp() const override { return stamp_; }
 
   private:
-    InputFile(int fd, std::string name, std::uint64_t size)
-        : fd_(fd), name_(std::move(name)), size_(size) {}
+    InputFile(int fd, std::string name, FileStamp stamp)
+        : fd_(fd), name_(std::move(name)), stamp_(stamp) {}
     std::size_t read_from_file(char* into, std::size_t size);
     int fd_;
     std::string name_;
     std::string peeked_;
-    std::uint64_t size_;
+    FileStamp stamp_;
     std::uint64_t bytes_read_ = 0;
 };
 

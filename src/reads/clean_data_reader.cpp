@@ -20,17 +20,12 @@ std::vector<GeneGroup> group_by_gene(const HitReads& hits,
     return groups;
 }
 
-CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
-                              HitCollector& collector, bool extract_only) {
-    CleanDataFile file;
-    file.name = input->name();
-    LineReader lines(std::move(input));
-    const LineReader::Result ended = collector.collect(lines, file.hits, &session);
+namespace {
+
+void report_collected(Session& session, CleanDataFile& file, const HitCollector& collector,
+                      bool extract_only) {
     file.reads = collector.reads_seen();
     file.reverse_only = collector.reverse_only_reads();
-    session.progress_done();
-    if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
-    if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);
     if (!extract_only) {
         session.report(session.last_stamp() + " 请耐心等候…………", " 请耐心等候…………");
     }
@@ -38,6 +33,31 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
         if (file.hits[e].linked) file.linked.push_back(e);
     const std::string count = std::to_string(file.linked.size());
     session.say("基于参考序列在" + file.name + "中搜索到clean reads" + count + "条");
+}
+
+}  // namespace
+
+CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
+                              HitCollector& collector, bool extract_only, ReadsAhead* ahead) {
+    CleanDataFile file;
+    file.name = input->name();
+    LineReader lines(std::move(input));
+    const LineReader::Result ended = collector.collect(lines, file.hits, &session, ahead);
+    session.progress_done();
+    if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
+    if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);
+    if (ahead) ahead->kept.finish(collector.reads_seen());
+    report_collected(session, file, collector, extract_only);
+    return file;
+}
+
+CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
+                                   HitCollector& collector) {
+    CleanDataFile file;
+    file.name = kept.name();
+    collector.collect_kept(kept, file.hits, &session);
+    session.progress_done();
+    report_collected(session, file, collector, /*extract_only=*/false);
     return file;
 }
 

@@ -28,8 +28,13 @@ struct GeneGroup {
 std::vector<GeneGroup> group_by_gene(const HitReads& hits,
                                      const std::vector<std::uint32_t>& entries);
 
-// Reads, marks and reports one clean-data file, known by its name in effect.
+// Reads, marks and reports one clean-data file, known by its name in effect. With `ahead`, the
+// reads the next pass may hit are kept for it on the way.
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
-                              HitCollector& collector, bool extract_only);
+                              HitCollector& collector, bool extract_only,
+                              ReadsAhead* ahead = nullptr);
+// The same from the reads an earlier pass kept of the file, which stand for reading it.
+CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
+                                   HitCollector& collector);
 
 }  // namespace genestitch

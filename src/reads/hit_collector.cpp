@@ -71,11 +71,12 @@ bool HitCollector::find_occurrences(std::string_view sequence, std::uint64_t sam
     return true;
 }
 
-void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits) {
+void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                             bool stored) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     forward_genes_.clear();
     if (sampled != 0) {
-        hits.begin_read(header, sequence);
+        hits.begin_read(header, sequence, stored);
         if (find_occurrences(sequence, sampled)) take_strand(sequence, hits);
         // With both strands the filter holds the other strand's stretches too.
         if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
@@ -87,9 +88,36 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
 }
 
 void HitCollector::take_sampled_read(std::string_view header, std::string_view sequence,
-                                     HitReads& hits) {
-    take_read(header, sequence, hits);
+                                     HitReads& hits, bool stored) {
+    take_read(header, sequence, hits, stored);
     if (strands_ == Strands::forward) take_other_strand(header, sequence, hits);
+}
+
+void HitCollector::take(std::string_view header, std::string_view sequence, bool sampled,
+                        HitReads& hits, bool stored) {
+    if (sampled)
+        take_sampled_read(header, sequence, hits, stored);
+    else
+        take_read(header, sequence, hits, stored);
+}
+
+// Follows take()'s tests without marking anything.
+bool HitCollector::holds_slice(std::string_view sequence, bool sampled_read) {
+    const std::uint64_t sampled = filter_.sampled_hits(sequence);
+    if (sampled != 0) {
+        if (find_occurrences(sequence, sampled)) return true;
+        if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
+            return other_strand_holds_slice(sequence);
+    } else if (strands_ == Strands::both && holds_u(sequence)) {
+        return other_strand_holds_slice(sequence);
+    }
+    return strands_ == Strands::forward && sampled_read && other_strand_holds_slice(sequence);
+}
+
+bool HitCollector::other_strand_holds_slice(std::string_view sequence) {
+    reverse_complement(sequence, reversed_);
+    const std::uint64_t sampled = filter_.sampled_hits(reversed_);
+    return sampled != 0 && find_occurrences(reversed_, sampled);
 }
 
 void HitCollector::take_other_strand(std::string_view header, std::string_view sequence,
@@ -147,7 +175,8 @@ void HitCollector::count_reverse_only(std::string_view reversed) {
     }
 }
 
-LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to) {
+LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to,
+                                         ReadsAhead* ahead) {
     bool header_pending = false;
     std::string_view raw;
     std::uint64_t reads = 0;
@@ -168,12 +197,29 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
             header_pending = true;
         } else if (header_pending) {
             header_pending = false;
-            if (++reads % kReverseStrandSampling == 0)
-                take_sampled_read(header_, line, hits);
-            else
-                take_read(header_, line, hits);
+            const bool sampled = ++reads % kReverseStrandSampling == 0;
+            // A read kept for the next pass is stored once, for both.
+            if (ahead && ahead->next.holds_slice(line, sampled)) {
+                if (const auto kept = ahead->kept.keep(header_, line, sampled)) {
+                    take(kept->header, kept->sequence, sampled, hits, /*stored=*/true);
+                    continue;
+                }
+            }
+            take(header_, line, sampled, hits, /*stored=*/false);
         }
     }
+}
+
+void HitCollector::collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to) {
+    std::fill(reverse_only_.begin(), reverse_only_.end(), 0);
+    const std::size_t count = kept.size();
+    kept.for_each([&](const KeptRead& read, std::size_t i) {
+        if (progress_to && i % (1 << 16) == 0)
+            progress_to->progress({kept.name(), kept.file_size() * i / count, kept.file_size(),
+                                   kept.reads_of_file() * i / count, false});
+        take(read.header, read.sequence, read.sampled, hits, /*stored=*/true);
+    });
+    reads_seen_ = kept.reads_of_file();
 }
 
 }  // namespace genestitch

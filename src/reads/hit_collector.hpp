@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reads/hit_reads.hpp"
+#include "reads/kept_reads.hpp"
 #include "reads/marking.hpp"
 #include "reads/sampled_filter.hpp"
 #include "reads/slice_index.hpp"
@@ -19,6 +20,15 @@ enum class Strands {
     both,     // also the read's reverse complement, as a read of its own
 };
 
+class HitCollector;
+
+// The next pass's collector, searching each read of this pass's reading, and where the reads it
+// would take are kept.
+struct ReadsAhead {
+    HitCollector& next;
+    KeptReads& kept;
+};
+
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
   public:
@@ -30,7 +40,11 @@ class HitCollector {
     // Returns how the lines ended: end, or where they stopped being readable (the reads before
     // that point are kept).
     // How far it has come goes to `progress_to`, when given.
-    LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr);
+    // With `ahead`, every read the next pass's collector would take is kept for it as well.
+    LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr,
+                               ReadsAhead* ahead = nullptr);
+    // What `collect` gives for the file whose reads an earlier pass kept, from those reads alone.
+    void collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to = nullptr);
 
     // The reads the last `collect` went through.
     std::uint64_t reads_seen() const { return reads_seen_; }
@@ -39,12 +53,22 @@ class HitCollector {
     // of its slices as they are; counted with Strands::forward.
     const std::vector<std::uint32_t>& reverse_only_reads() const { return reverse_only_; }
 
-    // Tests and marks one read; exposed for tests and benchmarks.
-    void take_read(std::string_view header, std::string_view sequence, HitReads& hits);
+    // Tests and marks one read; exposed for tests and benchmarks. `stored`: its texts outlast
+    // the hit reads (see HitReads::begin_read).
+    void take_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                   bool stored = false);
     // The same for a read of the sample whose other strand is counted.
-    void take_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits);
+    void take_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                           bool stored = false);
+    // Whether taking the read would find a slice on a strand this collector searches or counts
+    // (`sampled`: one of the sample whose other strand is counted), so that skipping it would
+    // change nothing.
+    bool holds_slice(std::string_view sequence, bool sampled);
 
   private:
+    void take(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
+              bool stored);
+    bool other_strand_holds_slice(std::string_view sequence);
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
     // The occurrences of slices in one strand, grouped by gene; false when there is none.
     bool find_occurrences(std::string_view sequence, std::uint64_t sampled);

@@ -19,11 +19,11 @@ constexpr std::size_t kPrefetchAhead = 16;
 
 }  // namespace
 
-void HitReads::begin_read(std::string_view header, std::string_view sequence) {
+void HitReads::begin_read(std::string_view header, std::string_view sequence, bool stored) {
     header_ = header;
     sequence_ = sequence;
     header_hash_ = hashing::hash_text(header);
-    stored_ = false;
+    stored_ = stored;
     if (!slots_.empty()) __builtin_prefetch(&slots_[header_hash_ & (slots_.size() - 1)]);
 }
 

@@ -23,9 +23,10 @@ struct HitRead {
 class HitReads {
   public:
     // `header` and `sequence` are stored once per read, however many genes it hits, at its first
-    // `add`; until then they must stay valid. Called as soon as a read may hit, so that its place
-    // in the map is fetched while the read is searched.
-    void begin_read(std::string_view header, std::string_view sequence);
+    // `add`; until then they must stay valid. `stored`: they live where they outlast these hit
+    // reads already, and are not copied. Called as soon as a read may hit, so that its place in
+    // the map is fetched while the read is searched.
+    void begin_read(std::string_view header, std::string_view sequence, bool stored = false);
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
     const HitRead& operator[](std::size_t entry) const { return entries_[entry]; }

@@ -11,6 +11,7 @@ namespace genestitch {
 struct Gene {
     std::string id;
     std::string sequence;
+    bool operator==(const Gene&) const = default;
 };
 
 // The genes in the order of each ID's first record.

@@ -1,0 +1,34 @@
+#include "reads/next_pass_reads.hpp"
+
+namespace genestitch {
+
+NextPassReads::NextPassReads(const ReferenceGenes& genes, int k, Strands strands)
+    : genes_(genes),
+      k_(k),
+      table_(std::make_unique<SliceTable>(cut_slices(genes, k))),
+      collector_(std::make_unique<HitCollector>(*table_, /*keep_marked_text=*/false, strands)) {}
+
+ReadsAhead NextPassReads::ahead_of(const ByteSource& input) {
+    // The file before is done with this pass, its hit reads gone.
+    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
+    files_.push_back(std::make_unique<KeptReads>(input.name(), input.stamp(), budget_));
+    return {*collector_, *files_.back()};
+}
+
+void NextPassReads::stop_searching() {
+    collector_.reset();
+    table_.reset();
+    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
+}
+
+const KeptReads* NextPassReads::kept_for(std::size_t file, const ByteSource& input,
+                                         const ReferenceGenes& genes, int k) const {
+    if (file >= files_.size() || !files_[file] || k != k_ || genes != genes_) return nullptr;
+    return files_[file]->stand_for(input) ? files_[file].get() : nullptr;
+}
+
+void NextPassReads::release(std::size_t file) {
+    if (file < files_.size()) files_[file].reset();
+}
+
+}  // namespace genestitch

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/byte_source.hpp"
+#include "reads/hit_collector.hpp"
+#include "reads/kept_reads.hpp"
+#include "reference/reference_reader.hpp"
+#include "reference/slices.hpp"
+
+namespace genestitch {
+
+// The next pass's slices, searched while this pass reads the clean data, and per file the reads
+// they may hit: the next pass then searches those instead of reading every file again (gigabytes
+// of which its slices hit a few megabytes). Kept reads stand for a file only while the reference
+// and the file are as they were: a changed file is read again.
+class NextPassReads {
+  public:
+    NextPassReads(const ReferenceGenes& genes, int k, Strands strands);
+
+    // Where the reading of this pass's next clean-data file keeps its reads; the hit reads of the
+    // file before must be gone.
+    ReadsAhead ahead_of(const ByteSource& input);
+    // This pass is done with every file (their hit reads gone): the next pass's collector goes,
+    // and so do the reads of a file that cannot stand for it.
+    void stop_searching();
+
+    // The kept reads of the `file`-th file this pass read, where they stand for reading `input`
+    // now, its slices cut from `genes` into `k` characters; null otherwise.
+    const KeptReads* kept_for(std::size_t file, const ByteSource& input,
+                              const ReferenceGenes& genes, int k) const;
+    // The next pass is done with the file.
+    void release(std::size_t file);
+
+  private:
+    ReferenceGenes genes_;
+    int k_;
+    std::unique_ptr<SliceTable> table_;
+    std::unique_ptr<HitCollector> collector_;
+    std::vector<std::unique_ptr<KeptReads>> files_;
+    std::uint64_t budget_ = kKeptReadsBudget;
+};
+
+}  // namespace genestitch
