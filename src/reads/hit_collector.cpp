@@ -72,11 +72,11 @@ bool HitCollector::find_occurrences(std::string_view sequence, std::uint64_t sam
 }
 
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                             bool stored) {
+                             ReadTexts texts) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     forward_genes_.clear();
     if (sampled != 0) {
-        hits.begin_read(header, sequence, stored);
+        hits.begin_read(header, sequence, texts);
         if (find_occurrences(sequence, sampled)) take_strand(sequence, hits);
         // With both strands the filter holds the other strand's stretches too.
         if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
@@ -88,17 +88,17 @@ void HitCollector::take_read(std::string_view header, std::string_view sequence,
 }
 
 void HitCollector::take_sampled_read(std::string_view header, std::string_view sequence,
-                                     HitReads& hits, bool stored) {
-    take_read(header, sequence, hits, stored);
+                                     HitReads& hits, ReadTexts texts) {
+    take_read(header, sequence, hits, texts);
     if (strands_ == Strands::forward) take_other_strand(header, sequence, hits);
 }
 
 void HitCollector::take(std::string_view header, std::string_view sequence, bool sampled,
-                        HitReads& hits, bool stored) {
+                        HitReads& hits, ReadTexts texts) {
     if (sampled)
-        take_sampled_read(header, sequence, hits, stored);
+        take_sampled_read(header, sequence, hits, texts);
     else
-        take_read(header, sequence, hits, stored);
+        take_read(header, sequence, hits, texts);
 }
 
 // Follows take()'s tests without marking anything.
@@ -198,14 +198,17 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
         } else if (header_pending) {
             header_pending = false;
             const bool sampled = ++reads % kReverseStrandSampling == 0;
-            // A read kept for the next pass is stored once, for both.
-            if (ahead && ahead->next.holds_slice(line, sampled)) {
-                if (const auto kept = ahead->kept.keep(header_, line, sampled)) {
-                    take(kept->header, kept->sequence, sampled, hits, /*stored=*/true);
-                    continue;
-                }
+            if (!ahead) {
+                take(header_, line, sampled, hits, {});
+                continue;
             }
-            take(header_, line, sampled, hits, /*stored=*/false);
+            // Its texts stored once for both passes: a hit of this pass is kept at its first
+            // add, whether the next pass's slices hit it or not (they nearly always do, and
+            // asking costs a search); of the other reads those the next pass may hit.
+            const std::size_t kept = ahead->kept.size();
+            take(header_, line, sampled, hits, {.keep_in = &ahead->kept, .sampled = sampled});
+            if (ahead->kept.size() == kept && ahead->next.holds_slice(line, sampled))
+                ahead->kept.keep(header_, line, sampled);
         }
     }
 }
@@ -217,7 +220,7 @@ void HitCollector::collect_kept(const KeptReads& kept, HitReads& hits, Session* 
         if (progress_to && i % (1 << 16) == 0)
             progress_to->progress({kept.name(), kept.file_size() * i / count, kept.file_size(),
                                    kept.reads_of_file() * i / count, false});
-        take(read.header, read.sequence, read.sampled, hits, /*stored=*/true);
+        take(read.header, read.sequence, read.sampled, hits, {.stored = true});
     });
     reads_seen_ = kept.reads_of_file();
 }

@@ -53,13 +53,13 @@ class HitCollector {
     // of its slices as they are; counted with Strands::forward.
     const std::vector<std::uint32_t>& reverse_only_reads() const { return reverse_only_; }
 
-    // Tests and marks one read; exposed for tests and benchmarks. `stored`: its texts outlast
-    // the hit reads (see HitReads::begin_read).
+    // Tests and marks one read; exposed for tests and benchmarks. `texts`: where the read's
+    // texts go if it hits (those of its other strand go into the hit reads' arena).
     void take_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                   bool stored = false);
+                   ReadTexts texts = {});
     // The same for a read of the sample whose other strand is counted.
     void take_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                           bool stored = false);
+                           ReadTexts texts = {});
     // Whether taking the read would find a slice on a strand this collector searches or counts
     // (`sampled`: one of the sample whose other strand is counted), so that skipping it would
     // change nothing.
@@ -67,7 +67,7 @@ class HitCollector {
 
   private:
     void take(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
-              bool stored);
+              ReadTexts texts);
     bool other_strand_holds_slice(std::string_view sequence);
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
     // The occurrences of slices in one strand, grouped by gene; false when there is none.

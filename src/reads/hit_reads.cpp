@@ -19,11 +19,11 @@ constexpr std::size_t kPrefetchAhead = 16;
 
 }  // namespace
 
-void HitReads::begin_read(std::string_view header, std::string_view sequence, bool stored) {
+void HitReads::begin_read(std::string_view header, std::string_view sequence, ReadTexts texts) {
     header_ = header;
     sequence_ = sequence;
     header_hash_ = hashing::hash_text(header);
-    stored_ = stored;
+    texts_ = texts;
     if (!slots_.empty()) __builtin_prefetch(&slots_[header_hash_ & (slots_.size() - 1)]);
 }
 
@@ -52,10 +52,12 @@ void HitReads::grow() {
 }
 
 void HitReads::add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked) {
-    if (!stored_) {
-        header_ = arena_.store(header_);
-        sequence_ = arena_.store(sequence_);
-        stored_ = true;
+    if (!texts_.stored) {
+        const auto kept = texts_.keep_in ? texts_.keep_in->keep(header_, sequence_, texts_.sampled)
+                                         : std::nullopt;
+        header_ = kept ? kept->header : arena_.store(header_);
+        sequence_ = kept ? kept->sequence : arena_.store(sequence_);
+        texts_.stored = true;
     }
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();  // at most three in four taken
     const std::uint32_t fingerprint = key_fingerprint(header_hash_, gene);

@@ -4,8 +4,16 @@
 #include <vector>
 
 #include "reads/arena.hpp"
+#include "reads/kept_reads.hpp"
 
 namespace genestitch {
+
+// Where the texts of a read go at its first `add`: into the hit reads' own arena, by default.
+struct ReadTexts {
+    bool stored = false;           // they live where they outlast the hit reads already
+    KeptReads* keep_in = nullptr;  // kept there for the next pass, where its budget lasts
+    bool sampled = false;          // for keep_in: the read is of the sample (see KeptRead)
+};
 
 // One entry of the hit-read map: a read kept for one gene whose slice it carries. Its hit key is
 // gene ID + "<" + header.
@@ -23,10 +31,9 @@ struct HitRead {
 class HitReads {
   public:
     // `header` and `sequence` are stored once per read, however many genes it hits, at its first
-    // `add`; until then they must stay valid. `stored`: they live where they outlast these hit
-    // reads already, and are not copied. Called as soon as a read may hit, so that its place in
-    // the map is fetched while the read is searched.
-    void begin_read(std::string_view header, std::string_view sequence, bool stored = false);
+    // `add` (see ReadTexts); until then they must stay valid. Called as soon as a read may hit, so
+    // that its place in the map is fetched while the read is searched.
+    void begin_read(std::string_view header, std::string_view sequence, ReadTexts texts = {});
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
     const HitRead& operator[](std::size_t entry) const { return entries_[entry]; }
@@ -53,7 +60,7 @@ class HitReads {
     BlockArray<std::uint32_t> fingerprints_;
     std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;
-    bool stored_ = false;
+    ReadTexts texts_;
 };
 
 }  // namespace genestitch

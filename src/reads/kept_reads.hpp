@@ -24,8 +24,9 @@ struct KeptRead {
 // next file's.
 inline constexpr std::uint64_t kKeptReadsBudget = std::uint64_t{1} << 30;
 
-// The reads of one clean-data file that the next pass's slices may hit, kept in file order while
-// this pass reads the file, so that the next pass searches them instead of reading it again.
+// The reads of one clean-data file that the next pass's slices may hit (and this pass's hit
+// reads, which share their texts), kept in file order while this pass reads the file, so that the
+// next pass searches them instead of reading it again.
 // They stand for the file only as complete (the budget lasted and the reading reached its end)
 // and while the file is the version that was read. A read costs its texts and eight bytes.
 class KeptReads {
