@@ -1,7 +1,10 @@
 #include "assembly/combination_search.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <deque>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -98,12 +101,25 @@ class CombinationSearch {
     // The kept mutations of the first attempt in table order: a text repeated under a later key
     // is found nowhere once the earlier key took it. The reference slices were gone after the
     // first marking.
+    // Read by read, each text in table order: a read is scanned once for which texts it may
+    // hold, and only those are searched.
     void remark(const MutationTable& table) {
         std::unordered_set<std::string_view> applied;
+        std::vector<std::string_view> texts;
+        std::vector<std::string> markers;
         for (const auto& [key, sequence] : table) {
             if (!applied.insert(sequence).second) continue;
-            const std::string marked = marker(key);
-            for (MarkedRead& read : copy_.reads) mark_in_stretches(read, sequence, marked);
+            texts.push_back(sequence);
+            markers.push_back(marker(key));
+        }
+        for (std::size_t first = 0; first < texts.size(); first += TextHeads::kMostTexts) {
+            const std::size_t count = std::min(TextHeads::kMostTexts, texts.size() - first);
+            const TextHeads heads(std::span<const std::string_view>(texts).subspan(first, count));
+            for (MarkedRead& read : copy_.reads)
+                for (std::uint64_t rest = heads.may_occur(read); rest != 0; rest &= rest - 1) {
+                    const std::size_t t = first + static_cast<std::size_t>(std::countr_zero(rest));
+                    mark_in_stretches(read, texts[t], markers[t]);
+                }
         }
     }
 

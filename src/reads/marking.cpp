@@ -1,6 +1,8 @@
 #include "reads/marking.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 #include "text/find_text.hpp"
 
@@ -53,6 +55,48 @@ bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_
     out.text.append(text.substr(at));
     read = std::move(out);
     return true;
+}
+
+namespace {
+
+constexpr std::size_t kHead = sizeof(std::uint64_t);
+
+int head_bit(std::uint64_t head) {
+    return static_cast<int>((head * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+}  // namespace
+
+TextHeads::TextHeads(std::span<const std::string_view> texts) {
+    assert(texts.size() <= kMostTexts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::uint64_t head = 0;
+        if (texts[i].size() < kHead) {
+            always_ |= std::uint64_t{1} << i;
+        } else {
+            std::memcpy(&head, texts[i].data(), kHead);
+            filter_ |= std::uint64_t{1} << head_bit(head);
+        }
+        heads_.push_back(head);
+    }
+}
+
+std::uint64_t TextHeads::may_occur(const MarkedRead& read) const {
+    std::uint64_t found = always_;
+    const std::string_view text = read.text;
+    std::size_t begin = 0;
+    for (std::size_t m = 0; m <= read.markers.size(); ++m) {
+        const std::size_t end = m < read.markers.size() ? read.markers[m].begin : text.size();
+        for (std::size_t at = begin; at + kHead <= end; ++at) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + at, kHead);
+            if (((filter_ >> head_bit(word)) & 1) == 0) continue;
+            for (std::size_t i = 0; i < heads_.size(); ++i)
+                if (heads_[i] == word && ((always_ >> i) & 1) == 0) found |= std::uint64_t{1} << i;
+        }
+        if (m < read.markers.size()) begin = read.markers[m].end;
+    }
+    return found;
 }
 
 namespace {

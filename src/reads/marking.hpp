@@ -27,6 +27,24 @@ struct MarkedRead {
 // replaced.
 bool mark_in_stretches(MarkedRead& read, std::string_view sequence, std::string_view marker_text);
 
+// Which of a few texts may occur in a read's stretches between markers, from one pass over those
+// stretches instead of one search per text: a text whose first eight bytes start nowhere there
+// occurs nowhere, and marking any of them only shrinks the stretches. For the mutations of one
+// combination search, marked into each of its reads in turn.
+class TextHeads {
+  public:
+    static constexpr std::size_t kMostTexts = 64;
+    // At most kMostTexts texts.
+    explicit TextHeads(std::span<const std::string_view> texts);
+    // Bit i set: text i may occur (always for a text shorter than eight bytes).
+    std::uint64_t may_occur(const MarkedRead& read) const;
+
+  private:
+    std::vector<std::uint64_t> heads_;  // the first eight bytes of each text
+    std::uint64_t always_ = 0;          // the short texts
+    std::uint64_t filter_ = 0;          // a bit per head's hash
+};
+
 // Reused between reads so that marking allocates nothing once warmed up.
 struct MarkingScratch {
     struct Taken {
