@@ -69,9 +69,11 @@ Selection select_gene_mutations(Session& session, const GeneInFile& at,
 WorkingCopy working_copy_of(const GeneInFile& at) {
     WorkingCopy copy;
     copy.reads.reserve(at.linked.size());
-    for (std::uint32_t e : at.linked)
-        copy.reads.push_back(
-            marked_read_of(at.file.hits[e].sequence, at.file.hits[e].marked, at.slices()));
+    for (std::uint32_t e : at.linked) {
+        const HitRead& hit = at.file.hits[e];
+        copy.reads.push_back(marked_read_of(hit.sequence, hit.marked, at.slices(),
+                                            hit.length == hit.sequence.size()));
+    }
     return copy;
 }
 

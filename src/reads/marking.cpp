@@ -175,9 +175,10 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
     append_marked(read, gene, scratch, out, nullptr);
 }
 
-MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene) {
+MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene,
+                          bool ascii) {
     MarkedRead out;
-    if (!holds_brackets(read)) {
+    if (ascii || !holds_brackets(read)) {
         // Every bracket is a marker's: each "《" opens one that the next "》" closes.
         out.text.assign(marked);
         std::uint32_t open = 0;

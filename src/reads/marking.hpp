@@ -65,7 +65,9 @@ void write_marked(std::string_view read, const GeneSlices& gene, const MarkingSc
 
 // The marked form of `read` with its marker positions. `marked` is that form as marking wrote
 // it; when the read's own letters hold no bracket its markers are found in it, otherwise the read
-// is marked again.
-MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene);
+// is marked again. `ascii`: the read is known to be ASCII (its length in characters is its size),
+// so it holds no bracket and its bytes, often no longer in the cache, are not looked at.
+MarkedRead marked_read_of(std::string_view read, std::string_view marked, const GeneSlices& gene,
+                          bool ascii = false);
 
 }  // namespace genestitch

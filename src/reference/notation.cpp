@@ -76,8 +76,9 @@ std::size_t count_open_brackets(std::string_view text) {
 }
 
 bool holds_brackets(std::string_view text) {
-    return text.find(kOpenBracket) != std::string_view::npos ||
-           text.find(kCloseBracket) != std::string_view::npos;
+    bool found = false;
+    for_each_bracket(text, [&found](std::size_t, bool) { found = true; });
+    return found;
 }
 
 bool holds_reserved_character(std::string_view id) {

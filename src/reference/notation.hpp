@@ -2,7 +2,9 @@
 // The key and marker notation: slice key "gene<n", region key "gene<a-b", candidate
 // "key@sequence", marker "《key》". Gene IDs hold none of the reserved characters, so the gene
 // ID of any key is the text in front of its first '<'.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,24 +33,33 @@ KeyNumbers key_numbers(std::string_view key);
 long long marker_number_before(std::string_view text, std::size_t close);
 
 // Calls visit(position, is_open) for every "《" and "》" of `text`, left to right: one scan for
-// the lead byte they share instead of a search per bracket.
+// the lead byte they share, eight bytes at a time, instead of a search per bracket (a read's
+// marked form holds dozens).
 template <typename Visit>
 void for_each_bracket(std::string_view text, const Visit& visit) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
     const char lead = kOpenBracket[0];
-    for (const char* at = begin; at < end;) {
-        const auto* found =
-            static_cast<const char*>(std::memchr(at, lead, static_cast<std::size_t>(end - at)));
-        if (!found || end - found < 3) return;
-        if (found[1] == kOpenBracket[1] &&
-            (found[2] == kOpenBracket[2] || found[2] == kCloseBracket[2])) {
-            visit(static_cast<std::size_t>(found - begin), found[2] == kOpenBracket[2]);
-            at = found + 3;
-        } else {
-            at = found + 1;
+    auto visit_at = [&](std::size_t at) {
+        if (bytes[at] != lead || size - at < 3 || bytes[at + 1] != kOpenBracket[1]) return;
+        if (bytes[at + 2] == kOpenBracket[2] || bytes[at + 2] == kCloseBracket[2])
+            visit(at, bytes[at + 2] == kOpenBracket[2]);
+    };
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const std::uint64_t leads = kOnes * static_cast<unsigned char>(lead);
+        for (; at + 8 <= size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            const std::uint64_t x = word ^ leads;
+            // The high bit of every byte that is the lead (and maybe of some above one).
+            for (std::uint64_t found = (x - kOnes) & ~x & kHighs; found != 0; found &= found - 1)
+                visit_at(at + static_cast<std::size_t>(std::countr_zero(found)) / 8);
         }
     }
+    for (; at < size; ++at) visit_at(at);
 }
 
 std::size_t count_open_brackets(std::string_view text);

@@ -102,7 +102,7 @@ TEST(ReadShape, OneScanMatchesASearchPerBracket) {
     std::mt19937 rng(3);
     for (int round = 0; round < 5000; ++round) {
         std::string text;
-        for (int i = static_cast<int>(rng() % 12); i > 0; --i)
+        for (int i = static_cast<int>(rng() % (round % 2 ? 12 : 40)); i > 0; --i)
             text += pieces[rng() % pieces.size()];
         const auto shape_or_error = [&](auto shape) -> std::pair<ReadShape, std::string> {
             try {
