@@ -23,17 +23,15 @@ void sort_nearly_sorted(std::vector<T>& items, const Less& less) {
 
 void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPlan& plan) {
     plan.sorted.clear();
-    plan.slice_table.clear();
     plan.order.clear();
     plan.covered.assign(slices + 1, false);
     plan.insertions.clear();
+    plan.placed.clear();
     std::vector<bool>& covered = plan.covered;
-    std::vector<std::uint32_t>& insertions = plan.insertions;
     for (std::uint32_t i = 0; i < kept.size(); ++i) {
         plan.sorted.push_back(i);
-        plan.slice_table.push_back({true, i});
         if (kept[i].is_insertion()) {
-            insertions.push_back(i);
+            plan.insertions.push_back(i);
             continue;
         }
         for (long long s = std::max(kept[i].start, 1LL);
@@ -43,19 +41,24 @@ void plan_layout(std::span<const KeyNumbers> kept, std::size_t slices, LayoutPla
     sort_nearly_sorted(plan.sorted, [&kept](std::uint32_t a, std::uint32_t b) {
         return kept[a].start < kept[b].start;
     });
-    for (std::uint32_t s = 0; s < slices; ++s)
-        if (!covered[s + 1]) plan.slice_table.push_back({false, s});
+    // The gene order is the kept mutations (those that replace slices from slice 1 on) and the
+    // uncovered slices sorted stably by start, the mutations listed first: a merge of the two,
+    // each already in that order, where a mutation goes before a slice of its start.
+    for (const std::uint32_t i : plan.sorted)
+        if (!kept[i].is_insertion() && kept[i].start >= 1) plan.placed.push_back(i);
+    std::size_t next = 0;
+    for (std::uint32_t s = 0; s < slices; ++s) {
+        if (covered[s + 1]) continue;
+        for (; next < plan.placed.size() && kept[plan.placed[next]].start <= s + 1; ++next)
+            plan.order.push_back({true, plan.placed[next]});
+        plan.order.push_back({false, s});
+    }
+    for (; next < plan.placed.size(); ++next) plan.order.push_back({true, plan.placed[next]});
 
     auto start_of = [&kept](const LayoutEntry& e) {
         return e.is_mutation ? kept[e.index].start : static_cast<long long>(e.index) + 1;
     };
-    for (const LayoutEntry& entry : plan.slice_table)
-        if (!(entry.is_mutation && kept[entry.index].is_insertion()) && start_of(entry) >= 1)
-            plan.order.push_back(entry);
-    sort_nearly_sorted(plan.order, [&](const LayoutEntry& a, const LayoutEntry& b) {
-        return start_of(a) < start_of(b);
-    });
-    for (const std::uint32_t insertion : insertions) {
+    for (const std::uint32_t insertion : plan.insertions) {
         const long long start = kept[insertion].start;
         std::size_t at = 0;
         for (std::size_t i = plan.order.size(); i-- > 0;)

@@ -18,12 +18,12 @@ struct LayoutEntry {
     std::uint32_t index;  // the kept place, or the slice number - 1
 };
 struct LayoutPlan {
-    std::vector<std::uint32_t> sorted;     // kept places by start number
-    std::vector<LayoutEntry> slice_table;  // the kept mutations, then the uncovered slices
-    std::vector<LayoutEntry> order;        // every entry once, in gene order
+    std::vector<std::uint32_t> sorted;  // kept places by start number
+    std::vector<LayoutEntry> order;     // every entry once, in gene order
     // Working room, kept so that an attempt allocates nothing.
     std::vector<bool> covered;
     std::vector<std::uint32_t> insertions;
+    std::vector<std::uint32_t> placed;
 };
 // `kept` holds the key numbers of the kept mutations in table order. The plan's buffers are
 // reused from one attempt to the next.

@@ -68,14 +68,16 @@ TEST(MutantLayout, GeneIdWithDash) {
     EXPECT_EQ(lay_out(table, gene).order, (std::vector<std::string>{"a-b<1", "a-b<2-3", "a-b<4"}));
 }
 
-// The layout as defined, with library sorts and fresh buffers.
+// The layout as defined: the kept mutations, then the uncovered slices, sorted stably by start
+// with the library's sort, and the insertions put in; fresh buffers.
 LayoutPlan plain_plan(const std::vector<KeyNumbers>& kept, std::size_t slices) {
     LayoutPlan plan;
+    std::vector<LayoutEntry> slice_table;
     std::vector<bool> covered(slices + 1, false);
     std::vector<std::uint32_t> insertions;
     for (std::uint32_t i = 0; i < kept.size(); ++i) {
         plan.sorted.push_back(i);
-        plan.slice_table.push_back({true, i});
+        slice_table.push_back({true, i});
         if (kept[i].is_insertion()) {
             insertions.push_back(i);
             continue;
@@ -88,11 +90,11 @@ LayoutPlan plain_plan(const std::vector<KeyNumbers>& kept, std::size_t slices) {
         return kept[a].start < kept[b].start;
     });
     for (std::uint32_t s = 0; s < slices; ++s)
-        if (!covered[s + 1]) plan.slice_table.push_back({false, s});
+        if (!covered[s + 1]) slice_table.push_back({false, s});
     auto start_of = [&](const LayoutEntry& e) {
         return e.is_mutation ? kept[e.index].start : static_cast<long long>(e.index) + 1;
     };
-    for (const LayoutEntry& entry : plan.slice_table)
+    for (const LayoutEntry& entry : slice_table)
         if (!(entry.is_mutation && kept[entry.index].is_insertion()) && start_of(entry) >= 1)
             plan.order.push_back(entry);
     std::stable_sort(plan.order.begin(), plan.order.end(),
@@ -129,7 +131,6 @@ TEST(MutantLayout, ReusedPlanMatchesThePlainOne) {
         plan_layout(kept, slices, reused);
         const LayoutPlan plain = plain_plan(kept, slices);
         EXPECT_EQ(reused.sorted, plain.sorted) << round;
-        EXPECT_EQ(entries(reused.slice_table), entries(plain.slice_table)) << round;
         EXPECT_EQ(entries(reused.order), entries(plain.order)) << round;
     }
 }

@@ -78,7 +78,15 @@ inline MutantLayout lay_out(const MutationTable& kept, const GeneSlices& gene) {
     };
     MutantLayout layout;
     for (const std::uint32_t i : plan.sorted) layout.sorted_mutations.push_back(*entries[i]);
-    for (const LayoutEntry& e : plan.slice_table) layout.slice_table.push_back(entry_of(e));
+    for (const auto* entry : entries) layout.slice_table.push_back(*entry);
+    for (std::size_t n = 1; n <= gene.slices.size(); ++n) {
+        const auto covers = [&](const KeyNumbers& k) {
+            return !k.is_insertion() && k.start <= static_cast<long long>(n) &&
+                   static_cast<long long>(n) <= k.end;
+        };
+        if (std::none_of(numbers.begin(), numbers.end(), covers))
+            layout.slice_table.emplace_back(gene.slices[n - 1].key, gene.slices[n - 1].sequence);
+    }
     for (const LayoutEntry& e : plan.order) layout.order.push_back(entry_of(e).first);
     return layout;
 }
