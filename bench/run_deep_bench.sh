@@ -6,9 +6,11 @@
 # combination search's cap, attempts, seconds of both runs and their ratio, peak memory, the size
 # of the console output and of the run log, and the write rate of the whole run (console, log and
 # every file it writes, per second). With BASELINE=/path/to/genestitch the same runs of that
-# build follow each of ours, side by side, so that both meet the same load.
+# build follow each of ours, side by side, so that both meet the same load. ROUNDS=n (default 1)
+# runs each n times, interleaved, and prints the medians: on a shared machine one extract-only
+# run can take half as long again as the next. SETS picks sets (default "300x 1000x 3000x").
 #
-#   [BASELINE=old-genestitch] bench/run_deep_bench.sh [GENES.fa]
+#   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] bench/run_deep_bench.sh [GENES.fa]
 #   (default ../shared/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -38,8 +40,12 @@ printf '%-7s %-8s %9s %9s %8s %9s %8s %8s %10s %9s %8s %10s\n' set build reads g
 builds=("$root/build/genestitch")
 [ -n "${BASELINE:-}" ] && builds+=("$BASELINE")
 # name:depth:background reads
+rounds="${ROUNDS:-1}"
+wanted=" ${SETS:-300x 1000x 3000x} "
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for row in "300x:300:9870000" "1000x:1000:4000000" "3000x:3000:4000000"; do
     IFS=: read -r name depth background <<<"$row"
+    [[ "$wanted" == *" $name "* ]] || continue
     set_dir="$here/out/deep_$name"
     mkdir -p "$set_dir"
     if [ "$(cat "$set_dir/made" 2>/dev/null)" != "$depth $background $genes" ]; then
@@ -47,15 +53,29 @@ for row in "300x:300:9870000" "1000x:1000:4000000" "3000x:3000:4000000"; do
         echo "$depth $background $genes" >"$set_dir/made"
     fi
     reads=$(( $(wc -l <"$set_dir/reads.fq") / 4 ))
-    for binary in "${builds[@]}"; do
-        label=$([ "$binary" = "${builds[0]}" ] && echo this || echo baseline)
-        read -r extract_s _ _ < <(run "$binary" "$set_dir" extract_only)
-        read -r full_s full_kb written < <(run "$binary" "$set_dir" every_answer_149)
-        attempts=$(grep -c " 参考以下突变位置进行序列拼接：" "$tmp/log" || true)
-        cut=$(grep -c "个进行组合拼接，以下不参与拼接：" "$tmp/log" || true)
+    for round in $(seq "$rounds"); do
+        for b in "${!builds[@]}"; do
+            read -r s _ _ < <(run "${builds[$b]}" "$set_dir" extract_only)
+            echo "$s" >>"$tmp/extract_$b"
+            read -r s kb written < <(run "${builds[$b]}" "$set_dir" every_answer_149)
+            echo "$s" >>"$tmp/full_$b"
+            echo "$kb" >>"$tmp/peak_$b"
+            # Every round writes the same; the last one's figures stand.
+            echo "$written $(grep -c " 参考以下突变位置进行序列拼接：" "$tmp/log" || true)" \
+                "$(grep -c "个进行组合拼接，以下不参与拼接：" "$tmp/log" || true)" \
+                "$(stat -c %s "$tmp/console") $(stat -c %s "$tmp/log")" >"$tmp/output_$b"
+        done
+    done
+    for b in "${!builds[@]}"; do
+        label=$([ "$b" = 0 ] && echo this || echo baseline)
+        extract_s=$(median <"$tmp/extract_$b")
+        full_s=$(median <"$tmp/full_$b")
+        full_kb=$(sort -n "$tmp/peak_$b" | tail -1)
+        read -r written attempts cut console_bytes log_bytes <"$tmp/output_$b"
+        rm -f "$tmp/extract_$b" "$tmp/full_$b" "$tmp/peak_$b"
         awk -v name="$name" -v label="$label" -v reads="$reads" -v cut="$cut" -v a="$attempts" \
             -v e="$extract_s" -v f="$full_s" -v kb="$full_kb" -v w="$written" \
-            -v cb="$(stat -c %s "$tmp/console")" -v lb="$(stat -c %s "$tmp/log")" 'BEGIN {
+            -v cb="$console_bytes" -v lb="$log_bytes" 'BEGIN {
             printf "%-7s %-8s %9d %9d %8d %9.2f %8.2f %8.1f %10.0f %9.1f %8.1f %10.0f\n",
                 name, label, reads, cut, a, e, f, f / e, kb / 1024, cb / 1e6, lb / 1e6,
                 w / 1e6 / f }'
