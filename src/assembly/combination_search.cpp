@@ -100,9 +100,8 @@ class CombinationSearch {
   private:
     // The kept mutations of the first attempt in table order: a text repeated under a later key
     // is found nowhere once the earlier key took it. The reference slices were gone after the
-    // first marking.
-    // Read by read, each text in table order: a read is scanned once for which texts it may
-    // hold, and only those are searched.
+    // first marking. Read by read: a read is scanned once for which texts it may hold, and only
+    // those are searched, in table order.
     void remark(const MutationTable& table) {
         std::unordered_set<std::string_view> applied;
         std::vector<std::string_view> texts;

@@ -92,7 +92,7 @@ std::uint64_t TextHeads::may_occur(const MarkedRead& read) const {
             std::memcpy(&word, text.data() + at, kHead);
             if (((filter_ >> head_bit(word)) & 1) == 0) continue;
             for (std::size_t i = 0; i < heads_.size(); ++i)
-                if (heads_[i] == word && ((always_ >> i) & 1) == 0) found |= std::uint64_t{1} << i;
+                if (heads_[i] == word) found |= std::uint64_t{1} << i;
         }
         if (m < read.markers.size()) begin = read.markers[m].end;
     }

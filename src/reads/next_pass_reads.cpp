@@ -10,7 +10,7 @@ NextPassReads::NextPassReads(const ReferenceGenes& genes, int k, Strands strands
 
 ReadsAhead NextPassReads::ahead_of(const ByteSource& input) {
     // The file before is done with this pass, its hit reads gone.
-    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
+    drop_incomplete_last_file();
     files_.push_back(std::make_unique<KeptReads>(input.name(), input.stamp(), budget_));
     return {*collector_, *files_.back()};
 }
@@ -18,13 +18,17 @@ ReadsAhead NextPassReads::ahead_of(const ByteSource& input) {
 void NextPassReads::stop_searching() {
     collector_.reset();
     table_.reset();
-    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
+    drop_incomplete_last_file();
 }
 
 const KeptReads* NextPassReads::kept_for(std::size_t file, const ByteSource& input,
                                          const ReferenceGenes& genes, int k) const {
     if (file >= files_.size() || !files_[file] || k != k_ || genes != genes_) return nullptr;
     return files_[file]->stand_for(input) ? files_[file].get() : nullptr;
+}
+
+void NextPassReads::drop_incomplete_last_file() {
+    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
 }
 
 void NextPassReads::release(std::size_t file) {

@@ -34,6 +34,9 @@ class NextPassReads {
     void release(std::size_t file);
 
   private:
+    // Kept reads that cannot stand for their file only hold memory.
+    void drop_incomplete_last_file();
+
     ReferenceGenes genes_;
     int k_;
     std::unique_ptr<SliceTable> table_;
