@@ -3,7 +3,8 @@
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
 #   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib: the gzip tests
-#   ./test.sh --thread    the tests of the decompressing thread under ThreadSanitizer, in build-tsan/
+#   ./test.sh --thread    the tests of the decompressing thread and of the genes analysed side by
+#                         side under ThreadSanitizer, in build-tsan/
 #   ./test.sh --windows   the Windows build's tests under Wine, in build-windows/ (after ./test.sh)
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail
@@ -25,7 +26,7 @@ case "${1:-}" in
         build=build-tsan
         flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_BENCH=OFF
             -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
-        only=(-R 'GzipSource|CompressedInput') ;;
+        only=(-R 'GzipSource|CompressedInput|OrderedOutput|HeldSession|GenePipeline') ;;
 esac
 flags+=(-DGENESTITCH_TESTS=ON -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null

@@ -4,6 +4,7 @@
 
 #include "app/discovery.hpp"
 #include "app/gene_analysis.hpp"
+#include "app/gene_pipeline.hpp"
 #include "app/run_session.hpp"
 #include "app/version.hpp"
 #include "method/parameters.hpp"
@@ -181,14 +182,21 @@ class Run {
         session_.final_prompt("\n clean reads提取完毕，输入回车退出程序: ");
     }
 
-    void process_genes(const SliceTable& table, const CleanDataFile& file, PassKind pass,
+    void process_genes(const SliceTable& table, CleanDataFile& file, PassKind pass,
                        std::int64_t read_length) {
         std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
         for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
             linked_of[group.gene] = group.entries;
+        std::vector<GeneInFile> genes;
+        genes.reserve(table.genes.size());
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            report_.tracks.push_back(analyse_gene(
-                session_, {table, g, file, linked_of[g], pass, read_length}, results_));
+            genes.push_back({table, g, file, linked_of[g], pass, read_length});
+        const unsigned at_once =
+            options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
+        // A gene's marked reads are not read again once it is analysed.
+        const auto release = [&](std::size_t g) { file.hits.release_marked(genes[g].gene); };
+        for (GeneTrack& track : analyse_genes(session_, genes, results_, at_once, release))
+            report_.tracks.push_back(std::move(track));
     }
 
     void end_pass(PassKind pass) {

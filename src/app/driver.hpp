@@ -16,6 +16,8 @@ inline constexpr int kRunFailed = 1;
 // What the command line asks of a run beyond its folder; the default is the run without options.
 struct RunOptions {
     Strands strands = Strands::forward;
+    // Genes analysed side by side; 0: as many as the machine runs at once (see gene_pipeline.hpp).
+    unsigned genes_at_once = 0;
 };
 
 // The whole run in the working folder, both passes, every stop; returns its exit status.

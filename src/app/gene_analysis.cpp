@@ -35,22 +35,31 @@ CoverageGrade grade_reference(Session& session, const GeneInFile& at, const Chai
                           });
 }
 
+// The records since the last checkpoint go on: copied while the gene goes on, moved at its end.
+void checkpoint(GeneRecords& records, bool gene_done) {
+    const std::size_t recorded = records.own.nucleotides().size();
+    if (recorded == records.sent) return;
+    records.checkpoint(gene_done ? records.own.split_off(records.sent)
+                                 : records.own.since(records.sent));
+    records.sent = recorded;
+}
+
 void record_reference(Session& session, const GeneInFile& at, const CoverageGrade& grade,
-                      ResultTable& results, int& record_number) {
+                      GeneRecords& records, int& record_number) {
     const GeneSlices& gene = at.slices();
     std::string sequence;
     for (const Slice& slice : gene.slices) sequence += slice.sequence;
-    results.record(session,
-                   {gene.gene_id,
-                    at.file.name,
-                    at.pass,
-                    RecordKind::unmutated,
-                    grade.label(static_cast<int>(gene.slices.size())),
-                    0,
-                    std::move(sequence),
-                    {}},
-                   record_number);
-    results.checkpoint(session);
+    records.own.record(session,
+                       {gene.gene_id,
+                        at.file.name,
+                        at.pass,
+                        RecordKind::unmutated,
+                        grade.label(static_cast<int>(gene.slices.size())),
+                        0,
+                        std::move(sequence),
+                        {}},
+                       record_number);
+    checkpoint(records, false);
 }
 
 Selection select_gene_mutations(Session& session, const GeneInFile& at,
@@ -104,16 +113,16 @@ void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t
 
 }  // namespace
 
-GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& results) {
+GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& records) {
     const GeneSlices& gene = at.slices();
-    const std::size_t records_before = results.nucleotides().size();
+    const std::size_t records_before = records.own.nucleotides().size();
     int record_number = 1;  // of the gene's next record
     const std::vector<std::string_view> marked = marked_reads_of(at);
 
     const ChainSupport support = slice_chain_support(gene, marked);
     const CoverageGrade grade = grade_reference(session, at, support);
     if (grade.assembled(static_cast<int>(gene.slices.size())))
-        record_reference(session, at, grade, results, record_number);
+        record_reference(session, at, grade, records, record_number);
 
     Selection selection = select_gene_mutations(session, at, marked);
     GeneTrack track = track_of_gene(gene, at.table.k, at.pass, at.file.name, at.read_length,
@@ -121,9 +130,9 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& resu
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
     const MutationLinks links =
-        search_mutants(session, at, std::move(selection.table), results, record_number);
-    results.checkpoint(session);
-    add_records_since(track, results, records_before, links);
+        search_mutants(session, at, std::move(selection.table), records.own, record_number);
+    add_records_since(track, records.own, records_before, links);
+    checkpoint(records, true);
     return track;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "reads/clean_data_reader.hpp"
@@ -22,9 +24,17 @@ struct GeneInFile {
     const GeneSlices& slices() const { return table.genes[gene]; }
 };
 
+// Where one gene's records go: a table of its own, and at each checkpoint (after the reference's
+// record and at the gene's end) what is new in it, to reach the run's result files.
+struct GeneRecords {
+    ResultTable own;
+    std::function<void(ResultTable&& added)> checkpoint;
+    std::size_t sent = 0;  // records of `own` given to checkpoint
+};
+
 // The whole analysis of one gene: its coverage graded and, when assembled, its unmutated record;
 // its mutations selected and every supported mutant searched and recorded. Returns the gene's
 // track for the report, with the records it added.
-GeneTrack analyse_gene(Session& session, const GeneInFile& at, ResultTable& results);
+GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& records);
 
 }  // namespace genestitch

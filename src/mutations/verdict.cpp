@@ -1,6 +1,7 @@
 #include "mutations/verdict.hpp"
 
 #include <cmath>
+#include <mutex>
 
 #include "method/parameters.hpp"
 
@@ -8,8 +9,13 @@ namespace genestitch {
 
 namespace {
 
+// lgamma sets the C library's global sign of the result (signgam): genes graded on other threads
+// call it at the same time. Its arguments here are positive, so the sign is never read.
+std::mutex lgamma_use;
+
 double log_term(long long i, long long n, double p) {
     const auto x = static_cast<double>(i), m = static_cast<double>(n);
+    const std::lock_guard lock(lgamma_use);
     return std::lgamma(m + 1) - std::lgamma(x + 1) - std::lgamma(m - x + 1) + x * std::log(p) +
            (m - x) * std::log1p(-p);
 }

@@ -1,5 +1,6 @@
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -8,20 +9,33 @@
 namespace genestitch {
 
 void MemoryBlockRelease::operator()(char* block) const {
-    std::free(block);
+    if (mapped != 0)
+        ::munmap(block, mapped);
+    else
+        std::free(block);
 }
 
+// Mapped with room to spare, then trimmed to a huge-page-aligned stretch.
 MemoryBlock allocate_block(std::size_t size) {
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    void* block = nullptr;
-    if (size >= kHugePage) {
-        block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
-        if (block) ::madvise(block, size, MADV_HUGEPAGE);
-    } else {
-        block = std::malloc(size);
+    if (size < kHugePage) {
+        void* block = std::malloc(size);
+        if (!block) throw std::bad_alloc();
+        return MemoryBlock(static_cast<char*>(block));
     }
-    if (!block) throw std::bad_alloc();
-    return MemoryBlock(static_cast<char*>(block));
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    char* const aligned = start + (kHugePage - address % kHugePage) % kHugePage;
+    if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    char* const end = aligned + rounded;
+    const std::size_t tail = static_cast<std::size_t>(start + rounded + kHugePage - end);
+    if (tail != 0) ::munmap(end, tail);
+    ::madvise(aligned, rounded, MADV_HUGEPAGE);
+    return MemoryBlock(aligned, MemoryBlockRelease{rounded});
 }
 
 }  // namespace genestitch

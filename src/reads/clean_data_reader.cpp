@@ -24,6 +24,7 @@ namespace {
 
 void report_collected(Session& session, CleanDataFile& file, const HitCollector& collector,
                       bool extract_only) {
+    file.hits.end_reading();
     file.reads = collector.reads_seen();
     file.reverse_only = collector.reverse_only_reads();
     if (!extract_only) {

@@ -1,5 +1,7 @@
 #include "reads/hit_reads.hpp"
 
+#include <cassert>
+
 #include "text/hashing.hpp"
 
 namespace genestitch {
@@ -20,6 +22,7 @@ constexpr std::size_t kPrefetchAhead = 16;
 }  // namespace
 
 void HitReads::begin_read(std::string_view header, std::string_view sequence, ReadTexts texts) {
+    assert(!reading_over_);
     header_ = header;
     sequence_ = sequence;
     header_hash_ = hashing::hash_text(header);

@@ -36,6 +36,20 @@ class HitReads {
     void begin_read(std::string_view header, std::string_view sequence, ReadTexts texts = {});
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
+    // Reading is over: the map that finds a read's entry goes, the entries stay. Nothing may be
+    // added after.
+    void end_reading() {
+        slots_ = {};
+        header_hashes_ = {};
+        fingerprints_ = {};
+        reading_over_ = true;
+    }
+    // A gene whose analysis is over gives its marked texts back: its entries' `marked` views
+    // must not be read after. Safe beside readers of other genes' texts on other threads.
+    void release_marked(std::uint32_t gene) {
+        if (gene < marked_by_gene_.size()) marked_by_gene_[gene] = Arena(0);
+    }
+
     const HitRead& operator[](std::size_t entry) const { return entries_[entry]; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.size() == 0; }
@@ -61,6 +75,7 @@ class HitReads {
     std::uint64_t header_hash_ = 0;
     std::string_view header_, sequence_;
     ReadTexts texts_;
+    bool reading_over_ = false;
 };
 
 }  // namespace genestitch

@@ -1,5 +1,8 @@
 #include "results/result_table.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "results/translation.hpp"
 #include "text/utf8.hpp"
 
@@ -68,6 +71,44 @@ void ResultTable::write_reliable_file(Session& session) {
 
 void ResultTable::checkpoint(Session& session) {
     if (nucleotides_.size() != written_) write_reliable_file(session);
+}
+
+ResultTable ResultTable::since(std::size_t first) const {
+    ResultTable part;
+    const auto from = static_cast<std::ptrdiff_t>(first);
+    part.nucleotides_.assign(nucleotides_.begin() + from, nucleotides_.end());
+    part.facts_.assign(facts_.begin() + from, facts_.end());
+    part.proteins_.assign(proteins_.begin() + from, proteins_.end());
+    for (const std::size_t r : reliable_)
+        if (r >= first) part.reliable_.push_back(r - first);
+    return part;
+}
+
+ResultTable ResultTable::split_off(std::size_t first) {
+    ResultTable part;
+    const auto from = static_cast<std::ptrdiff_t>(first);
+    part.nucleotides_.assign(std::make_move_iterator(nucleotides_.begin() + from),
+                             std::make_move_iterator(nucleotides_.end()));
+    part.facts_.assign(std::make_move_iterator(facts_.begin() + from),
+                       std::make_move_iterator(facts_.end()));
+    part.proteins_.assign(std::make_move_iterator(proteins_.begin() + from),
+                          std::make_move_iterator(proteins_.end()));
+    for (const std::size_t r : reliable_)
+        if (r >= first) part.reliable_.push_back(r - first);
+    nucleotides_.resize(first);
+    facts_.resize(first);
+    proteins_.resize(first);
+    std::erase_if(reliable_, [&](std::size_t r) { return r >= first; });
+    written_ = std::min(written_, first);
+    return part;
+}
+
+void ResultTable::append(ResultTable&& part) {
+    const std::size_t offset = nucleotides_.size();
+    for (const std::size_t r : part.reliable_) reliable_.push_back(offset + r);
+    std::move(part.nucleotides_.begin(), part.nucleotides_.end(), std::back_inserter(nucleotides_));
+    std::move(part.facts_.begin(), part.facts_.end(), std::back_inserter(facts_));
+    std::move(part.proteins_.begin(), part.proteins_.end(), std::back_inserter(proteins_));
 }
 
 void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {

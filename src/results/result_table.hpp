@@ -61,6 +61,11 @@ class ResultTable {
 
     // Writes the reliable-results file whole, unless nothing was added since it was last written.
     void checkpoint(Session& session);
+    // A gene analysed apart records into a table of its own: the records from `first` on, as a
+    // table, and such a table's records appended after this one's.
+    ResultTable since(std::size_t first) const;
+    ResultTable split_off(std::size_t first);  // the same, taken out of this one
+    void append(ResultTable&& part);
     // Both result files from the table, and the table into the run log.
     void rewrite_at_end_of_pass(Session& session, PassKind pass);
 
