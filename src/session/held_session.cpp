@@ -12,6 +12,7 @@ namespace {
 // A batch goes over at this size, so that a piece whose turn has come shows its output while it
 // runs, in blocks large enough that handing over costs nothing beside the text.
 constexpr std::size_t kBatchBytes = std::size_t{64} << 10;
+constexpr std::size_t kBatchSlack = std::size_t{4} << 10;  // for the event that crosses the size
 
 using Event = HeldSession::Event;
 
@@ -147,6 +148,9 @@ HeldSession::~HeldSession() {
 
 void HeldSession::hold(Event event, std::string_view text) {
     if (output_.cancelled()) throw OrderedOutput::Cancelled{};
+    // Room for a whole batch at once: grown by doubling, its last step would be a fresh mapping
+    // of the system's, paid for in page faults, for every batch.
+    if (batch_.events.capacity() < kBatchBytes) batch_.events.reserve(kBatchBytes + kBatchSlack);
     put_event(batch_.events, event, text);
     if (batch_.events.size() >= kBatchBytes) hand_over();
 }
