@@ -90,5 +90,46 @@ TEST(ResultTable, RecordsWithTheSameNameKeepTheirOwnText) {
     EXPECT_EQ(log.back(), "MP");
 }
 
+// A gene's own table handed on in parts (copied while it runs, the rest taken at its end) gives
+// the run's table what recording into it directly gives, the reliable records' places included.
+TEST(ResultTable, PartsHandedOnAddUpToTheWholeTable) {
+    const Assembly earlier_gene{"a", "r.fq", PassKind::first, RecordKind::unmutated, kFair,
+                                0,   "ATG"};
+    const Assembly records[] = {
+        {"b", "r.fq", PassKind::first, RecordKind::unmutated, kVeryPoor, 0, "ATGTAA"},
+        {"b", "r.fq", PassKind::first, RecordKind::mutant, kFair, 1, "ATGCCCTAA"},
+        {"b", "r.fq", PassKind::first, RecordKind::mutant, kGood, 2, "ATGGGGTAA"},
+        {"b", "r.fq", PassKind::first, RecordKind::mutant, kPoor, 1, "ATGAAATAA"},
+    };
+    StepHarness direct_session, parts_session;
+    ResultTable direct;
+    int number = 1;
+    direct.record(direct_session, earlier_gene, number);
+    number = 1;
+    for (const Assembly& a : records) direct.record(direct_session, a, number);
+    direct.checkpoint(direct_session);
+
+    ResultTable run, gene_a, gene_b;
+    int number_a = 1, number_b = 1;
+    gene_a.record(parts_session, earlier_gene, number_a);
+    run.append(gene_a.split_off(0));
+    gene_b.record(parts_session, records[0], number_b);
+    run.append(gene_b.since(0));
+    for (std::size_t r = 1; r < std::size(records); ++r)
+        gene_b.record(parts_session, records[r], number_b);
+    run.append(gene_b.split_off(1));
+    EXPECT_EQ(gene_b.nucleotides().size(), 1u);
+    run.checkpoint(parts_session);
+
+    EXPECT_EQ(run.nucleotides(), direct.nucleotides());
+    EXPECT_EQ(run.proteins(), direct.proteins());
+    ASSERT_EQ(run.facts().size(), direct.facts().size());
+    for (std::size_t r = 0; r < run.facts().size(); ++r)
+        EXPECT_EQ(run.facts()[r].reliable, direct.facts()[r].reliable) << r;
+    const std::string reliable(kReliableResultsName);
+    EXPECT_EQ(parts_session.folder().read(reliable), direct_session.folder().read(reliable));
+    EXPECT_EQ(occurrences(direct_session.folder().read(reliable), ">b_"), 4u);
+}
+
 }  // namespace
 }  // namespace genestitch
