@@ -104,7 +104,8 @@ class Run {
                             " 开始比对，运行时间较长，请耐心等候…………");
         }
         const SliceTable table = cut_slices(genes, k);
-        HitCollector collector(table, /*keep_marked_text=*/!extract_only, options_.strands);
+        // Each gene's analysis marks its own linked reads (HitCollector::mark_again).
+        HitCollector collector(table, /*keep_marked_text=*/false, options_.strands);
         if (pass == PassKind::first && !extract_only)
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
@@ -154,7 +155,7 @@ class Run {
         if (last) extraction_.write_merged(session_);
         if (extract_only) return;
         const auto read_length = settle_read_length(session_, file);
-        if (read_length) process_genes(table, file, pass, *read_length);
+        if (read_length) process_genes(table, file, collector, pass, *read_length);
     }
 
     void note_file(const CleanDataFile& file, const SliceTable& table,
@@ -182,20 +183,18 @@ class Run {
         session_.final_prompt("\n clean reads提取完毕，输入回车退出程序: ");
     }
 
-    void process_genes(const SliceTable& table, CleanDataFile& file, PassKind pass,
-                       std::int64_t read_length) {
+    void process_genes(const SliceTable& table, const CleanDataFile& file,
+                       const HitCollector& collector, PassKind pass, std::int64_t read_length) {
         std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
         for (const GeneGroup& group : group_by_gene(file.hits, file.linked))
             linked_of[group.gene] = group.entries;
         std::vector<GeneInFile> genes;
         genes.reserve(table.genes.size());
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            genes.push_back({table, g, file, linked_of[g], pass, read_length});
+            genes.push_back({table, g, file, collector, linked_of[g], pass, read_length});
         const unsigned at_once =
             options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
-        // A gene's marked reads are not read again once it is analysed.
-        const auto release = [&](std::size_t g) { file.hits.release_marked(genes[g].gene); };
-        for (GeneTrack& track : analyse_genes(session_, genes, results_, at_once, release))
+        for (GeneTrack& track : analyse_genes(session_, genes, results_, at_once))
             report_.tracks.push_back(std::move(track));
     }
 

@@ -11,15 +11,27 @@
 #include "mutations/candidates.hpp"
 #include "mutations/read_classes.hpp"
 #include "mutations/selection.hpp"
+#include "text/text_arena.hpp"
 
 namespace genestitch {
 
 namespace {
 
-std::vector<std::string_view> marked_reads_of(const GeneInFile& at) {
-    std::vector<std::string_view> marked;
-    marked.reserve(at.linked.size());
-    for (std::uint32_t e : at.linked) marked.push_back(at.file.hits[e].marked);
+// The gene's linked reads marked, in the order of at.linked; held for the gene's analysis only.
+struct MarkedReads {
+    Arena texts;
+    std::vector<std::string_view> views;
+};
+
+MarkedReads mark_linked_reads(const GeneInFile& at) {
+    MarkedReads marked;
+    marked.views.reserve(at.linked.size());
+    RemarkScratch scratch;
+    std::string text;
+    for (const std::uint32_t e : at.linked) {
+        at.collector.mark_again(at.file.hits[e].sequence, at.gene, scratch, text);
+        marked.views.push_back(marked.texts.store(text));
+    }
     return marked;
 }
 
@@ -75,23 +87,24 @@ Selection select_gene_mutations(Session& session, const GeneInFile& at,
 }
 
 // The re-markable copy of a gene's linked reads, made only when there is something to try.
-WorkingCopy working_copy_of(const GeneInFile& at) {
+WorkingCopy working_copy_of(const GeneInFile& at, const std::vector<std::string_view>& marked) {
     WorkingCopy copy;
     copy.reads.reserve(at.linked.size());
-    for (std::uint32_t e : at.linked) {
-        const HitRead& hit = at.file.hits[e];
-        copy.reads.push_back(marked_read_of(hit.sequence, hit.marked, at.slices(),
+    for (std::size_t i = 0; i < at.linked.size(); ++i) {
+        const HitRead& hit = at.file.hits[at.linked[i]];
+        copy.reads.push_back(marked_read_of(hit.sequence, marked[i], at.slices(),
                                             hit.length == hit.sequence.size()));
     }
     return copy;
 }
 
 // Every supported mutant recorded; returns which mutations the reads carry together.
-MutationLinks search_mutants(Session& session, const GeneInFile& at, MutationTable selected,
+MutationLinks search_mutants(Session& session, const GeneInFile& at,
+                             const std::vector<std::string_view>& marked, MutationTable selected,
                              ResultTable& results, int& record_number) {
     if (selected.empty()) return {};
     const std::vector<std::string> keys = selected.keys();
-    WorkingCopy copy = working_copy_of(at);
+    WorkingCopy copy = working_copy_of(at, marked);
     const GeneContext context{at.slices(),    at.file.name, at.pass,
                               at.read_length, results,      record_number};
     run_combination_search(session, std::move(selected), copy, context);
@@ -117,7 +130,8 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
     const GeneSlices& gene = at.slices();
     const std::size_t records_before = records.own.nucleotides().size();
     int record_number = 1;  // of the gene's next record
-    const std::vector<std::string_view> marked = marked_reads_of(at);
+    const MarkedReads marked_reads = mark_linked_reads(at);
+    const std::vector<std::string_view>& marked = marked_reads.views;
 
     const ChainSupport support = slice_chain_support(gene, marked);
     const CoverageGrade grade = grade_reference(session, at, support);
@@ -130,7 +144,7 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
     const MutationLinks links =
-        search_mutants(session, at, std::move(selection.table), records.own, record_number);
+        search_mutants(session, at, marked, std::move(selection.table), records.own, record_number);
     add_records_since(track, records.own, records_before, links);
     checkpoint(records, true);
     return track;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "reads/clean_data_reader.hpp"
+#include "reads/hit_collector.hpp"
 #include "reference/slices.hpp"
 #include "report/run_report.hpp"
 #include "results/result_table.hpp"
@@ -17,6 +18,7 @@ struct GeneInFile {
     const SliceTable& table;
     std::uint32_t gene;  // its place in table.genes
     const CleanDataFile& file;
+    const HitCollector& collector;          // the one that found the file's hit reads, to mark them
     std::span<const std::uint32_t> linked;  // the gene's linked reads, as places in file.hits
     PassKind pass;
     std::int64_t read_length;  // the settled answer

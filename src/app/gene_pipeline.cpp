@@ -12,17 +12,16 @@ namespace genestitch {
 
 namespace {
 
-std::vector<GeneTrack> analyse_one_after_another(
-    Session& session, const std::vector<GeneInFile>& genes, ResultTable& results,
-    const std::function<void(std::size_t)>& done_with) {
+std::vector<GeneTrack> analyse_one_after_another(Session& session,
+                                                 const std::vector<GeneInFile>& genes,
+                                                 ResultTable& results) {
     std::vector<GeneTrack> tracks;
-    for (std::size_t g = 0; g < genes.size(); ++g) {
+    for (const GeneInFile& gene : genes) {
         GeneRecords records{{}, [&](ResultTable&& added) {
                                 results.append(std::move(added));
                                 results.checkpoint(session);
                             }};
-        tracks.push_back(analyse_gene(session, genes[g], records));
-        done_with(g);
+        tracks.push_back(analyse_gene(session, gene, records));
     }
     return tracks;
 }
@@ -30,8 +29,7 @@ std::vector<GeneTrack> analyse_one_after_another(
 // Each worker takes the next gene not yet taken; this thread replays the genes' output in order
 // and is the only one to touch the session and the run's result table.
 std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<GeneInFile>& genes,
-                                            ResultTable& results, unsigned at_once,
-                                            const std::function<void(std::size_t)>& done_with) {
+                                            ResultTable& results, unsigned at_once) {
     OrderedOutput output(genes.size(), kHeldBytesPerGene);
     std::vector<std::optional<GeneTrack>> tracks(genes.size());
     std::atomic<std::size_t> next = 0;
@@ -48,7 +46,6 @@ std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<
                                 }};
             try {
                 tracks[g] = analyse_gene(held, genes[g], records);
-                done_with(g);
                 held.end();
             } catch (const OrderedOutput::Cancelled&) {
                 return;
@@ -83,11 +80,10 @@ unsigned genes_at_once_on_this_machine() {
 }
 
 std::vector<GeneTrack> analyse_genes(Session& session, const std::vector<GeneInFile>& genes,
-                                     ResultTable& results, unsigned at_once,
-                                     const std::function<void(std::size_t)>& done_with) {
+                                     ResultTable& results, unsigned at_once) {
     if (at_once <= 1 || genes.size() <= 1)
-        return analyse_one_after_another(session, genes, results, done_with);
-    return analyse_side_by_side(session, genes, results, at_once, done_with);
+        return analyse_one_after_another(session, genes, results);
+    return analyse_side_by_side(session, genes, results, at_once);
 }
 
 }  // namespace genestitch

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "app/gene_analysis.hpp"
@@ -13,18 +12,15 @@ namespace genestitch {
 // How many genes are analysed at once when the run is not told: one per processor the machine
 // runs side by side, at most this many (each gene in flight holds its working copy of the reads
 // and up to kHeldBytesPerGene of output).
-inline constexpr unsigned kMostGenesAtOnce = 2;
+inline constexpr unsigned kMostGenesAtOnce = 4;
 inline constexpr std::size_t kHeldBytesPerGene = std::size_t{4} << 20;
 
 unsigned genes_at_once_on_this_machine();
 
 // Analyses one file's genes, `at_once` of them side by side (1: one after another on this
 // thread). The session and the run's result table get what each gene says and records in gene
-// order: the same, byte for byte, as one gene after another. `done_with(g)` is called, on the
-// thread that analysed it, as soon as the g-th gene's analysis is over. Returns the genes' tracks
-// in order.
+// order: the same, byte for byte, as one gene after another. Returns the genes' tracks in order.
 std::vector<GeneTrack> analyse_genes(Session& session, const std::vector<GeneInFile>& genes,
-                                     ResultTable& results, unsigned at_once,
-                                     const std::function<void(std::size_t)>& done_with);
+                                     ResultTable& results, unsigned at_once);
 
 }  // namespace genestitch

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "method/parameters.hpp"
 #include "reads/strand.hpp"
@@ -41,7 +42,8 @@ HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text, Stran
 
 // Only the starts the offsets of each sampled stretch give; the starts one sample gives lie in
 // the step before it, so they come in position order.
-void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled) {
+void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled,
+                                           std::vector<Occurrence>& out) const {
     const std::size_t step = filter_.step();
     const std::size_t last_start = sequence.size() - index_.width();
     for (std::uint64_t rest = sampled; rest != 0; rest &= rest - 1) {
@@ -55,20 +57,34 @@ void HitCollector::find_at_sampled_offsets(std::string_view sequence, std::uint6
         while (offsets != 0) {
             const int o = 31 - std::countl_zero(offsets);
             offsets &= ~(1u << o);
-            index_.find_at(sequence, at - static_cast<std::size_t>(o), occurrences_);
+            index_.find_at(sequence, at - static_cast<std::size_t>(o), out);
         }
     }
 }
 
-bool HitCollector::find_occurrences(std::string_view sequence, std::uint64_t sampled) {
-    occurrences_.clear();
+bool HitCollector::find_occurrences(std::string_view sequence, std::uint64_t sampled,
+                                    std::vector<Occurrence>& out) const {
+    out.clear();
     if (sampled == ~std::uint64_t{0})
-        index_.find_all(sequence, occurrences_);
+        index_.find_all(sequence, out);
     else
-        find_at_sampled_offsets(sequence, sampled);
-    if (occurrences_.empty()) return false;
-    group_by_gene_stably(occurrences_);
+        find_at_sampled_offsets(sequence, sampled, out);
+    if (out.empty()) return false;
+    group_by_gene_stably(out);
     return true;
+}
+
+void HitCollector::mark_again(std::string_view strand, std::uint32_t gene, RemarkScratch& scratch,
+                              std::string& out) const {
+    find_occurrences(strand, filter_.sampled_hits(strand), scratch.occurrences);
+    auto& found = scratch.occurrences;
+    const auto first = std::find_if(found.begin(), found.end(),
+                                    [&](const Occurrence& o) { return o.gene == gene; });
+    const auto last =
+        std::find_if(first, found.end(), [&](const Occurrence& o) { return o.gene != gene; });
+    assert(first != last);
+    choose_occurrences(strand, table_.genes[gene], std::span(first, last), scratch.marking);
+    write_marked(strand, table_.genes[gene], scratch.marking, out);
 }
 
 void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits,

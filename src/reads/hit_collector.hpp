@@ -29,6 +29,12 @@ struct ReadsAhead {
     KeptReads& kept;
 };
 
+// What marking a stored read again for one gene needs of its own, one per thread.
+struct RemarkScratch {
+    std::vector<Occurrence> occurrences;
+    MarkingScratch marking;
+};
+
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
   public:
@@ -65,13 +71,25 @@ class HitCollector {
     // change nothing.
     bool holds_slice(std::string_view sequence, bool sampled);
 
+    // The marked form reading `strand` (a hit read's stored sequence) gives it for `gene`, found
+    // again from its letters: a run keeps only whether each read is linked, and each gene's
+    // analysis marks its own linked reads, on several threads at once. `gene`'s slices must occur
+    // in the strand.
+    void mark_again(std::string_view strand, std::uint32_t gene, RemarkScratch& scratch,
+                    std::string& out) const;
+
   private:
     void take(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
               ReadTexts texts);
     bool other_strand_holds_slice(std::string_view sequence);
-    void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled);
+    void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled,
+                                 std::vector<Occurrence>& out) const;
     // The occurrences of slices in one strand, grouped by gene; false when there is none.
-    bool find_occurrences(std::string_view sequence, std::uint64_t sampled);
+    bool find_occurrences(std::string_view sequence, std::uint64_t sampled) {
+        return find_occurrences(sequence, sampled, occurrences_);
+    }
+    bool find_occurrences(std::string_view sequence, std::uint64_t sampled,
+                          std::vector<Occurrence>& out) const;
     void take_strand(std::string_view sequence, HitReads& hits);
     void take_other_strand(std::string_view header, std::string_view sequence, HitReads& hits);
     void count_reverse_only(std::string_view reversed);

@@ -21,7 +21,7 @@ struct HitRead {
     std::uint32_t gene;         // index into SliceTable::genes
     std::string_view header;    // the stripped header line, '@' included
     std::string_view sequence;  // as read (the unmarked copy)
-    std::string_view marked;    // the marked form; kept only for linked reads
+    std::string_view marked;    // the marked form; kept only for linked reads, where asked
     std::uint32_t length;       // characters of the sequence
     bool linked;                // the marked form holds more than one "《"
 };
@@ -44,12 +44,6 @@ class HitReads {
         fingerprints_ = {};
         reading_over_ = true;
     }
-    // A gene whose analysis is over gives its marked texts back: its entries' `marked` views
-    // must not be read after. Safe beside readers of other genes' texts on other threads.
-    void release_marked(std::uint32_t gene) {
-        if (gene < marked_by_gene_.size()) marked_by_gene_[gene] = Arena(0);
-    }
-
     const HitRead& operator[](std::size_t entry) const { return entries_[entry]; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.size() == 0; }

@@ -141,6 +141,7 @@ std::string plain_reverse_complement(const std::string& text) {
 
 // Searching both strands is searching the read, then its reverse complement as a read of its own
 // under the header with the suffix; a forward search counts what that second search would link.
+// A linked read marked again from its stored strand is what the search marked.
 TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
     std::mt19937 rng(777);
     const std::vector<std::vector<std::string>> alphabets = {
@@ -161,6 +162,9 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
             const SliceTable table = cut_slices(genes, k);
             HitCollector both(table, true, Strands::both);
             HitCollector forward(table, true, Strands::forward);
+            HitCollector both_unmarked(table, false, Strands::both);
+            RemarkScratch scratch;
+            std::string marked_again;
             std::vector<std::uint32_t> reverse_only(table.genes.size());
             std::string reads;
             for (int r = 0; r < 200; ++r) {
@@ -176,13 +180,21 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
                 HitReads expected;
                 forward.take_read("@r", read, expected);
                 forward.take_read("@r/rc", reversed, expected);
+                HitReads unmarked;
+                both_unmarked.take_read("@r", read, unmarked);
                 ASSERT_EQ(got.size(), expected.size()) << read;
+                ASSERT_EQ(unmarked.size(), got.size()) << read;
                 for (std::size_t i = 0; i < got.size(); ++i) {
                     EXPECT_EQ(got[i].header, expected[i].header);
                     EXPECT_EQ(got[i].sequence, expected[i].sequence);
                     EXPECT_EQ(got[i].gene, expected[i].gene);
                     EXPECT_EQ(got[i].marked, expected[i].marked);
                     EXPECT_EQ(got[i].linked, expected[i].linked);
+                    // A run keeps only whether a read is linked and marks it again for its gene.
+                    EXPECT_EQ(unmarked[i].linked, got[i].linked);
+                    if (!got[i].linked) continue;
+                    both_unmarked.mark_again(got[i].sequence, got[i].gene, scratch, marked_again);
+                    EXPECT_EQ(marked_again, got[i].marked) << read;
                 }
                 // Of every kReverseStrandSampling-th read: linked as its reverse complement,
                 // holding none of the gene's slices forward.
