@@ -10,8 +10,9 @@ namespace genestitch {
 namespace {
 
 // A batch goes over at this size, so that a piece whose turn has come shows its output while it
-// runs, in blocks large enough that handing over costs nothing beside the text.
-constexpr std::size_t kBatchBytes = std::size_t{64} << 10;
+// runs, in blocks large enough that handing over costs nothing beside the text; with its slack it
+// stays below the 128 KiB from which the C heap maps memory of its own.
+constexpr std::size_t kBatchBytes = std::size_t{120} << 10;
 constexpr std::size_t kBatchSlack = std::size_t{4} << 10;  // for the event that crosses the size
 
 using Event = HeldSession::Event;
@@ -93,12 +94,18 @@ void OrderedOutput::replay(Session& real, std::size_t piece) {
     std::unique_lock lock(mutex_);
     Piece& p = pieces_.at(piece);
     for (;;) {
-        handed_.wait(lock, [&] { return !p.ready.empty() || p.ended; });
+        // Waking a thread is a system call: each side wakes the other only when it waits.
+        replaying_ = piece;
+        while (p.ready.empty() && !p.ended) {
+            replay_waits_ = true;
+            handed_.wait(lock);
+            replay_waits_ = false;
+        }
         if (p.ready.empty()) break;
         Batch batch = std::move(p.ready.front());
         p.ready.pop_front();
         p.held -= batch.events.size();
-        drained_.notify_all();
+        if (p.waiting) drained_.notify_all();
         lock.unlock();
         play(real, batch);
         lock.lock();
@@ -118,11 +125,15 @@ void OrderedOutput::hand_over(std::size_t piece, Batch batch) {
     std::unique_lock lock(mutex_);
     Piece& p = pieces_[piece];
     // The piece being replayed waits too, when it says more than the session takes.
-    drained_.wait(lock, [&] { return cancelled_ || p.held < hold_limit_; });
+    while (!cancelled_ && p.held >= hold_limit_) {
+        p.waiting = true;
+        drained_.wait(lock);
+        p.waiting = false;
+    }
     if (cancelled_) throw Cancelled{};
     p.held += batch.events.size();
     p.ready.push_back(std::move(batch));
-    handed_.notify_all();
+    if (replay_waits_ && replaying_ == piece) handed_.notify_one();
 }
 
 void OrderedOutput::end(std::size_t piece, Batch last, std::exception_ptr failure) {
@@ -136,7 +147,7 @@ void OrderedOutput::end(std::size_t piece, Batch last, std::exception_ptr failur
         p.ended = true;
         p.failure = std::move(failure);
     }
-    handed_.notify_all();
+    handed_.notify_one();
 }
 
 HeldSession::HeldSession(OrderedOutput& output, std::size_t piece, const Workspace& files)

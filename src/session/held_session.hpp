@@ -45,6 +45,7 @@ class OrderedOutput {
         std::deque<Batch> ready;
         std::size_t held = 0;  // bytes in `ready`
         bool ended = false;
+        bool waiting = false;  // its thread waits for room
         std::exception_ptr failure;
     };
     // Blocks while the piece holds too much.
@@ -58,6 +59,8 @@ class OrderedOutput {
     std::vector<Piece> pieces_;
     const std::size_t hold_limit_;
     std::atomic<bool> cancelled_ = false;
+    std::size_t replaying_ = 0;  // the piece replay() is at
+    bool replay_waits_ = false;  // and waits for it to hand something over
 };
 
 // The session of one piece: print, log and progress are held in order for the piece's turn;
