@@ -73,32 +73,45 @@ void ResultTable::checkpoint(Session& session) {
     if (nucleotides_.size() != written_) write_reliable_file(session);
 }
 
+namespace {
+
+template <class T>
+void copy_tail(const std::vector<T>& from, std::size_t first, std::vector<T>& to) {
+    to.assign(from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
+}
+
+template <class T>
+void move_tail(std::vector<T>& from, std::size_t first, std::vector<T>& to) {
+    to.assign(std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(first)),
+              std::make_move_iterator(from.end()));
+    from.resize(first);
+}
+
+}  // namespace
+
+std::vector<std::size_t> ResultTable::reliable_from(std::size_t first) const {
+    std::vector<std::size_t> places;
+    for (const std::size_t r : reliable_)
+        if (r >= first) places.push_back(r - first);
+    return places;
+}
+
 ResultTable ResultTable::since(std::size_t first) const {
     ResultTable part;
-    const auto from = static_cast<std::ptrdiff_t>(first);
-    part.nucleotides_.assign(nucleotides_.begin() + from, nucleotides_.end());
-    part.facts_.assign(facts_.begin() + from, facts_.end());
-    part.proteins_.assign(proteins_.begin() + from, proteins_.end());
-    for (const std::size_t r : reliable_)
-        if (r >= first) part.reliable_.push_back(r - first);
+    copy_tail(nucleotides_, first, part.nucleotides_);
+    copy_tail(facts_, first, part.facts_);
+    copy_tail(proteins_, first, part.proteins_);
+    part.reliable_ = reliable_from(first);
     return part;
 }
 
 ResultTable ResultTable::split_off(std::size_t first) {
     ResultTable part;
-    const auto from = static_cast<std::ptrdiff_t>(first);
-    part.nucleotides_.assign(std::make_move_iterator(nucleotides_.begin() + from),
-                             std::make_move_iterator(nucleotides_.end()));
-    part.facts_.assign(std::make_move_iterator(facts_.begin() + from),
-                       std::make_move_iterator(facts_.end()));
-    part.proteins_.assign(std::make_move_iterator(proteins_.begin() + from),
-                          std::make_move_iterator(proteins_.end()));
-    for (const std::size_t r : reliable_)
-        if (r >= first) part.reliable_.push_back(r - first);
-    nucleotides_.resize(first);
-    facts_.resize(first);
-    proteins_.resize(first);
+    part.reliable_ = reliable_from(first);
     std::erase_if(reliable_, [&](std::size_t r) { return r >= first; });
+    move_tail(nucleotides_, first, part.nucleotides_);
+    move_tail(facts_, first, part.facts_);
+    move_tail(proteins_, first, part.proteins_);
     written_ = std::min(written_, first);
     return part;
 }

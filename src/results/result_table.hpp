@@ -76,6 +76,8 @@ class ResultTable {
 
   private:
     void write_reliable_file(Session& session);
+    // The places of the reliable records from `first` on, counted from there.
+    std::vector<std::size_t> reliable_from(std::size_t first) const;
 
     std::vector<Record> nucleotides_;
     std::vector<RecordFacts> facts_;
