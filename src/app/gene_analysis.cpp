@@ -23,13 +23,24 @@ struct MarkedReads {
     std::vector<std::string_view> views;
 };
 
+// A gene's linked reads lie scattered among the file's hit reads, each entry and text a cache
+// miss: those a few places ahead are fetched while one is worked on.
+constexpr std::size_t kFetchAhead = 8;
+void fetch_ahead(const GeneInFile& at, std::size_t i) {
+    if (i + kFetchAhead < at.linked.size())
+        __builtin_prefetch(&at.file.hits[at.linked[i + kFetchAhead]]);
+    if (i + kFetchAhead / 2 < at.linked.size())
+        __builtin_prefetch(at.file.hits[at.linked[i + kFetchAhead / 2]].sequence.data());
+}
+
 MarkedReads mark_linked_reads(const GeneInFile& at) {
     MarkedReads marked;
     marked.views.reserve(at.linked.size());
     RemarkScratch scratch;
     std::string text;
-    for (const std::uint32_t e : at.linked) {
-        at.collector.mark_again(at.file.hits[e].sequence, at.gene, scratch, text);
+    for (std::size_t i = 0; i < at.linked.size(); ++i) {
+        fetch_ahead(at, i);
+        at.collector.mark_again(at.file.hits[at.linked[i]].sequence, at.gene, scratch, text);
         marked.views.push_back(marked.texts.store(text));
     }
     return marked;
@@ -91,6 +102,7 @@ WorkingCopy working_copy_of(const GeneInFile& at, const std::vector<std::string_
     WorkingCopy copy;
     copy.reads.reserve(at.linked.size());
     for (std::size_t i = 0; i < at.linked.size(); ++i) {
+        fetch_ahead(at, i);
         const HitRead& hit = at.file.hits[at.linked[i]];
         copy.reads.push_back(marked_read_of(hit.sequence, marked[i], at.slices(),
                                             hit.length == hit.sequence.size()));

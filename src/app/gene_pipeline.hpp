@@ -13,7 +13,9 @@ namespace genestitch {
 // runs side by side, at most this many (each gene in flight holds its working copy of the reads
 // and up to kHeldBytesPerGene of output).
 inline constexpr unsigned kMostGenesAtOnce = 4;
-inline constexpr std::size_t kHeldBytesPerGene = std::size_t{4} << 20;
+// What a gene ahead of its turn may say before it waits. Deep coverage has a gene say tens of
+// megabytes; with 4 MiB the genes ahead waited for most of the turn before them.
+inline constexpr std::size_t kHeldBytesPerGene = std::size_t{16} << 20;
 
 unsigned genes_at_once_on_this_machine();
 
