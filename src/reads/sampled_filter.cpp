@@ -28,9 +28,11 @@ std::size_t stretches_of(const std::vector<std::string_view>& slices, std::size_
     return stretches;
 }
 
-// A blocked filter of 16 bits per stretch, four of them set: about one sample in 250 passes.
-constexpr std::size_t kWideBitsPerStretch = 16;
-constexpr double kWideCollisions = 0.004;
+// A blocked filter of 32 bits per stretch, four of them set: about one sample in 1,000 passes.
+// Its words are fetched ahead either way, so twice the bits cost the scan nothing measurable and
+// let a third as many reads of other text on to the full test as 16 did.
+constexpr std::size_t kWideBitsPerStretch = 32;
+constexpr double kWideCollisions = 0.001;
 // Twelve-byte stretches while a read of other text passes in fewer than one case of 10.
 constexpr double kNarrowEnough = 0.1;
 // The offsets table: two entries per stretch a slice can start with, 2^16 to 2^22 of them.
@@ -49,6 +51,11 @@ SampledFilter::SampledFilter(const SliceTable& table, bool with_reverse_strand)
     // too, so that one pass over a read tells whether either strand may hold a slice.
     std::vector<std::string> reversed;
     std::vector<std::string_view> slices;
+    // Sized at once: a panel's hundreds of thousands of slices would otherwise be copied as the
+    // list grows, into fresh pages each time.
+    std::size_t count = 0;
+    for (const GeneSlices& gene : table.genes) count += gene.slices.size();
+    slices.reserve(with_reverse_strand ? 2 * count : count);
     for (const GeneSlices& gene : table.genes)
         for (const Slice& slice : gene.slices) {
             slices.push_back(slice.sequence);
@@ -108,18 +115,15 @@ void SampledFilter::build_wide(const std::vector<std::string_view>& slices) {
 // complements (after the first `forward`) get a table of their own, which tells the strands apart.
 void SampledFilter::build_offsets(const std::vector<std::string_view>& slices,
                                   std::size_t forward) {
-    const std::vector<std::string_view> ahead(
-        slices.begin(), slices.begin() + static_cast<std::ptrdiff_t>(forward));
     offsets_shift_ = 64 - hashing::table_bits(forward * step_ * kOffsetEntriesPerStretch,
                                               kFewestOffsetBits, kMostOffsetBits);
-    offsets_ = offsets_of(ahead);
-    if (forward < slices.size())
-        reverse_offsets_ =
-            offsets_of({slices.begin() + static_cast<std::ptrdiff_t>(forward), slices.end()});
+    const std::span<const std::string_view> all(slices);
+    offsets_ = offsets_of(all.first(forward));
+    if (forward < slices.size()) reverse_offsets_ = offsets_of(all.subspan(forward));
 }
 
 ZeroedArray<std::uint16_t> SampledFilter::offsets_of(
-    const std::vector<std::string_view>& slices) const {
+    std::span<const std::string_view> slices) const {
     ZeroedArray<std::uint16_t> offsets(std::size_t{1} << (64 - offsets_shift_));
     const std::size_t stretch = wide_ ? kWideStretch : kStretch;
     for (const std::string_view slice : slices)

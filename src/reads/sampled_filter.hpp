@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -101,7 +102,7 @@ class SampledFilter {
         const char* stretch = read.data() + sample * step_;
         return wide_ ? wide_hash(stretch) : narrow_hash(stretch);
     }
-    ZeroedArray<std::uint16_t> offsets_of(const std::vector<std::string_view>& slices) const;
+    ZeroedArray<std::uint16_t> offsets_of(std::span<const std::string_view> slices) const;
     void build_offsets(const std::vector<std::string_view>& slices, std::size_t forward);
     static std::uint64_t wide_hash(const char* bytes) {
         std::uint64_t head, tail;
