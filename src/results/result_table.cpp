@@ -31,29 +31,39 @@ bool is_reliable(std::string_view name) {
            name.find(kGood) != std::string_view::npos;
 }
 
+// Copied, not moved: an assembled sequence has room to spare, which a table of hundreds of
+// thousands of records would keep.
 void ResultTable::record(Session& session, const Assembly& assembly, int& record_number) {
+    const std::size_t length = utf8::length(assembly.sequence);
     Record nucleotide{nucleotide_record_name(assembly, record_number), assembly.sequence};
     ++record_number;
-    session.report(nucleotide.name + " " + nucleotide.text,
-                   "    " + nucleotide.name + "    " + nucleotide.text);
+    show(session, nucleotide);
 
     Record protein{nucleotide.name + "_蛋白序列", {}};
-    if (utf8::length(assembly.sequence) % 3 != 0) {
+    if (length % 3 != 0) {
         protein.name += "(注意：基因序列不是3的倍数)";
         protein.text = "(注意：基因序列不是3的倍数)";
     } else {
-        protein.text = translate_gene_to_amino_acid(assembly.sequence);
+        protein.text = translate_gene_to_amino_acid(nucleotide.text);
     }
     facts_.push_back(
         {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
     if (facts_.back().reliable) reliable_.push_back(nucleotides_.size());
     nucleotides_.push_back(std::move(nucleotide));
-    if (protein.text.find('X') != std::string::npos && utf8::length(assembly.sequence) % 3 == 0) {
+    if (length % 3 == 0 && protein.text.find('X') != std::string::npos) {
         session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
     }
-    session.report(protein.name + " " + protein.text,
-                   "    " + protein.name + "    " + protein.text);
+    show(session, protein);
     proteins_.push_back(std::move(protein));
+}
+
+// Deep coverage records hundreds of thousands of mutants: both forms are made in one buffer that
+// keeps its room from one record to the next.
+void ResultTable::show(Session& session, const Record& record) {
+    line_.assign(record.name).append(" ").append(record.text);
+    session.print(line_);
+    line_.assign("    ").append(record.name).append("    ").append(record.text);
+    session.log(line_);
 }
 
 void ResultTable::write_reliable_file(Session& session) {

@@ -75,6 +75,8 @@ class ResultTable {
     const std::vector<Record>& proteins() const { return proteins_; }
 
   private:
+    // A record shown and logged, "name text" and "    name    text".
+    void show(Session& session, const Record& record);
     void write_reliable_file(Session& session);
     // The places of the reliable records from `first` on, counted from there.
     std::vector<std::size_t> reliable_from(std::size_t first) const;
@@ -84,6 +86,7 @@ class ResultTable {
     std::vector<Record> proteins_;
     std::vector<std::size_t> reliable_;  // the reliable records' places, in creation order
     std::size_t written_ = 0;  // records in the table when the reliable-results file was written
+    std::string line_;         // show()'s
 };
 
 }  // namespace genestitch
