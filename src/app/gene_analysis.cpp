@@ -24,9 +24,10 @@ struct MarkedReads {
 };
 
 // A gene's linked reads lie scattered among the file's hit reads, each entry and text a cache
-// miss: those a few places ahead are fetched while one is worked on.
+// miss: those a few places ahead are fetched while one is worked on. Inlined by force: a
+// function of prefetches alone counts as free of effects, and its calls are dropped.
 constexpr std::size_t kFetchAhead = 8;
-void fetch_ahead(const GeneInFile& at, std::size_t i) {
+[[gnu::always_inline]] inline void fetch_ahead(const GeneInFile& at, std::size_t i) {
     if (i + kFetchAhead < at.linked.size())
         __builtin_prefetch(&at.file.hits[at.linked[i + kFetchAhead]]);
     if (i + kFetchAhead / 2 < at.linked.size())
