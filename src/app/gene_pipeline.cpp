@@ -30,7 +30,7 @@ std::vector<GeneTrack> analyse_one_after_another(Session& session,
 // and is the only one to touch the session and the run's result table.
 std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<GeneInFile>& genes,
                                             ResultTable& results, unsigned at_once) {
-    OrderedOutput output(genes.size(), kHeldBytesPerGene);
+    OrderedOutput output(genes.size(), kHeldBytesPerGene, kHeldBytesAhead);
     std::vector<std::optional<GeneTrack>> tracks(genes.size());
     std::atomic<std::size_t> next = 0;
     const Workspace& files = session.files();

@@ -13,9 +13,12 @@ namespace genestitch {
 // runs side by side, at most this many (each gene in flight holds its working copy of the reads
 // and up to kHeldBytesPerGene of output).
 inline constexpr unsigned kMostGenesAtOnce = 4;
-// What a gene ahead of its turn may say before it waits. Deep coverage has a gene say tens of
-// megabytes; with 4 MiB the genes ahead waited for most of the turn before them.
+// What a gene may say before it waits for its output to be written out, and what the genes
+// ahead of their turn may say together. Deep coverage has a gene say tens of megabytes: with
+// 4 MiB each, the genes ahead waited through most of the turn before theirs; the shared bound
+// keeps a slow turn from having every gene ahead hold its whole limit.
 inline constexpr std::size_t kHeldBytesPerGene = std::size_t{16} << 20;
+inline constexpr std::size_t kHeldBytesAhead = std::size_t{24} << 20;
 
 unsigned genes_at_once_on_this_machine();
 

@@ -87,15 +87,22 @@ void play(Session& real, const OrderedOutput::Batch& batch) {
 
 }  // namespace
 
-OrderedOutput::OrderedOutput(std::size_t pieces, std::size_t hold_limit)
-    : pieces_(pieces), hold_limit_(hold_limit) {}
+OrderedOutput::OrderedOutput(std::size_t pieces, std::size_t hold_limit, std::size_t ahead_limit)
+    : pieces_(pieces), hold_limit_(hold_limit), ahead_limit_(ahead_limit) {}
 
 void OrderedOutput::replay(Session& real, std::size_t piece) {
     std::unique_lock lock(mutex_);
     Piece& p = pieces_.at(piece);
+    assert(piece >= replaying_);
+    // Its turn: what it holds is no longer ahead, so pieces waiting for room ahead may go on, and
+    // so may the piece itself, which may have waited for that room before it held anything.
+    if (piece != replaying_) {
+        replaying_ = piece;
+        held_ahead_ -= p.held;
+        if (p.held != 0 || p.waiting) drained_.notify_all();
+    }
     for (;;) {
         // Waking a thread is a system call: each side wakes the other only when it waits.
-        replaying_ = piece;
         while (p.ready.empty() && !p.ended) {
             replay_waits_ = true;
             handed_.wait(lock);
@@ -125,25 +132,31 @@ void OrderedOutput::hand_over(std::size_t piece, Batch batch) {
     std::unique_lock lock(mutex_);
     Piece& p = pieces_[piece];
     // The piece being replayed waits too, when it says more than the session takes.
-    while (!cancelled_ && p.held >= hold_limit_) {
+    const auto no_room = [&] {
+        return p.held >= hold_limit_ || (piece > replaying_ && held_ahead_ >= ahead_limit_);
+    };
+    while (!cancelled_ && no_room()) {
         p.waiting = true;
         drained_.wait(lock);
         p.waiting = false;
     }
     if (cancelled_) throw Cancelled{};
-    p.held += batch.events.size();
-    p.ready.push_back(std::move(batch));
+    hold_batch(piece, std::move(batch));
     if (replay_waits_ && replaying_ == piece) handed_.notify_one();
+}
+
+void OrderedOutput::hold_batch(std::size_t piece, Batch batch) {
+    Piece& p = pieces_[piece];
+    p.held += batch.events.size();
+    if (piece > replaying_) held_ahead_ += batch.events.size();
+    p.ready.push_back(std::move(batch));
 }
 
 void OrderedOutput::end(std::size_t piece, Batch last, std::exception_ptr failure) {
     {
         const std::lock_guard lock(mutex_);
         Piece& p = pieces_[piece];
-        if (!last.events.empty()) {
-            p.held += last.events.size();
-            p.ready.push_back(std::move(last));
-        }
+        if (!last.events.empty()) hold_batch(piece, std::move(last));
         p.ended = true;
         p.failure = std::move(failure);
     }

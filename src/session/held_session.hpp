@@ -17,12 +17,13 @@ namespace genestitch {
 // What pieces of work done side by side say, given to one real session in the pieces' order, as
 // if they had been done one after another. Each piece talks through its own HeldSession, from
 // any thread; only the thread that calls replay() touches the real session. A piece's output
-// waits while earlier pieces run and flows as soon as its turn comes; a piece that holds
-// `hold_limit` bytes waits until they are replayed, so that memory stays bounded by the pieces in
-// flight.
+// waits while earlier pieces run and flows as soon as its turn comes. A piece that holds
+// `hold_limit` bytes waits until they are replayed, and one ahead of its turn waits too while
+// the pieces ahead hold `ahead_limit` bytes together, so that memory stays bounded whatever the
+// pieces in flight say.
 class OrderedOutput {
   public:
-    OrderedOutput(std::size_t pieces, std::size_t hold_limit);
+    OrderedOutput(std::size_t pieces, std::size_t hold_limit, std::size_t ahead_limit);
 
     // What a piece hands over at once: its events, and the calls among them.
     struct Batch {
@@ -50,6 +51,7 @@ class OrderedOutput {
     };
     // Blocks while the piece holds too much.
     void hand_over(std::size_t piece, Batch batch);
+    void hold_batch(std::size_t piece, Batch batch);
     // The piece's last batch goes over whatever it holds: the piece waits for nothing any more.
     void end(std::size_t piece, Batch last, std::exception_ptr failure);
 
@@ -58,6 +60,8 @@ class OrderedOutput {
     std::condition_variable drained_;  // the replaying thread took something
     std::vector<Piece> pieces_;
     const std::size_t hold_limit_;
+    const std::size_t ahead_limit_;
+    std::size_t held_ahead_ = 0;  // by the pieces after the one replay() is at
     std::atomic<bool> cancelled_ = false;
     std::size_t replaying_ = 0;  // the piece replay() is at
     bool replay_waits_ = false;  // and waits for it to hand something over

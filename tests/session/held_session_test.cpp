@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -76,23 +77,32 @@ TEST(OrderedOutput, PiecesSaidSideBySideComeOutInOrder) {
     Transcript one_after_another;
     for (std::size_t p = 0; p < kPieces; ++p) say_as_piece(one_after_another, p, lines[p]);
 
-    // Later pieces start first; a small hold limit makes them wait for their turn.
-    Transcript real;
-    OrderedOutput output(kPieces, 4096);
-    std::vector<std::jthread> threads;
-    for (std::size_t p = kPieces; p-- > 0;)
-        threads.emplace_back([&, p] {
-            HeldSession held(output, p, real.files());
-            say_as_piece(held, p, lines[p]);
-            held.end();
-        });
-    for (std::size_t p = 0; p < kPieces; ++p) output.replay(real, p);
-    EXPECT_EQ(real.said, one_after_another.said);
+    // Later pieces start first; small limits make them wait for their turn, each on its own
+    // or all on what the pieces ahead hold together.
+    const struct {
+        std::size_t hold_limit, ahead_limit;
+    } limits[] = {{4096, SIZE_MAX}, {SIZE_MAX, 4096}, {4096, 4096}};
+    for (const auto [hold_limit, ahead_limit] : limits) {
+        SCOPED_TRACE(std::to_string(hold_limit) + " " + std::to_string(ahead_limit));
+        Transcript real;
+        OrderedOutput output(kPieces, hold_limit, ahead_limit);
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t p = kPieces; p-- > 0;)
+                threads.emplace_back([&, p] {
+                    HeldSession held(output, p, real.files());
+                    say_as_piece(held, p, lines[p]);
+                    held.end();
+                });
+            for (std::size_t p = 0; p < kPieces; ++p) output.replay(real, p);
+        }
+        EXPECT_EQ(real.said, one_after_another.said);
+    }
 }
 
 TEST(OrderedOutput, AFailureComesOutInItsTurnAndCancelLetsWaitingPiecesGo) {
     Transcript real;
-    OrderedOutput output(3, 1024);
+    OrderedOutput output(3, 1024, 1024);
     std::atomic<bool> third_cancelled = false;
     std::jthread first([&] {
         HeldSession held(output, 0, real.files());
@@ -132,7 +142,7 @@ TEST(OrderedOutput, AFailureComesOutInItsTurnAndCancelLetsWaitingPiecesGo) {
 
 TEST(HeldSession, RefusesWhatCannotBeAnsweredAheadOfItsTurn) {
     StepHarness real;
-    OrderedOutput output(1, 1024);
+    OrderedOutput output(1, 1024, 1024);
     HeldSession held(output, 0, real.files());
     EXPECT_THROW(held.prompt("?"), std::logic_error);
     EXPECT_THROW(held.stamp_now(), std::logic_error);
