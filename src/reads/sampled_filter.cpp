@@ -22,7 +22,7 @@ double passing(double fill, std::size_t step) {
     return 1 - std::pow(1 - fill, 150.0 / static_cast<double>(step));
 }
 
-std::size_t stretches_of(const std::vector<std::string_view>& slices, std::size_t stretch) {
+std::size_t stretches_of(std::span<const std::string_view> slices, std::size_t stretch) {
     std::size_t stretches = 0;
     for (const std::string_view slice : slices) stretches += slice.size() - stretch + 1;
     return stretches;
@@ -49,20 +49,20 @@ SampledFilter::SampledFilter(const SliceTable& table, bool with_reverse_strand)
     if (width_ < kStretch || width_ - kStretch + 1 > kMostOffsets) return;
     // A read of the other strand holds a slice's reverse complement: its stretches are entered
     // too, so that one pass over a read tells whether either strand may hold a slice.
-    std::vector<std::string> reversed;
-    std::vector<std::string_view> slices;
-    // Sized at once: a panel's hundreds of thousands of slices would otherwise be copied as the
-    // list grows, into fresh pages each time.
-    std::size_t count = 0;
-    for (const GeneSlices& gene : table.genes) count += gene.slices.size();
-    slices.reserve(with_reverse_strand ? 2 * count : count);
+    std::size_t forward = 0;
+    for (const GeneSlices& gene : table.genes) forward += gene.slices.size();
+    // In one block, from huge pages where the system has them: a panel's hundreds of thousands of
+    // slices would otherwise cost a page fault every 4 KiB.
+    ZeroedArray<std::string_view> list(with_reverse_strand ? 2 * forward : forward);
+    std::size_t n = 0;
     for (const GeneSlices& gene : table.genes)
-        for (const Slice& slice : gene.slices) {
-            slices.push_back(slice.sequence);
-            if (with_reverse_strand) reversed.push_back(reverse_complement(slice.sequence));
-        }
-    const std::size_t forward = slices.size();
-    slices.insert(slices.end(), reversed.begin(), reversed.end());
+        for (const Slice& slice : gene.slices) list[n++] = slice.sequence;
+    std::vector<std::string> reversed;
+    reversed.reserve(with_reverse_strand ? forward : 0);  // never moved: the list views them
+    if (with_reverse_strand)
+        for (std::size_t i = 0; i < forward; ++i)
+            list[n++] = reversed.emplace_back(reverse_complement(list[i]));
+    const std::span<const std::string_view> slices(list.data(), list.size());
     const std::size_t stretches = stretches_of(slices, kStretch);
     if (stretches == 0) return;
     const int bits = hashing::table_bits(stretches * kBitsPerStretch, kFewestBits, kMostBits);
@@ -91,7 +91,7 @@ SampledFilter::SampledFilter(const SliceTable& table, bool with_reverse_strand)
     build_offsets(slices, forward);
 }
 
-void SampledFilter::build_wide(const std::vector<std::string_view>& slices) {
+void SampledFilter::build_wide(std::span<const std::string_view> slices) {
     const std::size_t stretches = stretches_of(slices, kWideStretch);
     const std::size_t step = width_ - kWideStretch + 1;
     const double fill =
@@ -113,13 +113,11 @@ void SampledFilter::build_wide(const std::vector<std::string_view>& slices) {
 // An occurrence of a slice holds exactly one sampled stretch, at an offset below step_ of the
 // slice's start; the stretches at those offsets of every slice are entered. The slices' reverse
 // complements (after the first `forward`) get a table of their own, which tells the strands apart.
-void SampledFilter::build_offsets(const std::vector<std::string_view>& slices,
-                                  std::size_t forward) {
+void SampledFilter::build_offsets(std::span<const std::string_view> slices, std::size_t forward) {
     offsets_shift_ = 64 - hashing::table_bits(forward * step_ * kOffsetEntriesPerStretch,
                                               kFewestOffsetBits, kMostOffsetBits);
-    const std::span<const std::string_view> all(slices);
-    offsets_ = offsets_of(all.first(forward));
-    if (forward < slices.size()) reverse_offsets_ = offsets_of(all.subspan(forward));
+    offsets_ = offsets_of(slices.first(forward));
+    if (forward < slices.size()) reverse_offsets_ = offsets_of(slices.subspan(forward));
 }
 
 ZeroedArray<std::uint16_t> SampledFilter::offsets_of(

@@ -59,7 +59,7 @@ class SampledFilter {
     static constexpr std::size_t kStretch = 12;
     static constexpr std::size_t kWideStretch = 16;
 
-    void build_wide(const std::vector<std::string_view>& slices);
+    void build_wide(std::span<const std::string_view> slices);
 
     std::uint64_t narrow_hits(std::string_view read) const {
         std::uint64_t hits = 0;
@@ -103,7 +103,7 @@ class SampledFilter {
         return wide_ ? wide_hash(stretch) : narrow_hash(stretch);
     }
     ZeroedArray<std::uint16_t> offsets_of(std::span<const std::string_view> slices) const;
-    void build_offsets(const std::vector<std::string_view>& slices, std::size_t forward);
+    void build_offsets(std::span<const std::string_view> slices, std::size_t forward);
     static std::uint64_t wide_hash(const char* bytes) {
         std::uint64_t head, tail;
         std::memcpy(&head, bytes, 8);
