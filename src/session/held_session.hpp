@@ -49,15 +49,16 @@ class OrderedOutput {
         bool waiting = false;  // its thread waits for room
         std::exception_ptr failure;
     };
-    // Blocks while the piece holds too much.
+    // Blocks while the piece holds too much, or the pieces ahead of the turn do together.
     void hand_over(std::size_t piece, Batch batch);
+    // Queues the batch and counts its bytes, under the lock.
     void hold_batch(std::size_t piece, Batch batch);
     // The piece's last batch goes over whatever it holds: the piece waits for nothing any more.
     void end(std::size_t piece, Batch last, std::exception_ptr failure);
 
     std::mutex mutex_;
     std::condition_variable handed_;   // a piece handed something over or ended
-    std::condition_variable drained_;  // the replaying thread took something
+    std::condition_variable drained_;  // the replaying thread took something, or the turn moved
     std::vector<Piece> pieces_;
     const std::size_t hold_limit_;
     const std::size_t ahead_limit_;
