@@ -24,8 +24,17 @@ using FileHandle = int;
 // Opens a regular file for reading; nullopt when it cannot be opened or is a folder, a FIFO or a
 // device (the open itself never waits for a writer). `stamp` is its length and last write.
 std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp);
-// Creates or empties a file for writing; -1 on failure.
+// Creates or empties a file for writing; -1 on failure. The file is always one of the folder's
+// own: an entry of that name that is a symbolic link, a hard link to a file elsewhere, a FIFO, a
+// socket or a device is removed and a new file takes its name, so that nothing outside the folder
+// is ever written through it. A folder of that name stays and fails the call.
 FileHandle open_for_writing(const std::filesystem::path& path);
+// Creates a new file for writing, after removing any entry of that name (never a folder): for
+// temporary files, which must never be opened through whatever already holds their name.
+FileHandle create_afresh(const std::filesystem::path& path);
+// Puts what was written to the file on the disk, so that a rename after it cannot leave an empty
+// file under the new name after a power loss.
+bool sync_file(FileHandle file);
 // Bytes read or written, -1 on failure (an interruption is retried, not reported).
 long long read_some(FileHandle file, char* into, std::size_t size);
 long long write_some(FileHandle file, const char* from, std::size_t size);
@@ -40,6 +49,8 @@ bool is_file_or_folder(const std::filesystem::path& path);
 bool remove_file(const std::filesystem::path& path);
 // Replaces `to` where it exists, as POSIX rename does.
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Replaces `to` as rename_file does, the new name on the disk when the call returns.
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The line end of text files and the console: LF, or CR LF on Windows.
 #ifdef _WIN32

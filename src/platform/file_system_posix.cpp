@@ -37,8 +37,78 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, Fi
     return fd;
 }
 
+namespace {
+
+bool is_own_regular_file(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+// Removes whatever but a folder holds the name; a name already gone is no failure.
+bool remove_entry_unless_folder(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// O_NONBLOCK keeps the open of a FIFO from waiting; the mode is taken back once the entry is known
+// to be a regular file.
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+FileHandle blocking(FileHandle fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 FileHandle open_for_writing(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The entry is tested through the open file, so a link put in its place meanwhile is caught;
+    // it is emptied only then, never through a link.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.c_str(), kWriteFlags, 0666);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && is_own_regular_file(info)) {
+            if (::ftruncate(fd, 0) != 0) {
+                const int reason = errno;
+                ::close(fd);
+                errno = reason;
+                return -1;
+            }
+            return blocking(fd);
+        }
+        if (fd >= 0) ::close(fd);
+        // ELOOP: a symbolic link; ENXIO: a FIFO nobody reads; an open entry that is not the
+        // folder's own file. Anything else is the system's own refusal.
+        if (fd < 0 && errno != ELOOP && errno != ENXIO && errno != EEXIST) return -1;
+        if (!remove_entry_unless_folder(path)) return -1;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+FileHandle create_afresh(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!remove_entry_unless_folder(path)) return -1;
+        const int fd = ::open(path.c_str(), kWriteFlags | O_EXCL, 0666);
+        if (fd >= 0) return blocking(fd);
+        if (errno != EEXIST) return -1;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+bool sync_file(FileHandle file) {
+    return ::fsync(file) == 0;
 }
 
 long long read_some(FileHandle file, char* into, std::size_t size) {
@@ -88,6 +158,17 @@ bool remove_file(const std::filesystem::path& path) {
 
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!rename_file(from, to)) return false;
+    // The new entry is on the disk only once its folder is.
+    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace genestitch

@@ -79,9 +79,94 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, Fi
     return fd;
 }
 
+namespace {
+
+// Removes whatever but a real folder holds the name (a link to a folder is removed as a link);
+// a name already gone is no failure.
+bool remove_entry_unless_folder(const std::wstring& name) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        set_errno_from_last_error();
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && RemoveDirectoryW(name.c_str()))
+            return true;
+        errno = EISDIR;
+        return false;
+    }
+    if (DeleteFileW(name.c_str())) return true;
+    set_errno_from_last_error();
+    return false;
+}
+
+// The entry itself, never what a link points at: the test below sees the link.
+HANDLE open_entry_for_writing(const std::wstring& name, DWORD disposition) {
+    return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool is_own_regular_file(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file, &info) &&
+           !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+           info.nNumberOfLinks == 1 && GetFileType(file) == FILE_TYPE_DISK;
+}
+
+FileHandle descriptor_of(HANDLE file) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) CloseHandle(file);
+    return fd;
+}
+
+}  // namespace
+
 FileHandle open_for_writing(const std::filesystem::path& path) {
-    return _wopen(long_form(path).c_str(),
-                  _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const std::wstring name = long_form(path);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const HANDLE file = open_entry_for_writing(name, OPEN_ALWAYS);
+        if (file == INVALID_HANDLE_VALUE) {
+            set_errno_from_last_error();
+            return -1;
+        }
+        if (is_own_regular_file(file)) {
+            // Emptied only now that it is known to be the folder's own file.
+            if (!SetEndOfFile(file)) {
+                set_errno_from_last_error();
+                CloseHandle(file);
+                return -1;
+            }
+            return descriptor_of(file);
+        }
+        CloseHandle(file);
+        if (!remove_entry_unless_folder(name)) return -1;
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+FileHandle create_afresh(const std::filesystem::path& path) {
+    const std::wstring name = long_form(path);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (!remove_entry_unless_folder(name)) return -1;
+        const HANDLE file = open_entry_for_writing(name, CREATE_NEW);
+        if (file != INVALID_HANDLE_VALUE) return descriptor_of(file);
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            set_errno_from_last_error();
+            return -1;
+        }
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+bool sync_file(FileHandle file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
+    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
+    set_errno_from_last_error();
+    return false;
 }
 
 long long read_some(FileHandle file, char* into, std::size_t size) {
@@ -136,6 +221,14 @@ bool remove_file(const std::filesystem::path& path) {
 
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (MoveFileExW(long_form(from).c_str(), long_form(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    set_errno_from_last_error();
+    return false;
+}
+
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(long_form(from).c_str(), long_form(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     set_errno_from_last_error();
     return false;

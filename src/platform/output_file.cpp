@@ -17,6 +17,13 @@ OutputFile OutputFile::create(const std::filesystem::path& path, std::string nam
     return OutputFile(fd, std::move(name));
 }
 
+OutputFile OutputFile::create_afresh(const std::filesystem::path& path) {
+    std::string name = utf8_of(path.filename());
+    const FileHandle fd = genestitch::create_afresh(path);
+    if (fd < 0) throw system_error("无法写入文件", name);
+    return OutputFile(fd, std::move(name));
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
@@ -84,6 +91,13 @@ void OutputFile::flush_buffer() {
     if (buffer_.empty()) return;
     write_through(buffer_);
     buffer_.clear();
+}
+
+void OutputFile::sync() {
+    flush_buffer();
+    if (failed_) return;
+    if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
+    if (!sync_file(fd_)) fail("无法写入文件");
 }
 
 void OutputFile::close() {

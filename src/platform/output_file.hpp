@@ -16,6 +16,12 @@ class OutputFile {
     static OutputFile create(const std::filesystem::path& path);  // empties an existing file
     // The same, known in messages by `name`.
     static OutputFile create(const std::filesystem::path& path, std::string name);
+    // A new file where nothing of that name may stay, not even to be emptied (a temporary file).
+    static OutputFile create_afresh(const std::filesystem::path& path);
+    // Takes over a file already open for writing (a device, a test's full disk).
+    static OutputFile adopt(FileHandle fd, std::string name) {
+        return OutputFile(fd, std::move(name));
+    }
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     ~OutputFile();
@@ -30,6 +36,8 @@ class OutputFile {
         write("\n");
     }
     void flush() { flush_buffer(); }
+    // Flushes, and puts the file's content on the disk.
+    void sync();
     void close();
     bool is_open() const { return fd_ >= 0; }
     bool has_failed() const { return failed_; }

@@ -42,18 +42,24 @@ OutputFile Workspace::create(std::string_view name) const {
     return OutputFile::create(path_of(name));
 }
 
+OutputFile Workspace::create_afresh(std::string_view name) const {
+    return OutputFile::create_afresh(path_of(name));
+}
+
 void Workspace::replace_whole(std::string_view name,
                               const std::function<void(OutputFile&)>& write_content) const {
     const std::string temporary = std::string(name) + ".tmp";
     try {
-        OutputFile out = create(temporary);
+        OutputFile out = create_afresh(temporary);
         write_content(out);
+        out.sync();
         out.close();
     } catch (...) {
         (void)remove_file(path_of(temporary));
         throw;
     }
-    rename(temporary, name);
+    if (!rename_durably(path_of(temporary), path_of(name)))
+        throw system_error("无法重命名文件", temporary);
 }
 
 bool Workspace::is_file_or_folder(std::string_view name) const {

@@ -25,8 +25,11 @@ class Workspace {
     // Opens `name` for reading, known by that name; null when it cannot be opened or is a folder.
     // Content that begins like gzip is read decompressed, whatever the name.
     std::unique_ptr<ByteSource> open_input(std::string_view name) const;
-    // Creates or empties `name` for writing.
+    // Creates or empties `name` for writing, always as a file of the folder's own (a link or a
+    // special file of that name is replaced, never written through).
     virtual OutputFile create(std::string_view name) const;
+    // Creates `name` anew, whatever entry held it: the temporary files of replace_whole.
+    virtual OutputFile create_afresh(std::string_view name) const;
     // Writes `name` whole or not at all: into name + ".tmp", renamed over `name` once complete,
     // so a failed write (a full disk) leaves the earlier file as it was, and no .tmp behind.
     void replace_whole(std::string_view name,

@@ -1,5 +1,6 @@
 // Whole runs on a disk that fills at one kind of write: the run ends in order, says which file
 // failed and why, and no result written before is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,13 +25,18 @@ class FillingWorkspace : public SortedWorkspace {
                      int at_creation)
         : SortedWorkspace(dir), fills_(std::move(fills)), at_creation_(at_creation) {}
     OutputFile create(std::string_view name) const override {
-        OutputFile file = SortedWorkspace::create(name);
-        if (!fills_(name) || ++creations_ != at_creation_) return file;
-        file.close();
-        return OutputFile::create("/dev/full", std::string(name));
+        return filled_at_its_turn(SortedWorkspace::create(name), name);
+    }
+    OutputFile create_afresh(std::string_view name) const override {
+        return filled_at_its_turn(SortedWorkspace::create_afresh(name), name);
     }
 
   private:
+    OutputFile filled_at_its_turn(OutputFile file, std::string_view name) const {
+        if (!fills_(name) || ++creations_ != at_creation_) return file;
+        file.close();
+        return OutputFile::adopt(::open("/dev/full", O_WRONLY | O_CLOEXEC), std::string(name));
+    }
     std::function<bool(std::string_view)> fills_;
     int at_creation_;
     mutable int creations_ = 0;

@@ -3,6 +3,9 @@
 #include "app/gene_pipeline.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -93,11 +96,11 @@ TEST(GenePipeline, SideBySideGivesWhatOneAfterAnotherGives) {
 class FullAtReliableWrite : public SortedWorkspace {
   public:
     FullAtReliableWrite(const std::filesystem::path& dir, int at) : SortedWorkspace(dir), at_(at) {}
-    OutputFile create(std::string_view name) const override {
-        OutputFile file = SortedWorkspace::create(name);
+    OutputFile create_afresh(std::string_view name) const override {
+        OutputFile file = SortedWorkspace::create_afresh(name);
         if (name != std::string(kReliableResultsName) + ".tmp" || ++writes_ != at_) return file;
         file.close();
-        return OutputFile::create("/dev/full", std::string(name));
+        return OutputFile::adopt(::open("/dev/full", O_WRONLY | O_CLOEXEC), std::string(name));
     }
 
   private:

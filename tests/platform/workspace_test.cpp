@@ -2,6 +2,9 @@
 #include "platform/workspace.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "support/gzip_data.hpp"
 #include "support/run_harness.hpp"
@@ -50,6 +53,80 @@ TEST(Workspace, NameTooLongForTheFileSystemThrows) {
     EXPECT_THROW(files.create(std::string(300, 'x') + ".txt"), std::runtime_error);
     EXPECT_EQ(files.open_input(std::string(300, 'x')), nullptr);
     EXPECT_TRUE(files.list_names().empty());
+}
+
+// What a name in the folder may already be; each must be replaced, never written through.
+enum class Entry { symbolic_link, dangling_link, link_to_folder, hard_link, fifo };
+
+// Makes `name` an entry of that kind, its target outside the folder; false where the system
+// (Wine, a file system without links) cannot make it.
+bool make_entry(Entry kind, const std::filesystem::path& at, const std::filesystem::path& outside) {
+    std::error_code error;
+    switch (kind) {
+        case Entry::symbolic_link:
+            std::filesystem::create_symlink(outside / "target.txt", at, error);
+            break;
+        case Entry::dangling_link:
+            std::filesystem::create_symlink(outside / "nothing-yet.txt", at, error);
+            break;
+        case Entry::link_to_folder:
+            std::filesystem::create_directory_symlink(outside, at, error);
+            break;
+        case Entry::hard_link:
+            std::filesystem::create_hard_link(outside / "target.txt", at, error);
+            break;
+        case Entry::fifo:
+#ifdef _WIN32
+            return false;
+#else
+            return ::mkfifo(at.c_str(), 0600) == 0;
+#endif
+    }
+    return !error;
+}
+
+TEST(Workspace, WritesReplaceLinksAndSpecialFilesInsteadOfGoingThroughThem) {
+    const Entry kinds[] = {Entry::symbolic_link, Entry::dangling_link, Entry::link_to_folder,
+                           Entry::hard_link, Entry::fifo};
+    const char* const ways[] = {"create", "replace_whole", "replace_whole over its .tmp"};
+    int made = 0;
+    for (const Entry kind : kinds) {
+        for (const char* way : ways) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + way);
+            TempFolder folder, outside;
+            outside.write("target.txt", "keep me");
+            const Workspace files(folder.path());
+            const std::string name = std::string(way) == "create" ? "out.txt" : "whole.txt";
+            const std::string linked = std::string(way).ends_with(".tmp") ? name + ".tmp" : name;
+            if (!make_entry(kind, folder.path() / linked, outside.path())) continue;
+            ++made;
+            if (std::string(way) == "create") {
+                OutputFile out = files.create(name);
+                out.write("new");
+                out.close();
+            } else {
+                files.replace_whole(name, [](OutputFile& out) { out.write("new"); });
+            }
+            EXPECT_EQ(outside.read_bytes("target.txt"), "keep me");
+            EXPECT_EQ(outside.names(), std::vector<std::string>{"target.txt"});
+            EXPECT_EQ(folder.read_bytes(name), "new");
+            EXPECT_TRUE(std::filesystem::is_regular_file(
+                std::filesystem::symlink_status(folder.path() / name)));
+            EXPECT_EQ(std::filesystem::hard_link_count(folder.path() / name), 1u);
+            EXPECT_FALSE(folder.exists(name + ".tmp"));
+        }
+    }
+    EXPECT_GE(made, 3);  // the hard links at least, on every system
+}
+
+// A folder is the user's: it is never removed to make room, and the failure names the file.
+TEST(Workspace, AFolderAtAnOutputNameFailsTheWrite) {
+    TempFolder folder;
+    const Workspace files(folder.path());
+    std::filesystem::create_directory(folder.path() / "out.txt");
+    folder.write("out.txt/inside", "x");
+    EXPECT_THROW(files.create("out.txt"), std::runtime_error);
+    EXPECT_EQ(folder.read_bytes("out.txt/inside"), "x");
 }
 
 }  // namespace
