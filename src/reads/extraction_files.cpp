@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/clock.hpp"
+#include "text/checksum.hpp"
 #include "text/line_reader.hpp"
 #include "text/utf8.hpp"
 
@@ -13,6 +14,39 @@ constexpr std::string_view kExtractionPrefix = "00_";
 constexpr std::string_view kExtractionEnding = "_（clean_reads_提取）.txt";
 constexpr std::string_view kMergedPrefix = "00_clean_reads_合并（";
 constexpr std::string_view kMergedEnding = "）.txt";
+// Below the 255 bytes that Linux, Windows and macOS file systems all allow, with room for "~N".
+constexpr std::size_t kLongestName = 240;
+
+// The longest start of `text` of at most `most` bytes that ends between two UTF-8 characters.
+std::string_view whole_characters(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// "~" and the part's CRC-32.
+std::string tag_of(std::string_view part) {
+    std::string tag(1, '~');
+    tag += crc32_tag(part);
+    return tag;
+}
+
+// As much of `part` as `room` bytes hold beside the tag of the whole part, which keeps two long
+// parts that start alike apart.
+std::string shortened(std::string_view part, std::size_t room) {
+    const std::string tag = tag_of(part);
+    return std::string(whole_characters(part, room - tag.size())) + tag;
+}
+
+// Extraction names are compared as Windows and macOS compare them by default, so that a folder
+// copied there keeps every file.
+std::string folded_case(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 }  // namespace
 
 bool is_extraction_output_name(std::string_view name) {
@@ -31,11 +65,25 @@ std::string safe_name_part(std::string_view text) {
     return out;
 }
 
+std::string extraction_file_stem(std::string_view gene_id, std::string_view file_name) {
+    std::string gene = safe_name_part(gene_id), file = safe_name_part(file_name);
+    const std::size_t fixed = kExtractionPrefix.size() + 1 + kExtractionEnding.size();
+    const std::size_t tagged = tag_of("").size();
+    if (fixed + gene.size() + file.size() > kLongestName) {
+        if (fixed + tagged + file.size() <= kLongestName) {
+            gene = shortened(gene, kLongestName - fixed - file.size());
+        } else {
+            gene = tag_of(gene);
+            file = shortened(file, kLongestName - fixed - tagged);
+        }
+    }
+    return std::string(kExtractionPrefix) + gene + "_" + file;
+}
+
 std::string ExtractionFiles::unused_name(std::string_view gene_id, std::string_view file_name) {
-    const std::string stem =
-        std::string(kExtractionPrefix) + safe_name_part(gene_id) + "_" + safe_name_part(file_name);
+    const std::string stem = extraction_file_stem(gene_id, file_name);
     std::string name = stem + std::string(kExtractionEnding);
-    for (int n = 2; taken_.count(name) != 0; ++n)
+    for (int n = 2; taken_.count(folded_case(name)) != 0; ++n)
         name = stem + "~" + std::to_string(n) + std::string(kExtractionEnding);
     return name;
 }
@@ -46,7 +94,7 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file,
     for (const GeneGroup& group : linked_by_gene) {
         const std::string& gene_id = table.genes[group.gene].gene_id;
         std::string name = unused_name(gene_id, file.name);
-        taken_.insert(name);
+        taken_.insert(folded_case(name));
         names_.push_back(name);
         OutputFile out = session.files().create(name);
         for (std::uint32_t e : group.entries) {

@@ -18,6 +18,11 @@ bool is_extraction_output_name(std::string_view name);
 // folder, the same on every system.
 std::string safe_name_part(std::string_view text);
 
+// "00_" + gene part + "_" + file part, the parts made safe and, where the whole name would pass
+// 240 bytes, cut in whole characters and tagged with their CRC-32: the gene part first, the file
+// part too when even the gene's tag alone leaves no room.
+std::string extraction_file_stem(std::string_view gene_id, std::string_view file_name);
+
 // Every extraction file of the run, in creation order.
 class ExtractionFiles {
   public:
@@ -32,7 +37,7 @@ class ExtractionFiles {
     std::string unused_name(std::string_view gene_id, std::string_view file_name);
 
     std::vector<std::string> names_;
-    std::unordered_set<std::string> taken_;
+    std::unordered_set<std::string> taken_;  // the names so far, in folded case
 };
 
 }  // namespace genestitch

@@ -3,6 +3,8 @@
 #include "reads/extraction_files.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
+#include "text/checksum.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 namespace {
@@ -92,6 +94,70 @@ TEST(ExtractionFiles, NamesSafeOnEverySystem) {
     run_tool(folder, {"T"});
     EXPECT_EQ(folder.read("00_NM_1_2_3__4_5_r_1.fq_（clean_reads_提取）.txt"),
               ">NM_1:2*3?\"4|5<@r1" + reads + "\n" + read + "\n");
+}
+
+// Long names are cut in whole characters to 240 bytes and tagged with the CRC-32 of what they
+// stand for (zlib's: crc32("abc") is 352441c2), first the gene part, then the file part too.
+TEST(ExtractionFiles, LongNamesAreCutToFitAndTagged) {
+    const std::string ending = "_（clean_reads_提取）.txt";
+    const std::string gene_200 = std::string(200, 'g');
+    const std::string cjk_80 = [] {
+        std::string s;
+        for (int i = 0; i < 80; ++i) s += "基";  // 240 bytes
+        return s;
+    }();
+    struct Case {
+        std::string gene, file, stem;
+    };
+    const Case cases[] = {
+        {"abc", "r.fq", "00_abc_r.fq"},
+        // 240 bytes exactly: not cut.
+        {std::string(240 - 33 - 4, 'g'), "r.fq", "00_" + std::string(203, 'g') + "_r.fq"},
+        {std::string(204, 'g'), "r.fq",
+         "00_" + std::string(194, 'g') + "~" + crc32_tag(std::string(204, 'g')) + "_r.fq"},
+        // A cut never splits a character: 194 bytes of room hold 64 three-byte ones.
+        {cjk_80, "r.fq", "00_" + cjk_80.substr(0, 192) + "~" + crc32_tag(cjk_80) + "_r.fq"},
+        // The file part's name is long too: the gene keeps its tag alone.
+        {gene_200, std::string(250, 'f'),
+         "00_~" + crc32_tag(gene_200) + "_" + std::string(189, 'f') + "~" +
+             crc32_tag(std::string(250, 'f'))},
+        // The tag is of the part made safe.
+        {"a/" + std::string(210, 'b'), "r.fq",
+         "00_a_" + std::string(192, 'b') + "~" + crc32_tag("a_" + std::string(210, 'b')) + "_r.fq"},
+    };
+    EXPECT_EQ(crc32_tag("abc"), "352441c2");
+    for (const Case& c : cases) {
+        const std::string stem = extraction_file_stem(c.gene, c.file);
+        EXPECT_EQ(stem, c.stem) << c.gene.size() << " " << c.file.size();
+        EXPECT_LE((stem + ending).size(), 240u);
+        EXPECT_TRUE(utf8::is_valid(stem));
+    }
+}
+
+// An NCBI CDS header as the gene ID, and genes that differ only in the case of their letters
+// (TP53, Tp53 in a human-mouse panel): every gene gets a file of its own, on every system.
+TEST(ExtractionFiles, LongHeadersAndCaseTwinsEachKeepTheirReads) {
+    TempFolder folder;
+    const std::string ncbi =
+        "lcl|NC_000932.1_cds_NP_051039.1_1 [gene=rps4] [locus_tag=ArthCp011] "
+        "[db_xref=GeneID:844797] [protein=ribosomal protein S4] [protein_id=NP_051039.1] "
+        "[location=complement(18067..18672)] [gbkey=CDS] [note=a long header of its own]";
+    ASSERT_GT(ncbi.size(), 215u);
+    folder.write("ref.fa", ">" + ncbi + "\n" + kG1 + "\n>TP53\n" + kG2 + "\n>Tp53\n" + kG2 + "\n");
+    folder.write("r.fq", fastq("@a", kG1.substr(0, 60)) + fastq("@b", kG2.substr(0, 60)) +
+                             std::string(1000, '\n'));
+    const RunResult run = run_tool(folder, {"T"});
+    EXPECT_EQ(run.status, 0) << run.console;
+    const std::string long_name = extraction_file_stem(ncbi, "r.fq") + "_（clean_reads_提取）.txt";
+    EXPECT_LE(long_name.size(), 240u);
+    EXPECT_EQ(folder.read(long_name), ">" + ncbi + "<@ar.fq\n" + kG1.substr(0, 60) + "\n");
+    EXPECT_EQ(folder.read("00_TP53_r.fq_（clean_reads_提取）.txt"),
+              ">TP53<@br.fq\n" + kG2.substr(0, 60) + "\n");
+    EXPECT_EQ(folder.read("00_Tp53_r.fq~2_（clean_reads_提取）.txt"),
+              ">Tp53<@br.fq\n" + kG2.substr(0, 60) + "\n");
+    const std::string merged = folder.read("00_clean_reads_合并（20250314090503）.txt");
+    EXPECT_TRUE(contains(merged, ">TP53<@br.fq_2\n"));
+    EXPECT_TRUE(contains(merged, ">Tp53<@br.fq_3\n"));
 }
 
 TEST(CleanDataReader, FileThatStopsBeingUtf8HalfWay) {
