@@ -44,6 +44,9 @@ void write_log_header(Session& session) {
                         std::to_string(kSupportThreshold) + "。");
 }
 
+// Held for the run's lifetime, so that a second run in the folder stops before it writes anything.
+constexpr std::string_view kFolderLockName = "00_运行中.lock";
+
 constexpr std::string_view kBothStrandsNote =
     "双链搜索：同时搜索reads的反向互补链（--both-strands），其标题行后加\"/rc\"";
 
@@ -57,6 +60,7 @@ class Run {
     Run(RunSession& session, const RunOptions& options) : session_(session), options_(options) {}
 
     void start() {
+        lock_folder();
         print_banner(session_);
         session_.files().create(kReliableResultsName).close();
         session_.run_log().open(session_.files());
@@ -129,6 +133,18 @@ class Run {
     }
 
   private:
+    void lock_folder() {
+        std::optional<FolderLock> taken = session_.files().lock(kFolderLockName);
+        if (taken) {
+            lock_.emplace(std::move(*taken));
+            return;
+        }
+        session_.print("\n请注意，文件夹\"" + utf8_of(session_.files().dir()) +
+                       "\"中已有一个genestitch正在运行，同一文件夹不能同时运行两次！\n"
+                       "请等它结束后再运行，本次运行未写入任何文件。");
+        throw OrderlyStop();
+    }
+
     // Reads the i-th clean-data file (or, in the verification pass, searches the reads the first
     // pass kept of it where they stand for it) and analyses its genes.
     void take_clean_data(std::size_t i, const ReferenceGenes& genes, const SliceTable& table,
@@ -222,6 +238,7 @@ class Run {
 
     RunSession& session_;
     const RunOptions options_;
+    std::optional<FolderLock> lock_;
     InputFiles inputs_;
     ResultTable results_;
     ExtractionFiles extraction_;

@@ -14,17 +14,6 @@ namespace genestitch {
 
 namespace {
 
-// The \\?\ form lifts the 260-character limit on paths; it takes only full, normalised paths.
-std::wstring long_form(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    if (error) full = path;
-    std::wstring text = full.lexically_normal().make_preferred().native();
-    if (text.starts_with(L"\\\\?\\")) return text;
-    if (text.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + text.substr(2);
-    return L"\\\\?\\" + text;
-}
-
 void set_errno_from_last_error() {
     switch (GetLastError()) {
         case ERROR_FILE_NOT_FOUND:

@@ -25,4 +25,14 @@ std::string utf8_of_wide(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring long_form(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error) full = path;
+    std::wstring text = full.lexically_normal().make_preferred().native();
+    if (text.starts_with(L"\\\\?\\")) return text;
+    if (text.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + text.substr(2);
+    return L"\\\\?\\" + text;
+}
+
 }  // namespace genestitch

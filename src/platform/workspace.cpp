@@ -80,4 +80,11 @@ void Workspace::rename(std::string_view from, std::string_view to) const {
         throw system_error("无法重命名文件", std::string(from));
 }
 
+std::optional<FolderLock> Workspace::lock(std::string_view name) const {
+    std::optional<FolderLock> lock;
+    if (FolderLock::take(path_of(name), lock) == FolderLock::Outcome::failed)
+        throw system_error("无法写入文件", std::string(name));
+    return lock;
+}
+
 }  // namespace genestitch

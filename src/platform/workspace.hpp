@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folder_lock.hpp"
 #include "platform/input_file.hpp"
 #include "platform/output_file.hpp"
 
@@ -39,6 +40,9 @@ class Workspace {
     bool is_file_or_folder(std::string_view name) const;
     void remove(std::string_view name) const;
     void rename(std::string_view from, std::string_view to) const;
+    // Locks the folder through its file `name` (see FolderLock); throws when the file cannot be
+    // made or locked for another reason than another holder.
+    std::optional<FolderLock> lock(std::string_view name) const;
     const std::filesystem::path& dir() const { return dir_; }
 
   private:

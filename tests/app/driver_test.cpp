@@ -204,5 +204,30 @@ TEST(Driver, UnwritableResultFileGoesToTheFailureHandler) {
     EXPECT_TRUE(folder.read("00_日志.txt").ends_with(" 所有运行错误！\n"));
 }
 
+// A second run in a folder that one run is using stops before it writes a byte; a lock file that
+// a crashed run left behind holds nobody back, and a run takes its lock file away when it ends.
+TEST(Driver, OneRunAtATimeInAFolder) {
+    TempFolder folder;
+    write_inputs(folder);
+    const std::string lock_name = "00_运行中.lock";
+    {
+        const auto held = Workspace(folder.path()).lock(lock_name);
+        ASSERT_TRUE(held.has_value());
+        const RunResult second = run_tool(folder, {"", ""});
+        EXPECT_EQ(second.status, kRunFailed);
+        EXPECT_EQ(second.console,
+                  "\n请注意，文件夹\"" + utf8_of(folder.path()) +
+                      "\"中已有一个genestitch正在运行，同一文件夹不能同时运行两次！\n"
+                      "请等它结束后再运行，本次运行未写入任何文件。\n" +
+                      std::string(kExitPrompt));
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{lock_name, "r.fq", "ref.fa"}));
+    }
+    folder.write(lock_name, "");
+    const RunResult run = run_tool(folder, {"T"});
+    EXPECT_EQ(run.status, kRunDone);
+    EXPECT_FALSE(folder.exists(lock_name));
+    EXPECT_FALSE(contains(run.console, "clean data文件为:00_"));
+}
+
 }  // namespace
 }  // namespace genestitch
