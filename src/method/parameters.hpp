@@ -42,6 +42,12 @@ inline constexpr double kErrorRatePerRead = 0.005;
 inline constexpr double kRealMutationP = 1e-4;
 // A real mutation carried by at least this share of the reads at its place is the major form.
 inline constexpr double kMajorFraction = 0.5;
+// A sample whose reads at a place carry a change at least this often is written 1/1 in the VCF
+// (the change throughout, as IGV shows a homozygous call); below it 0/1, wild type and mutant
+// mixed.
+inline constexpr double kWholeSampleFraction = 0.9;
+// The phred-scaled quality a VCF record's p-value gives is written no higher than this.
+inline constexpr double kHighestQuality = 999;
 // Reads that must carry two mutations together for a record to show them in one molecule.
 inline constexpr int kLinkedReadsNeeded = 3;
 

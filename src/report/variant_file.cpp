@@ -1,9 +1,12 @@
 #include "report/variant_file.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
+#include "method/parameters.hpp"
 #include "report/number_text.hpp"
 
 namespace genestitch {
@@ -48,8 +51,67 @@ bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::s
 
 namespace {
 
-std::string contig_of(std::string_view gene_id) {
-    return std::string(gene_id.substr(0, gene_id.find_first_of(" \t")));
+// The characters VCF allows in a contig ID (the first may not be '*' or '=').
+bool is_contig_character(char c, bool first) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c == '*' || c == '=') return !first;
+    return std::string_view("!#$%&+./:;?@^_|~-").find(c) != std::string_view::npos;
+}
+
+bool is_valid_contig(std::string_view id) {
+    if (id.empty()) return false;
+    for (std::size_t i = 0; i < id.size(); ++i)
+        if (!is_contig_character(id[i], i == 0)) return false;
+    return true;
+}
+
+std::string with_contig_characters(std::string_view id) {
+    std::string out(id.empty() ? "_" : id);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (!is_contig_character(out[i], i == 0)) out[i] = '_';
+    return out;
+}
+
+std::string_view first_word(std::string_view gene_id) {
+    return gene_id.substr(0, gene_id.find_first_of(" \t"));
+}
+
+// A quoted header value: backslash and quote escaped.
+std::string quoted_value(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct Contig {
+    std::string gene_id;
+    std::string id;
+    std::size_t length = 0;
+};
+
+// The genes' contig IDs: a gene's first word where it is valid and no other gene's, else its whole
+// ID in the characters VCF allows, made unique with a number.
+void name_contigs(std::vector<Contig>& contigs) {
+    std::map<std::string, int, std::less<>> first_words;
+    for (const Contig& c : contigs) ++first_words[std::string(first_word(c.gene_id))];
+    std::set<std::string, std::less<>> taken;
+    for (Contig& c : contigs) {
+        const std::string_view word = first_word(c.gene_id);
+        if (is_valid_contig(word) && first_words.find(word)->second == 1) {
+            c.id = word;
+            taken.insert(c.id);
+        }
+    }
+    for (Contig& c : contigs) {
+        if (!c.id.empty()) continue;
+        const std::string base = with_contig_characters(c.gene_id);
+        c.id = base;
+        for (int n = 2; taken.count(c.id) != 0; ++n) c.id = base + "_" + std::to_string(n);
+        taken.insert(c.id);
+    }
 }
 
 struct Call {
@@ -57,23 +119,21 @@ struct Call {
     double best_p = 1;
 };
 
-}  // namespace
+using Site =
+    std::tuple<std::size_t, std::size_t, std::string, std::string>;  // contig, POS, REF, ALT
 
-std::string render_variant_file(const RunReport& report) {
+// The real mutations of the last pass that ran, by contig number and then position, the order VCF
+// wants, and the contigs in the reference's order.
+std::map<Site, Call> real_calls(const RunReport& report, std::vector<Contig>& contigs) {
     PassKind last = PassKind::first;
     for (const GeneTrack& t : report.tracks)
         if (t.pass == PassKind::verification) last = PassKind::verification;
-    std::vector<std::string> files;
-    for (const ReportedFile& f : report.files) files.push_back(f.name);
-    std::map<std::string, std::size_t> contig_number;          // in the reference's order
-    std::vector<std::pair<std::string, std::size_t>> contigs;  // name, length
-    // By contig number, then position: the order VCF wants.
-    std::map<std::tuple<std::size_t, std::size_t, std::string, std::string>, Call> calls;
+    std::map<std::string, std::size_t, std::less<>> contig_number;
+    std::map<Site, Call> calls;
     for (const GeneTrack& t : report.tracks) {
         if (t.pass != last || t.slice_starts.empty()) continue;
-        const std::string contig = contig_of(t.gene_id);
-        const auto [at, fresh] = contig_number.emplace(contig, contigs.size());
-        if (fresh) contigs.emplace_back(contig, t.slice_starts.back());
+        const auto [at, fresh] = contig_number.emplace(t.gene_id, contigs.size());
+        if (fresh) contigs.push_back({t.gene_id, "", t.slice_starts.back()});
         for (const ReportedMutation& m : t.mutations) {
             VcfAllele allele;
             if (!is_real(m.evidence.verdict()) ||
@@ -84,50 +144,90 @@ std::string render_variant_file(const RunReport& report) {
             call.best_p = std::min(call.best_p, m.evidence.p_value());
         }
     }
-    std::string out = "##fileformat=VCFv4.2\n##source=genestitch\n";
+    name_contigs(contigs);
+    return calls;
+}
+
+constexpr std::string_view kMetaLines =
+    "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place in all files: mutant "
+    "and reference\">\n"
+    "##INFO=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads in all "
+    "files\">\n"
+    "##INFO=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n"
+    "##INFO=<ID=PV,Number=A,Type=String,Description=\"Smallest binomial p of the mutant reads "
+    "against sequencing errors, exact (QUAL is -10log10 of it, capped at 999)\">\n"
+    "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Of pooled reads, not a diploid "
+    "genotype: 1/1 when at least 90% of the reads at the place carry the change, 0/1 when "
+    "fewer do (wild type and mutant mixed), ./. when the file has no call here\">\n"
+    "##FORMAT=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads\">\n"
+    "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place\">\n"
+    "##FORMAT=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n";
+
+void write_header(std::string& out, const RunReport& report, const std::vector<Contig>& contigs,
+                  const std::vector<std::string>& files) {
+    out += "##fileformat=VCFv4.2\n##source=genestitch\n";
     if (!report.reference.empty()) out += "##reference=" + report.reference + "\n";
-    for (const auto& [contig, length] : contigs)
-        out += "##contig=<ID=" + contig + ",length=" + std::to_string(length) + ">\n";
-    out +=
-        "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place in all files: "
-        "mutant and reference\">\n"
-        "##INFO=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads in all "
-        "files\">\n"
-        "##INFO=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n"
-        "##INFO=<ID=PV,Number=A,Type=Float,Description=\"Smallest binomial p of the mutant reads "
-        "against sequencing errors\">\n"
-        "##FORMAT=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads\">\n"
-        "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place\">\n"
-        "##FORMAT=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n"
-        "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    for (const Contig& c : contigs) {
+        out += "##contig=<ID=" + c.id + ",length=" + std::to_string(c.length);
+        if (c.id != c.gene_id) out += ",Description=" + quoted_value(c.gene_id);
+        out += ">\n";
+    }
+    out += kMetaLines;
+    out += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO";
+    // Without a sample there is no FORMAT column either.
+    if (!files.empty()) out += "\tFORMAT";
     for (const std::string& file : files) out += "\t" + file;
     out += "\n";
-    for (const auto& [site, call] : calls) {
-        const std::string& contig = contigs[std::get<0>(site)].first;
-        long long mutant = 0, reference = 0;
-        for (const auto& [file, e] : call.by_file) {
-            mutant += e.mutant;
-            reference += e.reference;
-        }
-        const long long depth = mutant + reference;
-        out += contig + "\t" + std::to_string(std::get<1>(site)) + "\t.\t" + std::get<2>(site) +
-               "\t" + std::get<3>(site) + "\t.\tPASS\tDP=" + std::to_string(depth) +
-               ";AD=" + std::to_string(reference) + "," + std::to_string(mutant) + ";AF=" +
-               formatted("%.4f",
-                         depth ? static_cast<double>(mutant) / static_cast<double>(depth) : 0) +
-               ";PV=" + formatted("%.3g", call.best_p) + "\tAD:DP:AF";
-        for (const std::string& file : files) {
-            const auto found = call.by_file.find(file);
-            if (found == call.by_file.end()) {
-                out += "\t.:.:.";
-                continue;
-            }
-            const MutationEvidence& e = found->second;
-            out += "\t" + std::to_string(e.reference) + "," + std::to_string(e.mutant) + ":" +
-                   std::to_string(e.depth()) + ":" + formatted("%.4f", e.fraction());
-        }
-        out += "\n";
+}
+
+std::string quality_of(double p) {
+    const double phred = p > 0 ? -10 * std::log10(p) : kHighestQuality;
+    return formatted("%.1f", std::clamp(phred, 0.0, kHighestQuality));
+}
+
+std::string sample_column(const MutationEvidence& e) {
+    const char* genotype = e.fraction() >= kWholeSampleFraction ? "1/1" : "0/1";
+    return std::string(genotype) + ":" + std::to_string(e.reference) + "," +
+           std::to_string(e.mutant) + ":" + std::to_string(e.depth()) + ":" +
+           formatted("%.4f", e.fraction());
+}
+
+void write_record(std::string& out, const std::string& contig, const Site& site, const Call& call,
+                  const std::vector<std::string>& files) {
+    long long mutant = 0, reference = 0;
+    for (const auto& [file, e] : call.by_file) {
+        mutant += e.mutant;
+        reference += e.reference;
     }
+    const long long depth = mutant + reference;
+    const double fraction = depth ? static_cast<double>(mutant) / static_cast<double>(depth) : 0;
+    out += contig;
+    out += "\t" + std::to_string(std::get<1>(site)) + "\t.\t" + std::get<2>(site);
+    out += "\t" + std::get<3>(site) + "\t" + quality_of(call.best_p) + "\tPASS";
+    out += "\tDP=" + std::to_string(depth);
+    out += ";AD=" + std::to_string(reference) + "," + std::to_string(mutant);
+    out += ";AF=" + formatted("%.4f", fraction);
+    out += ";PV=" + formatted("%.3g", call.best_p);
+    if (!files.empty()) out += "\tGT:AD:DP:AF";
+    for (const std::string& file : files) {
+        const auto found = call.by_file.find(file);
+        out += "\t";
+        out += found == call.by_file.end() ? "./.:.:.:." : sample_column(found->second);
+    }
+    out += "\n";
+}
+
+}  // namespace
+
+std::string render_variant_file(const RunReport& report) {
+    std::vector<std::string> files;
+    for (const ReportedFile& f : report.files) files.push_back(f.name);
+    std::vector<Contig> contigs;
+    const std::map<Site, Call> calls = real_calls(report, contigs);
+    std::string out;
+    write_header(out, report, contigs, files);
+    for (const auto& [site, call] : calls)
+        write_record(out, contigs[std::get<0>(site)].id, site, call, files);
     return out;
 }
 
