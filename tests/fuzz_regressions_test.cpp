@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_combination.cpp"
 #include "fuzz/fuzz_gzip.cpp"
 #include "fuzz/fuzz_reference_reader.cpp"
+#include "fuzz/fuzz_result_tables.cpp"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(FuzzRegressions, EveryTargetOnItsSavedInputs) {
     run_inputs("fuzz_chain_support", fuzz_one_chain_support);
     run_inputs("fuzz_combination", fuzz_one_combination);
     run_inputs("fuzz_gzip", fuzz_one_gzip);
+    run_inputs("fuzz_result_tables", fuzz_one_result_tables);
 }
 
 }  // namespace

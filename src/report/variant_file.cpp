@@ -114,6 +114,22 @@ void name_contigs(std::vector<Contig>& contigs) {
     }
 }
 
+// A file's name as a sample column: no tab or line end, and none another file's.
+std::vector<std::string> sample_names(const std::vector<ReportedFile>& files) {
+    std::vector<std::string> names;
+    std::set<std::string, std::less<>> taken = {"FORMAT"};
+    for (const ReportedFile& f : files) {
+        std::string base = f.name.empty() ? "_" : f.name;
+        for (char& c : base)
+            if (c == '\t' || c == '\n' || c == '\r') c = '_';
+        std::string name = base;
+        for (int n = 2; taken.count(name) != 0; ++n) name = base + "_" + std::to_string(n);
+        taken.insert(name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 struct Call {
     std::map<std::string, MutationEvidence> by_file;
     double best_p = 1;
@@ -164,7 +180,7 @@ constexpr std::string_view kMetaLines =
     "##FORMAT=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n";
 
 void write_header(std::string& out, const RunReport& report, const std::vector<Contig>& contigs,
-                  const std::vector<std::string>& files) {
+                  const std::vector<std::string>& samples) {
     out += "##fileformat=VCFv4.2\n##source=genestitch\n";
     if (!report.reference.empty()) out += "##reference=" + report.reference + "\n";
     for (const Contig& c : contigs) {
@@ -175,8 +191,8 @@ void write_header(std::string& out, const RunReport& report, const std::vector<C
     out += kMetaLines;
     out += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO";
     // Without a sample there is no FORMAT column either.
-    if (!files.empty()) out += "\tFORMAT";
-    for (const std::string& file : files) out += "\t" + file;
+    if (!samples.empty()) out += "\tFORMAT";
+    for (const std::string& sample : samples) out += "\t" + sample;
     out += "\n";
 }
 
@@ -225,7 +241,7 @@ std::string render_variant_file(const RunReport& report) {
     std::vector<Contig> contigs;
     const std::map<Site, Call> calls = real_calls(report, contigs);
     std::string out;
-    write_header(out, report, contigs, files);
+    write_header(out, report, contigs, sample_names(report.files));
     for (const auto& [site, call] : calls)
         write_record(out, contigs[std::get<0>(site)].id, site, call, files);
     return out;
