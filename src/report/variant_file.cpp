@@ -51,10 +51,11 @@ bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::s
 
 namespace {
 
-// The characters VCF allows in a contig ID (the first may not be '*' or '=').
+// The characters VCF allows in a contig ID. The first may not be '*' or '=', nor '#', which would
+// make a record's line read as a header line.
 bool is_contig_character(char c, bool first) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c == '*' || c == '=') return !first;
+    if (c == '*' || c == '=' || c == '#') return !first;
     return std::string_view("!#$%&+./:;?@^_|~-").find(c) != std::string_view::npos;
 }
 

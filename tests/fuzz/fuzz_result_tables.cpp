@@ -18,7 +18,7 @@ namespace {
 
 bool is_contig_id(std::string_view id) {
     static const std::string_view kOthers = "!#$%&+./:;?@^_|~-";
-    if (id.empty() || id[0] == '*' || id[0] == '=') return false;
+    if (id.empty() || id[0] == '*' || id[0] == '=' || id[0] == '#') return false;
     for (const char c : id)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '*' && c != '=' &&
             kOthers.find(c) == std::string_view::npos)

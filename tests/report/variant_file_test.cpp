@@ -123,7 +123,7 @@ TEST(VariantFile, OneValidUniqueContigPerGene) {
         {{"Homo sapiens rps4", "Homo sapiens cat"}, {"Homo_sapiens_rps4", "Homo_sapiens_cat"}},
         {{"lcl|NC_1.1_cds [gene=x]", "<bad>,id"}, {"lcl|NC_1.1_cds", "_bad__id"}},
         {{"基因甲", "基因乙"}, {"_________", "__________2"}},
-        {{"*star", "=eq"}, {"_star", "_eq"}},
+        {{"*star", "=eq", "#1 x"}, {"_star", "_eq", "_1_x"}},
         // A made-up ID never takes a first word that is some gene's own.
         {{"a b", "a_b", "a c"}, {"a_b_2", "a_b", "a_c"}},
     };
