@@ -47,19 +47,22 @@ OutputFile Workspace::create_afresh(std::string_view name) const {
 }
 
 void Workspace::replace_whole(std::string_view name,
-                              const std::function<void(OutputFile&)>& write_content) const {
+                              const std::function<void(OutputFile&)>& write_content,
+                              Durability durability) const {
+    const bool synced = durability == Durability::synced;
     const std::string temporary = std::string(name) + ".tmp";
     try {
         OutputFile out = create_afresh(temporary);
         write_content(out);
-        out.sync();
+        if (synced) out.sync();
         out.close();
     } catch (...) {
         (void)remove_file(path_of(temporary));
         throw;
     }
-    if (!rename_durably(path_of(temporary), path_of(name)))
-        throw system_error("无法重命名文件", temporary);
+    const bool renamed = synced ? rename_durably(path_of(temporary), path_of(name))
+                                : rename_file(path_of(temporary), path_of(name));
+    if (!renamed) throw system_error("无法重命名文件", temporary);
 }
 
 bool Workspace::is_file_or_folder(std::string_view name) const {

@@ -31,10 +31,14 @@ class Workspace {
     virtual OutputFile create(std::string_view name) const;
     // Creates `name` anew, whatever entry held it: the temporary files of replace_whole.
     virtual OutputFile create_afresh(std::string_view name) const;
+    // Whether a replaced file is put on the disk before its rename, so that after a power loss its
+    // name never points at an empty file; or left to the system, for a file replaced again soon
+    // that a crash would make the run repeat anyway.
+    enum class Durability { synced, left_to_the_system };
     // Writes `name` whole or not at all: into name + ".tmp", renamed over `name` once complete,
     // so a failed write (a full disk) leaves the earlier file as it was, and no .tmp behind.
-    void replace_whole(std::string_view name,
-                       const std::function<void(OutputFile&)>& write_content) const;
+    void replace_whole(std::string_view name, const std::function<void(OutputFile&)>& write_content,
+                       Durability durability = Durability::synced) const;
     bool exists(std::string_view name) const;
     // A regular file or a folder (links followed), nothing that could block or never end.
     bool is_file_or_folder(std::string_view name) const;

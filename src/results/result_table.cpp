@@ -66,21 +66,27 @@ void ResultTable::show(Session& session, const Record& record) {
     session.log(line_);
 }
 
-void ResultTable::write_reliable_file(Session& session) {
-    session.files().replace_whole(kReliableResultsName, [&](OutputFile& out) {
-        out.line("拼接结果较可靠的序列：");
-        // A protein record's name is its nucleotide record's and a suffix: equally reliable.
-        for (const auto* records : {&nucleotides_, &proteins_})
-            for (const std::size_t r : reliable_) {
-                out.line((*records)[r].name);
-                out.line((*records)[r].text);
-            }
-    });
+void ResultTable::write_reliable_file(Session& session, Workspace::Durability durability) {
+    session.files().replace_whole(
+        kReliableResultsName,
+        [&](OutputFile& out) {
+            out.line("拼接结果较可靠的序列：");
+            // A protein record's name is its nucleotide record's and a suffix: equally reliable.
+            for (const auto* records : {&nucleotides_, &proteins_})
+                for (const std::size_t r : reliable_) {
+                    out.line((*records)[r].name);
+                    out.line((*records)[r].text);
+                }
+        },
+        durability);
     written_ = nucleotides_.size();
 }
 
+// A checkpoint is replaced at the next gene; each one synced cost 15 % of a 3,000-fold run, and a
+// crash before the end of the pass makes the pass run again anyway.
 void ResultTable::checkpoint(Session& session) {
-    if (nucleotides_.size() != written_) write_reliable_file(session);
+    if (nucleotides_.size() != written_)
+        write_reliable_file(session, Workspace::Durability::left_to_the_system);
 }
 
 namespace {
@@ -135,7 +141,7 @@ void ResultTable::append(ResultTable&& part) {
 }
 
 void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {
-    write_reliable_file(session);
+    write_reliable_file(session, Workspace::Durability::synced);
     session.files().replace_whole(kAllResultsName, [&](OutputFile& all) {
         all.line("所有拼接结果：");
         for (const auto* records : {&nucleotides_, &proteins_})

@@ -77,7 +77,7 @@ class ResultTable {
   private:
     // A record shown and logged, "name text" and "    name    text".
     void show(Session& session, const Record& record);
-    void write_reliable_file(Session& session);
+    void write_reliable_file(Session& session, Workspace::Durability durability);
     // The places of the reliable records from `first` on, counted from there.
     std::vector<std::size_t> reliable_from(std::size_t first) const;
 
