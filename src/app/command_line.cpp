@@ -5,6 +5,7 @@
 
 #include "app/driver.hpp"
 #include "app/version.hpp"
+#include "method/parameters.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/process.hpp"
@@ -16,44 +17,96 @@
 
 namespace genestitch {
 
+namespace {
+
+Command bad_argument(std::string argument, std::string problem = {}) {
+    Command command;
+    command.kind = Command::Kind::bad_argument;
+    command.argument = std::move(argument);
+    command.problem = std::move(problem);
+    return command;
+}
+
+// "auto", or a whole number long enough for the verification pass's grading.
+std::optional<Command> read_length_of(std::string_view value, Command& command) {
+    if (value == "auto") {
+        command.read_length = {ReadLengthAnswer::Kind::automatic, 0};
+        return std::nullopt;
+    }
+    const std::int64_t least = least_read_length(std::end(kSliceLengths)[-1]);
+    const auto length = parse_whole_number(value);
+    if (!length || *length < least)
+        return bad_argument(std::string(value),
+                            "读长应为auto或不小于" + std::to_string(least) +
+                                "的整数（切片长度的2倍） / the read length must be auto or a "
+                                "whole number of at least " +
+                                std::to_string(least) + " (twice the slice length)");
+    command.read_length = {ReadLengthAnswer::Kind::given, *length};
+    return std::nullopt;
+}
+
+}  // namespace
+
 Command parse_command_line(const std::vector<std::string>& arguments) {
     Command command;
     if (arguments.size() == 1) {
         const std::string& only = arguments.front();
-        if (only == "--help" || only == "-h") return {Command::Kind::help, {}, false, {}};
-        if (only == "--version") return {Command::Kind::version, {}, false, {}};
+        if (only == "--help" || only == "-h") command.kind = Command::Kind::help;
+        if (only == "--version") command.kind = Command::Kind::version;
+        if (command.kind != Command::Kind::run) return command;
     }
     bool folder_given = false;
-    for (const std::string& argument : arguments) {
+    constexpr std::string_view kReadLength = "--read-length";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "--both-strands" || argument == "-2") {
             command.both_strands = true;
+        } else if (argument == kReadLength ||
+                   argument.starts_with(std::string(kReadLength) + "=")) {
+            const bool joined = argument != kReadLength;
+            if (!joined && i + 1 == arguments.size())
+                return bad_argument(argument, "缺少读长 / the read length is missing");
+            const std::string value =
+                joined ? argument.substr(kReadLength.size() + 1) : arguments[++i];
+            if (auto bad = read_length_of(value, command)) return *bad;
         } else if (!argument.starts_with("-") && !folder_given) {
             command.folder = argument;
             folder_given = true;
         } else {
-            return {Command::Kind::bad_argument, {}, false, argument};
+            return bad_argument(argument);
         }
     }
     return command;
 }
 
 std::string usage_text() {
-    return R"(用法：genestitch [--both-strands] [文件夹]
+    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]
   在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
   （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
   运行完成时退出状态为0，因输入问题或错误而终止时为1。
   -2, --both-strands  同时搜索reads的反向互补链（双链搜索）：反向互补链上含有切片的read
                       以其反向互补序列参与分析，标题行后加"/rc"
+      --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
+                      即验证轮切片长度的2倍）；短于N的reads不参与拼接
+      --read-length auto
+                      每个文件、每一轮按其reads的长度自动选择读长（保留90%的reads），
+                      报告中说明所选的读长
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
-Usage: genestitch [--both-strands] [FOLDER]
+Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
   Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
   sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
   .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status 0
   when the run is done, 1 when it stopped at an input problem or a failure.
   -2, --both-strands  search the reads' reverse complements too: a read whose reverse
                       complement holds a slice is used as that, its header ending "/rc"
+      --read-length N answer every read-length question (asked when a file's reads differ in
+                      length) with N, at least 42 (twice the verification pass's slice
+                      length); shorter reads are left out of the assembly
+      --read-length auto
+                      choose the read length for each file and pass from its reads (the
+                      length that keeps 90 % of them); the report says what was chosen
   -h, --help          show this text and exit
       --version       show the version and exit
 )";
@@ -64,6 +117,9 @@ std::string version_text() {
 }
 
 std::string bad_argument_text(const Command& command) {
+    if (!command.problem.empty())
+        return "genestitch：参数 \"" + command.argument + "\" 有误：" + command.problem +
+               "（输入 genestitch --help 查看用法 / see genestitch --help）\n";
     return "genestitch：无法识别的参数 \"" + command.argument +
            "\"（输入 genestitch --help 查看用法）\n"
            "genestitch: unknown argument \"" +
@@ -96,7 +152,9 @@ int run_command_line(const std::vector<std::string>& arguments) {
     }
     Workspace folder(std::filesystem::current_path());
     SystemClock clock;
-    const RunOptions options{command.both_strands ? Strands::both : Strands::forward};
+    RunOptions options;
+    options.strands = command.both_strands ? Strands::both : Strands::forward;
+    options.read_length = command.read_length;
     return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal(), options);
 }
 

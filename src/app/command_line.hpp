@@ -2,14 +2,18 @@
 #include <string>
 #include <vector>
 
+#include "reads/read_length.hpp"
+
 namespace genestitch {
 
 // What the arguments ask for. Without any, the run in the working folder.
 struct Command {
     enum class Kind { run, help, version, bad_argument } kind = Kind::run;
-    std::string folder;         // run: where to run, empty for the working folder
-    bool both_strands = false;  // run: the reads' reverse complements are searched too
-    std::string argument;       // bad_argument: the one not understood
+    std::string folder;            // run: where to run, empty for the working folder
+    bool both_strands = false;     // run: the reads' reverse complements are searched too
+    ReadLengthAnswer read_length;  // run: how the read-length question is answered
+    std::string argument;          // bad_argument: the one not understood
+    std::string problem;           // bad_argument: what is wrong with it, when it was understood
 };
 
 Command parse_command_line(const std::vector<std::string>& arguments);

@@ -170,8 +170,10 @@ class Run {
         }
         if (last) extraction_.write_merged(session_);
         if (extract_only) return;
-        const auto read_length = settle_read_length(session_, file);
-        if (read_length) process_genes(table, file, collector, pass, *read_length);
+        const auto settled = settle_read_length(session_, file, table.k, options_.read_length);
+        if (!settled) return;
+        report_.read_lengths.push_back({file.name, table.k, pass, *settled});
+        process_genes(table, file, collector, pass, settled->length);
     }
 
     void note_file(const CleanDataFile& file, const SliceTable& table,

@@ -5,6 +5,7 @@
 #include "platform/console.hpp"
 #include "platform/workspace.hpp"
 #include "reads/hit_collector.hpp"
+#include "reads/read_length.hpp"
 
 namespace genestitch {
 
@@ -18,6 +19,8 @@ struct RunOptions {
     Strands strands = Strands::forward;
     // Genes analysed side by side; 0: as many as the machine runs at once (see gene_pipeline.hpp).
     unsigned genes_at_once = 0;
+    // How the read-length question is answered (--read-length).
+    ReadLengthAnswer read_length;
 };
 
 // The whole run in the working folder, both passes, every stop; returns its exit status.

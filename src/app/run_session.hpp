@@ -27,6 +27,7 @@ class RunSession : public Session {
     void print(std::string_view text) override;
     std::string prompt(std::string_view text) override;
     void final_prompt(std::string_view text) override;
+    void answered_prompt(std::string_view text) override { show_prompt(text); }
     // The same without the run log's flush, for when even that has failed.
     void final_prompt_without_log(std::string_view text);
 

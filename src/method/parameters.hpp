@@ -33,6 +33,11 @@ inline constexpr int kCombinationCap = 12;
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
 
+// The share of a file's hit reads that the read length `--read-length auto` chooses keeps: trimmed
+// reads reach a gene's 3' end mostly when short, so a length that drops them leaves the gene
+// unassembled, while a shorter length makes the grading's windows easier to fill.
+inline constexpr double kAutoReadLengthKeeps = 0.9;
+
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.
 inline constexpr double kErrorRatePerRead = 0.005;

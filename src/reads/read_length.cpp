@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "method/parameters.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {
@@ -76,19 +78,76 @@ std::string statistics_line(const std::vector<std::int64_t>& lengths) {
            decimal_text(percentile(lengths, 0.25));
 }
 
-std::int64_t ask_read_length(Session& session, const std::vector<std::int64_t>& lengths) {
+}  // namespace
+
+std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least) {
+    if (lengths.empty()) return least;
+    std::vector<std::int64_t> longest_first = lengths;
+    std::sort(longest_first.begin(), longest_first.end(), std::greater<>());
+    // The reads to keep, counted up; the small allowance keeps 0.9 × 20 at 18.
+    const double share = static_cast<double>(longest_first.size()) * kAutoReadLengthKeeps;
+    const auto kept = static_cast<std::size_t>(std::ceil(share - 1e-9));
+    const std::size_t last_kept = std::clamp<std::size_t>(kept, 1, longest_first.size()) - 1;
+    return std::max(longest_first[last_kept], least);
+}
+
+namespace {
+
+constexpr std::string_view kReadLengthPrompt =
+    "请输入需要的clean reads长度，小于此长度的clean reads将被过滤掉: ";
+
+// Windows of fewer than two slices would grade every gene and every error's mutant as excellent.
+bool too_short(Session& session, std::int64_t length, std::int64_t least) {
+    if (length >= least) return false;
+    const std::string least_text = std::to_string(least);
+    session.report("请注意，读长不能小于" + least_text + "（切片长度的2倍）",
+                   " 请注意，读长不能小于" + least_text + "（切片长度的2倍）");
+    return true;
+}
+
+std::int64_t ask_read_length(Session& session, const std::vector<std::int64_t>& lengths,
+                             std::int64_t least) {
     for (;;) {
-        const std::string line = statistics_line(lengths);
-        session.say(line);
-        const std::string answer =
-            session.prompt("请输入需要的clean reads长度，小于此长度的clean reads将被过滤掉: ");
-        if (auto value = parse_whole_number(answer)) return *value;
+        session.say(statistics_line(lengths));
+        const auto value = parse_whole_number(session.prompt(kReadLengthPrompt));
+        if (value && !too_short(session, *value, least)) return *value;
     }
+}
+
+// An answer the run was given: shown as the typed one is, the prompt and no more.
+std::int64_t given_read_length(Session& session, const std::vector<std::int64_t>& lengths,
+                               std::int64_t length) {
+    session.say(statistics_line(lengths));
+    session.answered_prompt(kReadLengthPrompt);
+    return length;
 }
 
 }  // namespace
 
-std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& file) {
+namespace {
+
+SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least) {
+    SettledReadLength facts;
+    std::vector<std::int64_t> sorted = lengths;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::int64_t n : sorted) {
+        if (facts.histogram.empty() || facts.histogram.back().first != n)
+            facts.histogram.emplace_back(n, 0);
+        ++facts.histogram.back().second;
+    }
+    facts.hit_reads = lengths.size();
+    facts.least = least;
+    facts.shorter_than_least = static_cast<std::size_t>(
+        std::lower_bound(sorted.begin(), sorted.end(), least) - sorted.begin());
+    facts.automatic = chosen_read_length(lengths, least);
+    return facts;
+}
+
+}  // namespace
+
+std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataFile& file,
+                                                    int slice_length,
+                                                    const ReadLengthAnswer& answer) {
     if (file.hits.empty()) {
         session.report(
             "\n请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！",
@@ -98,18 +157,36 @@ std::optional<std::int64_t> settle_read_length(Session& session, CleanDataFile& 
     std::vector<std::int64_t> lengths;
     lengths.reserve(file.hits.size());
     for (std::size_t e = 0; e < file.hits.size(); ++e) lengths.push_back(file.hits[e].length);
+    SettledReadLength settled = facts_of(lengths, least_read_length(slice_length));
+    settled.linked_before = file.linked.size();
 
     if (lengths_uniform(lengths)) {
         const std::string length = std::to_string(lengths.back());
         session.report(file.name + "文件clean reads长度为" + length + " bp",
                        " " + file.name + "文件clean reads长度为" + length + "bp");
-        return lengths.back();
+        settled.length = lengths.back();
+        settled.linked_kept = file.linked.size();
+        return settled;
     }
-    const std::int64_t wanted = ask_read_length(session, lengths);
+    switch (answer.kind) {
+        case ReadLengthAnswer::Kind::typed:
+            settled.length = ask_read_length(session, lengths, settled.least);
+            settled.source = ReadLengthSource::typed;
+            break;
+        case ReadLengthAnswer::Kind::given:
+            settled.length = given_read_length(session, lengths, answer.length);
+            settled.source = ReadLengthSource::given;
+            break;
+        case ReadLengthAnswer::Kind::automatic:
+            settled.length = given_read_length(session, lengths, settled.automatic);
+            settled.source = ReadLengthSource::automatic;
+            break;
+    }
     std::erase_if(file.linked, [&](std::uint32_t e) {
-        return static_cast<std::int64_t>(file.hits[e].length) < wanted;
+        return static_cast<std::int64_t>(file.hits[e].length) < settled.length;
     });
-    return wanted;
+    settled.linked_kept = file.linked.size();
+    return settled;
 }
 
 }  // namespace genestitch

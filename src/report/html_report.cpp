@@ -7,8 +7,10 @@
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
+#include "report/html_text.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
+#include "report/read_length_section.hpp"
 #include "report/variant_file.hpp"
 
 namespace genestitch {
@@ -18,30 +20,6 @@ namespace {
 // The page lists a track's first records; the result files hold them all.
 constexpr std::size_t kRecordsShown = 15;
 constexpr std::size_t kTracksOpen = 3;
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Whole pixels: the plots stay small, and a pixel is as fine as a screen shows.
 std::string number(double value) {
@@ -61,12 +39,6 @@ std::string coverage_text(const GeneTrack& track) {
     if (track.assembled) return track.grade;
     return "未拼接：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
            std::to_string(track.pairs_confirmed) + "个得到确认";
-}
-
-// "12 %", "0.8 %": a share as a lab reads it.
-std::string percent(double fraction) {
-    const double value = fraction * 100;
-    return formatted(value >= 10 || value == 0 ? "%.0f %%" : "%.1f %%", value);
 }
 
 std::string p_text(double p) {
@@ -459,7 +431,7 @@ std::string render_report(const RunReport& report) {
     if (report.extract_only)
         out += extract_only_table(report);
     else
-        out += summary_table(report) + gene_sections(report);
+        out += summary_table(report) + read_length_section(report) + gene_sections(report);
     out += "</body></html>\n";
     return out;
 }

@@ -11,6 +11,7 @@
 #include "assembly/reference_assembly.hpp"
 #include "mutations/selection.hpp"
 #include "mutations/verdict.hpp"
+#include "reads/read_length.hpp"
 #include "reference/slices.hpp"
 #include "report/hgvs.hpp"
 #include "results/result_table.hpp"
@@ -77,6 +78,14 @@ struct ReportedFile {
     std::size_t reverse_only_sampled = 0;  // as GeneTrack's, over all genes
 };
 
+// How a file's read length was settled in one pass.
+struct ReportedReadLength {
+    std::string file_name;
+    int k = 0;
+    PassKind pass = PassKind::first;
+    SettledReadLength settled;
+};
+
 struct RunReport {
     std::string started;  // the run's start, as the log writes it
     std::string folder;
@@ -89,6 +98,7 @@ struct RunReport {
     bool extract_only = false;
     bool both_strands = false;
     std::vector<GeneTrack> tracks;
+    std::vector<ReportedReadLength> read_lengths;
     bool unwritable_warned = false;  // the report could not be written, and the user was told
 };
 

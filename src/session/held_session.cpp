@@ -218,6 +218,9 @@ std::string HeldSession::prompt(std::string_view) {
 void HeldSession::final_prompt(std::string_view) {
     out_of_turn("A prompt");
 }
+void HeldSession::answered_prompt(std::string_view) {
+    out_of_turn("A prompt");
+}
 void HeldSession::log_at(const std::string&, std::string_view) {
     out_of_turn("A stamp");
 }

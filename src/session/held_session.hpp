@@ -92,6 +92,7 @@ class HeldSession final : public Session {
 
     std::string prompt(std::string_view text) override;
     void final_prompt(std::string_view text) override;
+    void answered_prompt(std::string_view text) override;
     void log_at(const std::string& stamp, std::string_view message) override;
     void begin_timed_log_line() override;
     std::string stamp_now() override;

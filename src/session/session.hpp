@@ -23,6 +23,9 @@ class Session {
     virtual std::string prompt(std::string_view text) = 0;
     // A prompt whose answer is ignored and after which the run ends: end of input counts as Enter.
     virtual void final_prompt(std::string_view text) = 0;
+    // A prompt that the command line has already answered: shown as it is when typed, no line
+    // read.
+    virtual void answered_prompt(std::string_view text) = 0;
 
     // Run log lines: timestamp + message, a given timestamp + message, the message alone.
     virtual void log(std::string_view message) = 0;

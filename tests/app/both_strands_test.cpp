@@ -12,7 +12,7 @@ namespace {
 
 using namespace genestitch::testing;
 
-const RunOptions kBothStrands{Strands::both};
+const RunOptions kBothStrands{.strands = Strands::both, .genes_at_once = 0, .read_length = {}};
 
 struct MinusStrandSample {
     std::string gene, mutant;

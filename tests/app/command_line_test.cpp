@@ -45,8 +45,12 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         const char* out;
         const char* err;
     } cases[] = {
-        {"--help", 0, "Usage: genestitch [--both-strands] [FOLDER]", ""},
-        {"-h", 0, "用法：genestitch [--both-strands] [文件夹]", ""},
+        {"--help", 0, "Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]", ""},
+        {"-h", 0, "用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]", ""},
+        {"--read-length 41", 2, "", "whole number of at least 42"},
+        {"--read-length=0", 2, "", "参数 \"0\" 有误：读长应为auto或不小于42的整数"},
+        {"--read-length 150bp", 2, "", "must be auto or a whole number"},
+        {"--read-length", 2, "", "the read length is missing"},
         {"--both-strands -x", 2, "", "unknown argument \"-x\""},
         {"a -2 b", 2, "", "unknown argument \"b\""},
         {"--version", 0, "genestitch 3.6 (build ", ""},
@@ -92,6 +96,24 @@ TEST(CommandLine, Parsing) {
         EXPECT_EQ(command.folder, arguments.size() == 2 ? "x" : "");
     }
     EXPECT_EQ(parse_command_line({"-2", "--help"}).kind, Command::Kind::bad_argument);
+    // The read length, before or after the folder, in one argument or two.
+    const struct {
+        std::vector<std::string> arguments;
+        ReadLengthAnswer::Kind kind;
+        std::int64_t length;
+    } lengths[] = {
+        {{"--read-length", "50", "x"}, ReadLengthAnswer::Kind::given, 50},
+        {{"x", "--read-length=42"}, ReadLengthAnswer::Kind::given, 42},
+        {{"--read-length", "auto", "x"}, ReadLengthAnswer::Kind::automatic, 0},
+        {{"x"}, ReadLengthAnswer::Kind::typed, 0},
+    };
+    for (const auto& c : lengths) {
+        const Command command = parse_command_line(c.arguments);
+        EXPECT_EQ(command.kind, Command::Kind::run);
+        EXPECT_EQ(command.folder, "x");
+        EXPECT_EQ(command.read_length.kind, c.kind);
+        EXPECT_EQ(command.read_length.length, c.length);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/driver.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 
@@ -52,6 +53,66 @@ TEST(ReadLength, NonUniformLengthsAskUntilAWholeNumberAndFilter) {
         contains(log, std::string(kStamp) + " " + stats + "\n" + kStamp + " " + stats + "\n"));
     // Three reads of 50 or more remain: not enough to confirm a pair.
     EXPECT_FALSE(contains(run.console, "无突变1"));
+}
+
+// Reads of three lengths, in a folder of their own.
+void write_mixed_lengths(const TempFolder& folder) {
+    folder.write("ref.fa", ">G\n" + kGene + "\n");
+    std::string reads;
+    for (int i = 0; i < 6; ++i)
+        reads +=
+            fastq("@r" + std::to_string(i), kGene.substr(0, 60 + static_cast<std::size_t>(i % 3)));
+    folder.write("r.fq", reads);
+}
+
+const std::string kMixedStatistics =
+    "请注意，clean "
+    "reads长度不一致，最大值为62，最小值为60，中位数为61.0，上四分位为61.75，下四分位为60.25";
+const std::string kLengthPrompt =
+    "请输入需要的clean reads长度，小于此长度的clean reads将被过滤掉: ";
+
+// A length below two slices is asked again, with the least length of the pass: 36, then 42.
+TEST(ReadLength, TooShortAnAnswerIsAskedAgain) {
+    TempFolder folder;
+    write_mixed_lengths(folder);
+    const RunResult run = run_tool(folder, {"", "0", "35", "36", "", "36", "42", ""});
+    EXPECT_EQ(run.status, 0) << run.console;
+    const auto again = [](const char* least) {
+        return "请注意，读长不能小于" + std::string(least) + "（切片长度的2倍）\n" +
+               kMixedStatistics + "\n" + kLengthPrompt;
+    };
+    EXPECT_TRUE(contains(
+        run.console, kMixedStatistics + "\n" + kLengthPrompt + again("36") + again("36") + "\n"))
+        << run.console;
+    EXPECT_TRUE(contains(run.console, kLengthPrompt + again("42") + "\n")) << run.console;
+    EXPECT_EQ(run.prompts, 8u);
+    const std::string log = folder.read("00_日志.txt");
+    EXPECT_EQ(occurrences(log, std::string(kStamp) + " 请注意，读长不能小于36（切片长度的2倍）\n" +
+                                   kStamp + " " + kMixedStatistics + "\n"),
+              2u);
+    EXPECT_EQ(occurrences(log, " 请注意，读长不能小于42（切片长度的2倍）\n"), 1u);
+}
+
+// A length given for the run answers every question as the same typed answer would, and auto
+// chooses one per file and pass from the reads' lengths.
+TEST(ReadLength, AGivenLengthAnswersAsTypedAndAutoChoosesFromTheReads) {
+    TempFolder typed_folder, given_folder;
+    write_mixed_lengths(typed_folder);
+    write_mixed_lengths(given_folder);
+    const RunResult typed = run_tool(typed_folder, {"", "61", "", "61", ""});
+    RunOptions options;
+    options.read_length = {ReadLengthAnswer::Kind::given, 61};
+    const RunResult given = run_tool(given_folder, {"", "", ""}, options);
+    EXPECT_EQ(given.console, typed.console);
+    EXPECT_EQ(given.prompts, 3u);
+    EXPECT_EQ(log_body(given_folder), log_body(typed_folder));
+
+    // Lengths 50..149 evenly: auto keeps nine reads in ten.
+    std::vector<std::int64_t> lengths;
+    for (int n = 50; n < 150; ++n) lengths.push_back(n);
+    EXPECT_EQ(chosen_read_length(lengths, 36), 60);
+    EXPECT_EQ(chosen_read_length({20, 30, 30, 40}, 42), 42);
+    EXPECT_EQ(chosen_read_length({150, 150, 150, 149}, 42), 149);
 }
 
 TEST(ReadLength, UniformLengthIsTakenAsIs) {
@@ -106,7 +167,7 @@ TEST(ReadLength, FilterKeepsLinkedReadsOfAtLeastTheLengthInOrder) {
         if (file.hits[e].linked) file.linked.push_back(e);
     ASSERT_EQ(file.linked.size(), 5u);
     StepHarness h({"50"});
-    EXPECT_EQ(settle_read_length(h.session(), file), 50);
+    EXPECT_EQ(settle_read_length(h.session(), file, 18)->length, 50);
     EXPECT_EQ(file.linked, (std::vector<std::uint32_t>{0, 2, 3}));
 }
 

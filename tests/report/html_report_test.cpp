@@ -288,12 +288,12 @@ TEST(Report, GeneVerdicts) {
 }
 
 // Reads of two lengths, so that the length is asked; and a gene in lower case, which no read
-// matches.
+// matches. A length too short for the grading is asked again, so the grades never go meaningless.
 TEST(Report, WarnsOfMeaninglessGradesAndOfALowerCaseReference) {
     const std::string& gene = kNinetyLetterGene;
     std::string lower = gene;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* answer : {"0", "35", "36", "60"}) {
+    for (const char* answer : {"0", "35", "40", "60"}) {
         SCOPED_TRACE(answer);
         TempFolder folder;
         folder.write("ref.fa", ">G\n" + gene + "\n>small\n" + lower + "\n");
@@ -302,13 +302,10 @@ TEST(Report, WarnsOfMeaninglessGradesAndOfALowerCaseReference) {
             reads += fastq_record("@r" + std::to_string(i),
                                   gene.substr(static_cast<std::size_t>(i), i % 2 ? 60 : 70));
         folder.write("r.fq", reads + reads);
-        run_tool(folder, {"", answer, "", answer, ""});
+        const RunResult run = run_tool(folder, {"", answer, "60", "", answer, "60", ""});
+        EXPECT_EQ(run.status, 0) << run.console;
         const std::string report = folder.read(std::string(kReportName));
-        const std::string warning =
-            "读长设置为" + std::string(answer) + "，低于2×切片长度：覆盖度等级不可信";
-        // In the summary and in the gene's section, in each pass whose slices are too long.
-        const int length = std::stoi(answer);
-        EXPECT_EQ(occurrences(report, warning), (length < 36 ? 2u : 0u) + (length < 42 ? 2u : 0u));
+        EXPECT_FALSE(contains(report, "低于2×切片长度：覆盖度等级不可信"));
         EXPECT_EQ(occurrences(report, "无reads（no reads）：参考序列为小写字母：只匹配大写reads"),
                   2u);
     }

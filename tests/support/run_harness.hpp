@@ -237,6 +237,7 @@ class StepHarness : public Session {
         console_.append(text);
         if (next_ < answers_.size()) ++next_;
     }
+    void answered_prompt(std::string_view text) override { console_.append(text); }
     void log(std::string_view message) override { log_at(kStamp, message); }
     void log_at(const std::string& stamp, std::string_view message) override {
         log_untimed(stamp + std::string(message));

@@ -1,0 +1,85 @@
+// The report's read-length account, from whole runs: what was chosen and why, what it keeps,
+// and reads too short for two slices side by side.
+#include "report/read_length_section.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/driver.hpp"
+#include "report/html_report.hpp"
+#include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+const std::string& kGene = kNinetyLetterGene;
+
+void write_reads(const TempFolder& folder, const std::vector<std::size_t>& lengths) {
+    folder.write("ref.fa", ">G\n" + kGene + "\n");
+    std::string reads;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        reads += fastq_record("@r" + std::to_string(i), kGene.substr(0, lengths[i]));
+    folder.write("r.fq", reads);
+}
+
+// Reads of 35 nt, as some human sets come: every one too short for two 18-nt slices.
+TEST(ReadLengthSection, ReadsTooShortForTwoSlicesAreNamed) {
+    TempFolder folder;
+    write_reads(folder, std::vector<std::size_t>(12, 35));
+    run_tool(folder, {"", "", ""});
+    const std::string report = folder.read(std::string(kReportName));
+    EXPECT_TRUE(contains(report, "100 %的reads短于2×切片长度（36 nt），无法同时含有两个相邻切片"))
+        << report;
+    EXPECT_TRUE(contains(report, "100 %的reads短于2×切片长度（42 nt）"));
+    EXPECT_TRUE(contains(report, "<td class=\"n\">35</td><td>reads等长</td>"));
+}
+
+// The length in effect and its source, the linked reads it keeps and what auto would choose.
+TEST(ReadLengthSection, TheChoiceAndWhatItKeeps) {
+    std::vector<std::size_t> lengths;
+    for (int i = 0; i < 20; ++i) lengths.push_back(i < 2 ? 40 : 80);
+    const struct {
+        std::vector<std::string> answers;
+        ReadLengthAnswer answer;
+        const char* source;
+        const char* length;
+    } cases[] = {
+        {{"", "60", "", "60", ""}, {}, "<td>输入</td>", "60"},
+        {{"", "", ""}, {ReadLengthAnswer::Kind::given, 70}, "<td>--read-length 70</td>", "70"},
+        {{"", "", ""},
+         {ReadLengthAnswer::Kind::automatic, 0},
+         "<td>--read-length auto：保留90 %的reads的最长读长</td>",
+         "80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TempFolder folder;
+        write_reads(folder, lengths);
+        RunOptions options;
+        options.read_length = c.answer;
+        const RunResult run = run_tool(folder, c.answers, options);
+        EXPECT_EQ(run.status, 0) << run.console;
+        const std::string report = folder.read(std::string(kReportName));
+        EXPECT_EQ(
+            occurrences(report, "<td class=\"n\">" + std::string(c.length) + "</td>" + c.source),
+            2u)
+            << report;
+        // The 40-nt reads hold two 18-nt slices, but not two 21-nt ones.
+        EXPECT_EQ(occurrences(report,
+                              "<tr><th>保留的linked reads</th><td class=\"n\">18 / "
+                              "20</td><td>90 %</td></tr>"),
+                  1u);
+        EXPECT_EQ(occurrences(report,
+                              "<tr><th>保留的linked reads</th><td class=\"n\">18 / "
+                              "18</td><td>100 %</td></tr>"),
+                  1u);
+        EXPECT_EQ(occurrences(report, "<tr><th>auto会选择的读长</th><td class=\"n\">80</td>"), 2u);
+        EXPECT_EQ(occurrences(report, "<rect class=\"reads\""), 4u);  // two lengths, two passes
+        EXPECT_FALSE(contains(report, "无法同时含有两个相邻切片"));
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
