@@ -1,5 +1,6 @@
 #include "app/driver.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/discovery.hpp"
@@ -50,6 +51,13 @@ constexpr std::string_view kFolderLockName = "00_运行中.lock";
 constexpr std::string_view kBothStrandsNote =
     "双链搜索：同时搜索reads的反向互补链（--both-strands），其标题行后加\"/rc\"";
 
+// Lower-case letters never match the reads, which are upper case: such genes find no read.
+std::size_t genes_with_lower_case(const ReferenceGenes& genes) {
+    return static_cast<std::size_t>(std::count_if(genes.begin(), genes.end(), [](const Gene& g) {
+        return g.sequence.find_first_of("acgtun") != std::string::npos;
+    }));
+}
+
 bool asks_for_extraction_only(const std::string& answer) {
     return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
 }
@@ -79,12 +87,23 @@ class Run {
         report_written_ = true;
         inputs_ = discover_inputs(session_);
         report_.reference = inputs_.reference_name();
+        if (!inputs_.names.empty()) report_.reference_size = reference_size();
     }
 
-    // The report of a run that stopped says so, where this run has written one.
-    void note_stop() {
+    // For the report only: a size that cannot be read shows as 0.
+    std::uint64_t reference_size() const {
+        try {
+            return session_.files().size_of(inputs_.reference_name());
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+
+    // The report of a run that stopped says so, and why, where this run has written one.
+    void note_stop(std::string why) {
         if (!report_written_) return;
         report_.stopped = true;
+        report_.stop_message = std::move(why);
         write_report(session_, report_);
     }
 
@@ -96,6 +115,7 @@ class Run {
         write_report(session_, report_);
         const ReferenceGenes genes = read_reference(
             session_, open_chosen_file(session_, inputs_.reference_name(), FileRole::reference));
+        report_.lower_case_genes = genes_with_lower_case(genes);
         bool extract_only = false;
         if (pass == PassKind::first)
             extract_only = asks_for_extraction_only(session_.prompt(
@@ -142,7 +162,7 @@ class Run {
         session_.print("\n请注意，文件夹\"" + utf8_of(session_.files().dir()) +
                        "\"中已有一个genestitch正在运行，同一文件夹不能同时运行两次！\n"
                        "请等它结束后再运行，本次运行未写入任何文件。");
-        throw OrderlyStop();
+        throw OrderlyStop{};
     }
 
     // Reads the i-th clean-data file (or, in the verification pass, searches the reads the first
@@ -178,7 +198,9 @@ class Run {
 
     void note_file(const CleanDataFile& file, const SliceTable& table,
                    const std::vector<GeneGroup>& groups) {
-        ReportedFile reported{file.name, file.reads, {}, file.linked.size(), 0};
+        ReportedFile reported{file.name, file.reads, {}, file.linked.size(), 0, false};
+        if (file.reads == 0)
+            reported.reads_as_fasta = reads_as_fasta(session_.files().open_input(file.name));
         for (const GeneGroup& group : groups)
             reported.reads_per_gene.emplace_back(table.genes[group.gene].gene_id,
                                                  group.entries.size());
@@ -296,14 +318,14 @@ int run_genestitch(Console& console, Workspace& files, Clock& clock, std::ostrea
         for (int k : kSliceLengths)
             if (!run.run_pass(k)) break;
         status = kRunDone;
-    } catch (const OrderlyStop&) {
-        run.note_stop();
+    } catch (const OrderlyStop& stop) {
+        run.note_stop(stop.message);
         stop_in_order(session);
     } catch (const std::exception& failure) {
-        run.note_stop();
+        run.note_stop(std::string("发生了一个错误: ") + failure.what());
         handle_failure(session, failure.what());
     } catch (...) {
-        run.note_stop();
+        run.note_stop("发生了一个错误: 未知错误");
         handle_failure(session, "未知错误");
     }
     console.flush();

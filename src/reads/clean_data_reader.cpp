@@ -1,6 +1,7 @@
 #include "reads/clean_data_reader.hpp"
 
 #include "text/line_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 
@@ -18,6 +19,21 @@ std::vector<GeneGroup> group_by_gene(const HitReads& hits,
         groups[static_cast<std::size_t>(group_of[gene])].entries.push_back(e);
     }
     return groups;
+}
+
+bool reads_as_fasta(std::unique_ptr<ByteSource> input) {
+    if (!input) return false;
+    LineReader lines(std::move(input));
+    std::string_view line;
+    try {
+        while (lines.next(line) == LineReader::Result::line) {
+            const std::string_view text = utf8::strip(line);
+            if (!text.empty()) return text.front() == '>';
+        }
+    } catch (const std::exception&) {
+        // Unreadable now: no hint, the reading already said what it met.
+    }
+    return false;
 }
 
 namespace {

@@ -28,6 +28,10 @@ struct GeneGroup {
 std::vector<GeneGroup> group_by_gene(const HitReads& hits,
                                      const std::vector<std::uint32_t>& entries);
 
+// Whether a clean-data file that gave no FASTQ record holds FASTA instead: its first line that
+// is not blank starts with '>' (a second reference, most likely).
+bool reads_as_fasta(std::unique_ptr<ByteSource> input);
+
 // Reads, marks and reports one clean-data file, known by its name in effect. With `ahead`, the
 // reads the next pass may hit are kept for it on the way.
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,

@@ -304,14 +304,38 @@ std::string record_table(const GeneTrack& t) {
 // A folder must never seem to hold a finished run when the run broke off.
 std::string state_text(const RunReport& r) {
     const std::string pass = r.running_k == std::end(kSliceLengths)[-1] ? "验证轮" : "第一轮";
-    if (r.stopped)
-        return r.running_k ? "已终止（" + pass + "（" + std::to_string(r.running_k) + " nt）中）"
-                           : std::string("已终止");
+    if (r.stopped) {
+        std::string text =
+            r.running_k ? "已终止（" + pass + "（" + std::to_string(r.running_k) + " nt）中）"
+                        : std::string("已终止");
+        if (!r.stop_message.empty()) text += "：" + r.stop_message;
+        return text;
+    }
     if (r.finished) return "已完成";
     if (r.running_k)
         return "运行中：" + pass + "（" + std::to_string(r.running_k) +
                " nt）；若程序已不在运行，则该轮被中断";
     return "运行中；若程序已不在运行，则运行被中断";
+}
+
+// The reference is the smallest candidate file: say so, so that a small file of another kind
+// (an MD5.txt) taken for it is seen at once.
+std::string reference_text(const RunReport& r) {
+    if (r.reference.empty()) return {};
+    std::string out = escaped(r.reference) + "（" + std::to_string(r.reference_size) +
+                      "字节；文件夹中最小的候选文件被当作参考基因文件）";
+    const bool fasta_name = r.reference.ends_with(".fa") || r.reference.ends_with(".fasta") ||
+                            r.reference.ends_with(".fa.gz") || r.reference.ends_with(".fasta.gz");
+    if (r.lower_case_genes > 0)
+        out += " <span class=\"warning\">" + std::to_string(r.lower_case_genes) +
+               "个基因的序列含小写字母：reads只含大写字母，小写部分永远不会匹配；请先把序列转换为"
+               "大写（见使用说明）</span>";
+    if (!fasta_name)
+        out +=
+            " <span "
+            "class=\"warning\">文件名不以.fa或.fasta结尾：若它不是参考基因文件，请把它移出文件夹</"
+            "span>";
+    return out;
 }
 
 std::string header(const RunReport& r) {
@@ -320,11 +344,18 @@ std::string header(const RunReport& r) {
         files += escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
         const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
         if (!loss.empty()) files += "<span class=\"warning\">" + escaped(loss) + "</span> ";
+        if (f.linked_reads == 0 && !f.reads_as_fasta)
+            files += "<span class=\"warning\">未找到与参考基因匹配的linked reads</span> ";
+        if (f.reads_as_fasta)
+            files +=
+                "<span class=\"warning\">" + escaped(f.name) +
+                "是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件；每次运行只使用"
+                "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
     }
     std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
     out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
     out += "<tr><th>文件夹</th><td><code>" + escaped(r.folder) + "</code></td></tr>";
-    out += "<tr><th>参考基因文件</th><td>" + escaped(r.reference) + "</td></tr>";
+    out += "<tr><th>参考基因文件</th><td>" + reference_text(r) + "</td></tr>";
     out += "<tr><th>clean data</th><td>" + files + "</td></tr>";
     out += "<tr><th>搜索</th><td>" +
            std::string(r.both_strands ? "双链搜索（reads及其反向互补链）"

@@ -76,6 +76,7 @@ struct ReportedFile {
     std::vector<std::pair<std::string, std::size_t>> reads_per_gene;  // hit reads, extract-only
     std::size_t linked_reads = 0;
     std::size_t reverse_only_sampled = 0;  // as GeneTrack's, over all genes
+    bool reads_as_fasta = false;           // no FASTQ record, FASTA instead
 };
 
 // How a file's read length was settled in one pass.
@@ -90,11 +91,14 @@ struct RunReport {
     std::string started;  // the run's start, as the log writes it
     std::string folder;
     std::string reference;
+    std::uint64_t reference_size = 0;
+    std::size_t lower_case_genes = 0;  // genes whose sequence holds lower-case letters
     std::vector<ReportedFile> files;
     int passes_done = 0;
-    int running_k = 0;      // the slice length of the pass under way; 0 when none is
-    bool finished = false;  // both passes, or the extract-only finish
-    bool stopped = false;   // ended at an input problem or a failure
+    int running_k = 0;         // the slice length of the pass under way; 0 when none is
+    bool finished = false;     // both passes, or the extract-only finish
+    bool stopped = false;      // ended at an input problem or a failure
+    std::string stop_message;  // what the stop said
     bool extract_only = false;
     bool both_strands = false;
     std::vector<GeneTrack> tracks;

@@ -18,7 +18,8 @@ void Session::say(std::string_view message) {
 
 void Session::stop(std::string_view console_text, std::string_view log_message) {
     report(console_text, log_message);
-    throw OrderlyStop{};
+    throw OrderlyStop{
+        std::string(log_message.starts_with(' ') ? log_message.substr(1) : log_message)};
 }
 
 void Session::stop_not_utf8(std::string_view name) {

@@ -172,7 +172,10 @@ TEST(Report, ARunThatStopsSaysSoInPlaceOfTheEarlierReport) {
     ASSERT_TRUE(contains(folder.read(std::string(kReportName)), "已完成"));
     run_tool(folder, {});  // input ends at the start prompt
     const std::string report = folder.read(std::string(kReportName));
-    EXPECT_TRUE(contains(report, "<td class=\"state\">已终止（第一轮（18 nt）中）</td>")) << report;
+    EXPECT_TRUE(contains(report,
+                         "<td class=\"state\">已终止（第一轮（18 nt）中）：发生了一个错误: "
+                         "控制台输入已结束，无法读取回答</td>"))
+        << report;
     EXPECT_TRUE(contains(report, "已完成轮次</th><td>0</td>"));
     EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 0u);
 }
@@ -308,6 +311,53 @@ TEST(Report, WarnsOfMeaninglessGradesAndOfALowerCaseReference) {
         EXPECT_FALSE(contains(report, "低于2×切片长度：覆盖度等级不可信"));
         EXPECT_EQ(occurrences(report, "无reads（no reads）：参考序列为小写字母：只匹配大写reads"),
                   2u);
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// Folders as labs make them, where nothing comes out: the report says why.
+TEST(Report, SaysWhyNothingCameOut) {
+    const std::string& gene = kNinetyLetterGene;
+    std::string lower = gene;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string reads;
+    for (int i = 0; i < 8; ++i) reads += fastq_record("@r" + std::to_string(i), gene.substr(0, 60));
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> hints;
+    } cases[] = {
+        {"a lower-case reference",
+         {{"ref.fa", ">G\n" + lower + "\n"}, {"r.fq", reads}},
+         {"1个基因的序列含小写字母：reads只含大写字母", "未找到与参考基因匹配的linked reads"}},
+        {"a second reference among the clean data",
+         {{"ref.fa", ">G\n" + gene + "\n"},
+          {"more.fa", ">H\n" + gene + gene + "\n"},
+          {"r.fq", reads}},
+         {"more.fa是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件"}},
+        {"a sequencing company's MD5.txt",
+         {{"MD5.txt", "0123456789abcdef  r.fq\n"},
+          {"ref.fa", ">G\n" + gene + "\n"},
+          {"r.fq", reads}},
+         {"MD5.txt（23字节；文件夹中最小的候选文件被当作参考基因文件）",
+          "文件名不以.fa或.fasta结尾",
+          "<td class=\"state\">已终止（第一轮（18 nt）中）：请注意MD5.txt文件不符合"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        for (const auto& [name, content] : c.files) folder.write(name, content);
+        run_tool(folder, {"", "", ""});
+        const std::string report = folder.read(std::string(kReportName));
+        for (const std::string& hint : c.hints)
+            EXPECT_TRUE(contains(report, hint)) << hint << "\n" << report;
     }
 }
 
