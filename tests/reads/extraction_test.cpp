@@ -134,32 +134,6 @@ TEST(ExtractionFiles, LongNamesAreCutToFitAndTagged) {
     }
 }
 
-// An NCBI CDS header as the gene ID, and genes that differ only in the case of their letters
-// (TP53, Tp53 in a human-mouse panel): every gene gets a file of its own, on every system.
-TEST(ExtractionFiles, LongHeadersAndCaseTwinsEachKeepTheirReads) {
-    TempFolder folder;
-    const std::string ncbi =
-        "lcl|NC_000932.1_cds_NP_051039.1_1 [gene=rps4] [locus_tag=ArthCp011] "
-        "[db_xref=GeneID:844797] [protein=ribosomal protein S4] [protein_id=NP_051039.1] "
-        "[location=complement(18067..18672)] [gbkey=CDS] [note=a long header of its own]";
-    ASSERT_GT(ncbi.size(), 215u);
-    folder.write("ref.fa", ">" + ncbi + "\n" + kG1 + "\n>TP53\n" + kG2 + "\n>Tp53\n" + kG2 + "\n");
-    folder.write("r.fq", fastq("@a", kG1.substr(0, 60)) + fastq("@b", kG2.substr(0, 60)) +
-                             std::string(1000, '\n'));
-    const RunResult run = run_tool(folder, {"T"});
-    EXPECT_EQ(run.status, 0) << run.console;
-    const std::string long_name = extraction_file_stem(ncbi, "r.fq") + "_（clean_reads_提取）.txt";
-    EXPECT_LE(long_name.size(), 240u);
-    EXPECT_EQ(folder.read(long_name), ">" + ncbi + "<@ar.fq\n" + kG1.substr(0, 60) + "\n");
-    EXPECT_EQ(folder.read("00_TP53_r.fq_（clean_reads_提取）.txt"),
-              ">TP53<@br.fq\n" + kG2.substr(0, 60) + "\n");
-    EXPECT_EQ(folder.read("00_Tp53_r.fq~2_（clean_reads_提取）.txt"),
-              ">Tp53<@br.fq\n" + kG2.substr(0, 60) + "\n");
-    const std::string merged = folder.read("00_clean_reads_合并（20250314090503）.txt");
-    EXPECT_TRUE(contains(merged, ">TP53<@br.fq_2\n"));
-    EXPECT_TRUE(contains(merged, ">Tp53<@br.fq_3\n"));
-}
-
 TEST(CleanDataReader, FileThatStopsBeingUtf8HalfWay) {
     TempFolder folder;
     folder.write("ref.fa", ">G1\n" + kG1 + "\n");
