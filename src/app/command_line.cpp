@@ -89,8 +89,8 @@ std::string usage_text() {
       --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
                       即验证轮切片长度的2倍）；短于N的reads不参与拼接
       --read-length auto
-                      每个文件、每一轮按其reads的长度自动选择读长（保留90%的reads），
-                      报告中说明所选的读长
+                      每个文件、每一轮自动选择读长：覆盖深度低于100×时取2×切片长度（保留
+                      所有能含两个相邻切片的reads），否则取reads长度的下四分位；报告中说明
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
@@ -105,8 +105,9 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
                       length) with N, at least 42 (twice the verification pass's slice
                       length); shorter reads are left out of the assembly
       --read-length auto
-                      choose the read length for each file and pass from its reads (the
-                      length that keeps 90 % of them); the report says what was chosen
+                      choose the read length for each file and pass: below 100-fold
+                      coverage twice the slice length (every read that can hold two
+                      slices), else the reads' lower quartile; the report says why
   -h, --help          show this text and exit
       --version       show the version and exit
 )";

@@ -58,6 +58,12 @@ std::size_t genes_with_lower_case(const ReferenceGenes& genes) {
     }));
 }
 
+std::uint64_t bases_of(const ReferenceGenes& genes) {
+    std::uint64_t bases = 0;
+    for (const Gene& g : genes) bases += g.sequence.size();
+    return bases;
+}
+
 bool asks_for_extraction_only(const std::string& answer) {
     return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
 }
@@ -190,7 +196,8 @@ class Run {
         }
         if (last) extraction_.write_merged(session_);
         if (extract_only) return;
-        const auto settled = settle_read_length(session_, file, table.k, options_.read_length);
+        const auto settled =
+            settle_read_length(session_, file, table.k, bases_of(genes), options_.read_length);
         if (!settled) return;
         report_.read_lengths.push_back({file.name, table.k, pass, *settled});
         process_genes(table, file, collector, pass, settled->length);

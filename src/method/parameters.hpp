@@ -33,10 +33,14 @@ inline constexpr int kCombinationCap = 12;
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
 
-// The share of a file's hit reads that the read length `--read-length auto` chooses keeps: trimmed
-// reads reach a gene's 3' end mostly when short, so a length that drops them leaves the gene
-// unassembled, while a shorter length makes the grading's windows easier to fill.
-inline constexpr double kAutoReadLengthKeeps = 0.9;
+// `--read-length auto`: trimmed reads reach a gene's ends mostly when short, so at shallow coverage
+// every read is needed and auto answers twice the slice length; from this coverage on (hit-read
+// bases over reference bases) it answers the reads' lower quartile, whose stricter grading windows
+// keep sequencing errors' mutants out of the reliable file. On trimmed 150-nt reads: at ~42-fold
+// the lower quartile assembled 3 of 44 genes and twice the slice length 36; at ~850-fold both
+// assembled all 44, the shorter with 4 false mutant records in the reliable file, the quartile
+// none.
+inline constexpr double kAutoDeepCoverage = 100;
 
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.

@@ -80,15 +80,21 @@ std::string statistics_line(const std::vector<std::int64_t>& lengths) {
 
 }  // namespace
 
-std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least) {
-    if (lengths.empty()) return least;
-    std::vector<std::int64_t> longest_first = lengths;
-    std::sort(longest_first.begin(), longest_first.end(), std::greater<>());
-    // The reads to keep, counted up; the small allowance keeps 0.9 × 20 at 18.
-    const double share = static_cast<double>(longest_first.size()) * kAutoReadLengthKeeps;
-    const auto kept = static_cast<std::size_t>(std::ceil(share - 1e-9));
-    const std::size_t last_kept = std::clamp<std::size_t>(kept, 1, longest_first.size()) - 1;
-    return std::max(longest_first[last_kept], least);
+namespace {
+
+double coverage_of(const std::vector<std::int64_t>& lengths, std::uint64_t reference_bases) {
+    double bases = 0;
+    for (const std::int64_t n : lengths) bases += static_cast<double>(n);
+    return reference_bases ? bases / static_cast<double>(reference_bases) : 0;
+}
+
+}  // namespace
+
+std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least,
+                                std::uint64_t reference_bases) {
+    if (lengths.empty() || coverage_of(lengths, reference_bases) < kAutoDeepCoverage) return least;
+    const auto quartile = static_cast<std::int64_t>(std::floor(percentile(lengths, 0.25)));
+    return std::max(quartile, least);
 }
 
 namespace {
@@ -126,7 +132,8 @@ std::int64_t given_read_length(Session& session, const std::vector<std::int64_t>
 
 namespace {
 
-SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least) {
+SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least,
+                           std::uint64_t reference_bases) {
     SettledReadLength facts;
     std::vector<std::int64_t> sorted = lengths;
     std::sort(sorted.begin(), sorted.end());
@@ -139,14 +146,15 @@ SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_
     facts.least = least;
     facts.shorter_than_least = static_cast<std::size_t>(
         std::lower_bound(sorted.begin(), sorted.end(), least) - sorted.begin());
-    facts.automatic = chosen_read_length(lengths, least);
+    facts.coverage = coverage_of(lengths, reference_bases);
+    facts.automatic = chosen_read_length(lengths, least, reference_bases);
     return facts;
 }
 
 }  // namespace
 
 std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataFile& file,
-                                                    int slice_length,
+                                                    int slice_length, std::uint64_t reference_bases,
                                                     const ReadLengthAnswer& answer) {
     if (file.hits.empty()) {
         session.report(
@@ -157,7 +165,7 @@ std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataF
     std::vector<std::int64_t> lengths;
     lengths.reserve(file.hits.size());
     for (std::size_t e = 0; e < file.hits.size(); ++e) lengths.push_back(file.hits[e].length);
-    SettledReadLength settled = facts_of(lengths, least_read_length(slice_length));
+    SettledReadLength settled = facts_of(lengths, least_read_length(slice_length), reference_bases);
     settled.linked_before = file.linked.size();
 
     if (lengths_uniform(lengths)) {

@@ -30,9 +30,10 @@ inline std::int64_t least_read_length(int slice_length) {
     return 2 * static_cast<std::int64_t>(slice_length);
 }
 
-// What `auto` answers for reads of these lengths: the longest length that keeps the share of
-// the reads that kAutoReadLengthKeeps names, never below `least`.
-std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least);
+// What `auto` answers for hit reads of these lengths over a reference of `reference_bases`:
+// `least` at shallow coverage, the lower quartile (never below `least`) from kAutoDeepCoverage on.
+std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least,
+                                std::uint64_t reference_bases);
 
 // Where a file's read length came from.
 enum class ReadLengthSource { uniform, typed, given, automatic };
@@ -48,6 +49,7 @@ struct SettledReadLength {
     std::size_t linked_kept = 0;
     std::int64_t least = 0;              // two slices
     std::size_t shorter_than_least = 0;  // hit reads that cannot hold two slices side by side
+    double coverage = 0;                 // hit-read bases over reference bases
     std::int64_t automatic = 0;          // what auto chooses for these reads
 };
 
@@ -55,7 +57,7 @@ struct SettledReadLength {
 // reads. An answer below least_read_length is asked again. Returns nothing when the file has no
 // hit read: it is then skipped.
 std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataFile& file,
-                                                    int slice_length,
+                                                    int slice_length, std::uint64_t reference_bases,
                                                     const ReadLengthAnswer& answer = {});
 
 }  // namespace genestitch

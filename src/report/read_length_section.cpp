@@ -12,6 +12,16 @@ namespace {
 // Beyond this share of reads too short for two slices, the report says so.
 constexpr double kShortReadsWorthSaying = 0.2;
 
+// Why auto chooses what it does for these reads.
+std::string auto_rule(const SettledReadLength& s) {
+    const std::string depth = "覆盖深度约" + formatted("%.0f", s.coverage) + "×";
+    if (s.coverage < kAutoDeepCoverage)
+        return depth + "，低于" + formatted("%.0f", kAutoDeepCoverage) +
+               "×：保留所有能含两个相邻切片的reads（读长取2×切片长度），短reads覆盖基因两端";
+    return depth +
+           "：取reads长度的下四分位，更严格的覆盖度窗口把测序错误形成的突变体排除在较可靠结果之外";
+}
+
 std::string source_text(const SettledReadLength& s) {
     switch (s.source) {
         case ReadLengthSource::uniform:
@@ -21,7 +31,7 @@ std::string source_text(const SettledReadLength& s) {
         case ReadLengthSource::given:
             return "--read-length " + std::to_string(s.length);
         case ReadLengthSource::automatic:
-            return "--read-length auto：保留" + percent(kAutoReadLengthKeeps) + "的reads的最长读长";
+            return "--read-length auto：" + auto_rule(s);
     }
     return {};
 }
@@ -87,8 +97,7 @@ std::string one_file(const ReportedReadLength& r) {
     out += "<tr><th>保留的linked reads</th><td class=\"n\">" + std::to_string(s.linked_kept) +
            " / " + std::to_string(s.linked_before) + "</td><td>" + percent(kept) + "</td></tr>";
     out += "<tr><th>auto会选择的读长</th><td class=\"n\">" + std::to_string(s.automatic) +
-           "</td><td>保留" + percent(kAutoReadLengthKeeps) + "的reads，不小于" +
-           std::to_string(s.least) + "</td></tr></table>";
+           "</td><td>" + escaped(auto_rule(s)) + "</td></tr></table>";
     return out + short_reads_warning(s);
 }
 

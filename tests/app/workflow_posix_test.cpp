@@ -68,15 +68,24 @@ TEST(Workflow, AFailedRunIsAFailedJob) {
         contains(work.read("samples/bad/genestitch_console.failed.log"), "clean data文件不存在"));
 }
 
-TEST(Workflow, TheReadLengthIsRequiredAndAtLeastTwiceTheSliceLength) {
+TEST(Workflow, TheReadLengthIsAutoOrAtLeastTwiceTheSliceLength) {
     SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
     std::filesystem::create_directories(work.path() / "samples" / "a");
-    for (const char* config : {"samples=samples", "samples=samples read_length=0"}) {
+    for (const char* config : {"samples=samples read_length=0", "samples=samples read_length=41",
+                               "samples=samples read_length=abc"}) {
         EXPECT_NE(std::system(snakemake_in(work, config).c_str()), 0) << config;
-        EXPECT_TRUE(contains(work.read("snakemake.out"), "read_length"))
+        EXPECT_TRUE(
+            contains(work.read("snakemake.out"), "must be auto or a whole number of at least 42"))
             << work.read("snakemake.out");
     }
+    // Without read_length the workflow answers auto.
+    TempFolder auto_work;
+    sample_of_example(auto_work, "a", {"genes.fa", "reads_A.fq"});
+    ASSERT_EQ(std::system(snakemake_in(auto_work, "samples=samples").c_str()), 0)
+        << auto_work.read("snakemake.out");
+    EXPECT_TRUE(
+        contains(auto_work.read("samples/a/" + std::string(kAllResultsName)), "_无突变(验证)"));
 }
 
 TEST(Workflow, BothStrandsOnRequest) {

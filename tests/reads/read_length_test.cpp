@@ -107,12 +107,15 @@ TEST(ReadLength, AGivenLengthAnswersAsTypedAndAutoChoosesFromTheReads) {
     EXPECT_EQ(given.prompts, 3u);
     EXPECT_EQ(log_body(given_folder), log_body(typed_folder));
 
-    // Lengths 50..149 evenly: auto keeps nine reads in ten.
+    // Lengths 50..149 evenly, 9,950 bases: at shallow coverage auto keeps every read that can hold
+    // two slices, from 100-fold on it takes the lower quartile.
     std::vector<std::int64_t> lengths;
     for (int n = 50; n < 150; ++n) lengths.push_back(n);
-    EXPECT_EQ(chosen_read_length(lengths, 36), 60);
-    EXPECT_EQ(chosen_read_length({20, 30, 30, 40}, 42), 42);
-    EXPECT_EQ(chosen_read_length({150, 150, 150, 149}, 42), 149);
+    EXPECT_EQ(chosen_read_length(lengths, 36, 1000), 36);  // 10-fold
+    EXPECT_EQ(chosen_read_length(lengths, 36, 100), 36);   // 99.5-fold
+    EXPECT_EQ(chosen_read_length(lengths, 36, 99), 74);    // 100.5-fold: the quartile, 74.75
+    EXPECT_EQ(chosen_read_length({20, 30, 30, 40}, 42, 1), 42);
+    EXPECT_EQ(chosen_read_length({150, 150, 150, 149}, 42, 1), 149);
 }
 
 TEST(ReadLength, UniformLengthIsTakenAsIs) {
@@ -167,7 +170,7 @@ TEST(ReadLength, FilterKeepsLinkedReadsOfAtLeastTheLengthInOrder) {
         if (file.hits[e].linked) file.linked.push_back(e);
     ASSERT_EQ(file.linked.size(), 5u);
     StepHarness h({"50"});
-    EXPECT_EQ(settle_read_length(h.session(), file, 18)->length, 50);
+    EXPECT_EQ(settle_read_length(h.session(), file, 18, kGene.size())->length, 50);
     EXPECT_EQ(file.linked, (std::vector<std::uint32_t>{0, 2, 3}));
 }
 

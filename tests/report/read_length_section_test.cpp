@@ -43,18 +43,28 @@ TEST(ReadLengthSection, TheChoiceAndWhatItKeeps) {
     const struct {
         std::vector<std::string> answers;
         ReadLengthAnswer answer;
-        const char* source;
-        const char* length;
+        std::string first, second;  // the length and its source in each pass
+        const char* kept;           // the first pass's linked reads kept
     } cases[] = {
-        {{"", "60", "", "60", ""}, {}, "<td>输入</td>", "60"},
-        {{"", "", ""}, {ReadLengthAnswer::Kind::given, 70}, "<td>--read-length 70</td>", "70"},
+        {{"", "60", "", "60", ""},
+         {},
+         "60</td><td>输入",
+         "60</td><td>输入",
+         "18 / 20</td><td>90 %"},
+        {{"", "", ""},
+         {ReadLengthAnswer::Kind::given, 70},
+         "70</td><td>--read-length 70",
+         "70</td><td>--read-length 70",
+         "18 / 20</td><td>90 %"},
+        // 1,520 bases of reads over a 90-nt gene: shallow, so every read that holds two slices.
         {{"", "", ""},
          {ReadLengthAnswer::Kind::automatic, 0},
-         "<td>--read-length auto：保留90 %的reads的最长读长</td>",
-         "80"},
+         "36</td><td>--read-length auto：覆盖深度约17×，低于100×：保留所有能含两个相邻切片的reads",
+         "42</td><td>--read-length auto：覆盖深度约17×",
+         "20 / 20</td><td>100 %"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.first);
         TempFolder folder;
         write_reads(folder, lengths);
         RunOptions options;
@@ -62,20 +72,19 @@ TEST(ReadLengthSection, TheChoiceAndWhatItKeeps) {
         const RunResult run = run_tool(folder, c.answers, options);
         EXPECT_EQ(run.status, 0) << run.console;
         const std::string report = folder.read(std::string(kReportName));
-        EXPECT_EQ(
-            occurrences(report, "<td class=\"n\">" + std::string(c.length) + "</td>" + c.source),
-            2u)
-            << report;
+        const std::string row = "<tr><th>读长</th><td class=\"n\">";
+        EXPECT_TRUE(contains(report, row + c.first)) << report;
+        EXPECT_TRUE(contains(report, row + c.second));
         // The 40-nt reads hold two 18-nt slices, but not two 21-nt ones.
-        EXPECT_EQ(occurrences(report,
-                              "<tr><th>保留的linked reads</th><td class=\"n\">18 / "
-                              "20</td><td>90 %</td></tr>"),
+        EXPECT_EQ(occurrences(report, "<tr><th>保留的linked reads</th><td class=\"n\">" +
+                                          std::string(c.kept) + "</td></tr>"),
                   1u);
         EXPECT_EQ(occurrences(report,
                               "<tr><th>保留的linked reads</th><td class=\"n\">18 / "
                               "18</td><td>100 %</td></tr>"),
                   1u);
-        EXPECT_EQ(occurrences(report, "<tr><th>auto会选择的读长</th><td class=\"n\">80</td>"), 2u);
+        EXPECT_EQ(occurrences(report, "<tr><th>auto会选择的读长</th><td class=\"n\">36</td>"), 1u);
+        EXPECT_EQ(occurrences(report, "<tr><th>auto会选择的读长</th><td class=\"n\">42</td>"), 1u);
         EXPECT_EQ(occurrences(report, "<rect class=\"reads\""), 4u);  // two lengths, two passes
         EXPECT_FALSE(contains(report, "无法同时含有两个相邻切片"));
     }
