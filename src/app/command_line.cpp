@@ -83,7 +83,8 @@ std::string usage_text() {
     return R"(用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]
   在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
   （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
-  运行完成时退出状态为0，因输入问题或错误而终止时为1。
+  退出状态：0 运行完成（两轮结束，或只提取reads结束）；1 因输入问题或错误而终止；
+  2 参数有误或无法进入文件夹（未读写任何文件）。
   -2, --both-strands  同时搜索reads的反向互补链（双链搜索）：反向互补链上含有切片的read
                       以其反向互补序列参与分析，标题行后加"/rc"
       --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
@@ -97,8 +98,9 @@ std::string usage_text() {
 Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
   Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
   sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
-  .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status 0
-  when the run is done, 1 when it stopped at an input problem or a failure.
+  .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status:
+  0 the run is done (both passes, or the extract-only finish); 1 it stopped at an input problem
+  or a failure; 2 a bad argument or a folder that cannot be entered (nothing read or written).
   -2, --both-strands  search the reads' reverse complements too: a read whose reverse
                       complement holds a slice is used as that, its header ending "/rc"
       --read-length N answer every read-length question (asked when a file's reads differ in

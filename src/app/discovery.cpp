@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/run_log.hpp"
+#include "platform/file_system.hpp"
 #include "reads/extraction_files.hpp"
 #include "results/result_table.hpp"
 
@@ -49,7 +50,8 @@ InputFiles discover_inputs(Session& session) {
             inputs.names.push_back(std::move(name));
     if (inputs.names.empty())
         throw std::runtime_error(
-            "工作文件夹中没有可用的输入文件（文件名以txt、fq、fa、fastq、fasta结尾，或以fq.gz、"
+            "工作文件夹\"" + utf8_of(session.files().dir()) +
+            "\"中没有可用的输入文件（文件名以txt、fq、fa、fastq、fasta结尾，或以fq.gz、"
             "fastq.gz、fa.gz、fasta.gz结尾）");
 
     inputs.reference_number = choose_reference(session, inputs.names);

@@ -91,7 +91,7 @@ small,.en{color:#6a7580;font-size:11px;font-weight:normal}
 table{border-collapse:collapse;font-size:13px;margin:6px 0 12px}
 th,td{border:1px solid #cfd6dc;padding:3px 8px;text-align:left;vertical-align:top}
 th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
-tr.ok td.grade{color:#1b7a3a}tr.bad td.grade{color:#b3261e}tr.error td{color:#9aa3ab}table.mutations td:nth-child(n+5):nth-child(-n+9){text-align:right;font-variant-numeric:tabular-nums}
+td.grade.good{color:#1b7a3a}td.grade.fair{color:#9a6700}td.grade.poor,td.grade.bad{color:#b3261e}tr.error td{color:#9aa3ab}table.mutations td:nth-child(n+5):nth-child(-n+9){text-align:right;font-variant-numeric:tabular-nums}
 details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
 summary{cursor:pointer;font-weight:bold;font-size:15px}
 .warning{color:#b3261e;font-weight:bold}
@@ -312,6 +312,9 @@ std::string state_text(const RunReport& r) {
         return text;
     }
     if (r.finished) return "已完成";
+    // At the end-of-pass prompt: closing the window there keeps the first pass's results.
+    if (!r.running_k && r.passes_done == 1 && !r.extract_only)
+        return "第一轮已完成（验证轮尚未开始；此时关闭程序，第一轮的结果都已保存）";
     if (r.running_k)
         return "运行中：" + pass + "（" + std::to_string(r.running_k) +
                " nt）；若程序已不在运行，则该轮被中断";
@@ -380,6 +383,15 @@ std::string extract_only_table(const RunReport& r) {
     return out + "</table>";
 }
 
+// The colour a grade reads as: green for excellent and good, amber for fair, red for poor, very
+// poor and a gene not assembled.
+const char* grade_class(const GeneTrack& t) {
+    if (!t.assembled) return "bad";
+    if (t.grade == "覆盖度极佳" || t.grade == "覆盖度好") return "good";
+    if (t.grade == "覆盖度一般") return "fair";
+    return "poor";
+}
+
 std::string summary_table(const RunReport& r) {
     std::string out =
         "<h2>总览 <small>summary</small></h2><table "
@@ -399,8 +411,8 @@ std::string summary_table(const RunReport& r) {
                (r.both_strands
                     ? std::string("—")
                     : "约" + std::to_string(reverse_only_estimate(t.reverse_only_sampled))) +
-               "</td><td class=\"n\">" + std::to_string(t.read_length) +
-               "</td><td class=\"grade\">" + escaped(coverage_text(t)) + track_warnings(t, "span") +
+               "</td><td class=\"n\">" + std::to_string(t.read_length) + "</td><td class=\"grade " +
+               grade_class(t) + "\">" + escaped(coverage_text(t)) + track_warnings(t, "span") +
                "</td><td>" + escaped(gene_verdict(t)) + "</td><td class=\"n\">" +
                std::to_string(t.records.size()) + "</td><td class=\"n\">" +
                std::to_string(reliable) + "</td></tr>";

@@ -47,6 +47,7 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
     } cases[] = {
         {"--help", 0, "Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]", ""},
         {"-h", 0, "用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]", ""},
+        {"--help", 0, "2 a bad argument or a folder that cannot be entered", ""},
         {"--read-length 41", 2, "", "whole number of at least 42"},
         {"--read-length=0", 2, "", "参数 \"0\" 有误：读长应为auto或不小于42的整数"},
         {"--read-length 150bp", 2, "", "must be auto or a whole number"},

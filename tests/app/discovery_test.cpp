@@ -47,7 +47,10 @@ TEST(Discovery, NoCandidateAtAllGoesToTheFailureHandler) {
     TempFolder folder;
     folder.write("notes.md", "x");
     const RunResult run = run_tool(folder, {});
-    EXPECT_TRUE(contains(run.console, "\n发生了一个错误: "));
+    // The folder searched is named: a folder dropped on the program, or its own.
+    EXPECT_TRUE(contains(run.console, "\n发生了一个错误: 工作文件夹\"" + utf8_of(folder.path()) +
+                                          "\"中没有可用的输入文件"))
+        << run.console;
     EXPECT_FALSE(contains(run.console, "参考基因文件为"));
     EXPECT_EQ(log_body(folder).back(), std::string(kStamp) + " 所有运行错误！");
 }

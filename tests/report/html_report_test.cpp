@@ -42,7 +42,10 @@ TEST(Report, WholeRunOfTheExample) {
     // Before the first pass has run: this run's report, saying it runs.
     EXPECT_TRUE(contains(console.seen[0], "运行中：第一轮（18 nt）")) << console.seen[0];
     EXPECT_EQ(occurrences(console.seen[0], "<svg class=\"track\""), 0u);
-    EXPECT_TRUE(contains(console.seen[1], "运行中；若程序已不在运行，则运行被中断"));
+    // At the end-of-pass prompt, which offers Ctrl+C to close: the first pass is done.
+    EXPECT_TRUE(contains(console.seen[1],
+                         "<td class=\"state\">第一轮已完成（验证轮尚未开始；此时关闭程序，第一轮的"
+                         "结果都已保存）</td>"));
     // At the end-of-pass prompt: the first pass, whole; at the last prompt, both.
     EXPECT_TRUE(console.seen[1].ends_with("</html>\n"));
     EXPECT_EQ(occurrences(console.seen[1], "<svg class=\"track\""), 4u);
@@ -358,6 +361,44 @@ TEST(Report, SaysWhyNothingCameOut) {
         const std::string report = folder.read(std::string(kReportName));
         for (const std::string& hint : c.hints)
             EXPECT_TRUE(contains(report, hint)) << hint << "\n" << report;
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// Grades read as what they are: green only for excellent and good.
+TEST(Report, GradeColours) {
+    const struct {
+        bool assembled;
+        const char* grade;
+        const char* css;
+    } cases[] = {
+        {true, "覆盖度极佳", "good"}, {true, "覆盖度好", "good"},   {true, "覆盖度一般", "fair"},
+        {true, "覆盖度差", "poor"},   {true, "覆盖度极差", "poor"}, {false, "", "bad"},
+    };
+    for (const auto& c : cases) {
+        RunReport report;
+        GeneTrack t;
+        t.gene_id = "G";
+        t.file_name = "r.fq";
+        t.k = 18;
+        t.linked_reads = 10;
+        t.read_length = 150;
+        t.assembled = c.assembled;
+        t.grade = c.grade;
+        t.slice_starts = {0, 18, 36};
+        t.slice_reads = {10, 10};
+        t.pair_support = {10};
+        report.tracks.push_back(t);
+        EXPECT_TRUE(
+            contains(render_report(report), std::string("<td class=\"grade ") + c.css + "\">"))
+            << c.grade;
     }
 }
 
