@@ -28,8 +28,8 @@ void sample_of_example(const TempFolder& work, const std::string& sample,
 
 std::string snakemake_in(const TempFolder& work, const std::string& config) {
     return "cd '" + work.path().string() + "' && snakemake -s '" +
-           (kProject / "workflow" / "Snakefile").string() + "' -j 2 --keep-going --config " +
-           config + " genestitch='" + GENESTITCH_BINARY + "' > snakemake.out 2>&1";
+           (kProject / "workflow" / "Snakefile").string() + "' -j 2 --config " + config +
+           " genestitch='" + GENESTITCH_BINARY + "' > snakemake.out 2>&1";
 }
 
 TEST(Workflow, OneRunPerSampleFolder) {
@@ -54,18 +54,61 @@ TEST(Workflow, OneRunPerSampleFolder) {
               work.read("samples/b/" + std::string(kAllResultsName)));
 }
 
-// A sample whose run stops (here: no clean data) is a failed job with its console kept; the good
-// sample beside it is done.
-TEST(Workflow, AFailedRunIsAFailedJob) {
+// A sample whose run stops (here: no clean data) never stops the others, with no --keep-going: its
+// failure is recorded with the run's own words, its console kept, and no VCF or TSV without
+// records left; the summary of all samples names it. Each VCF column is named after its sample.
+TEST(Workflow, AFailedSampleIsRecordedAndTheOthersRun) {
     SKIP_WITHOUT_SNAKEMAKE();
     TempFolder work;
-    sample_of_example(work, "good", {"genes.fa", "reads_A.fq", "reads_B.fq"});
     sample_of_example(work, "bad", {"genes.fa"});
-    EXPECT_NE(std::system(snakemake_in(work, "samples=samples read_length=150").c_str()), 0);
+    sample_of_example(work, "good", {"genes.fa", "reads_A.fq", "reads_B.fq"});
+    ASSERT_EQ(std::system(snakemake_in(work, "samples=samples read_length=150").c_str()), 0)
+        << work.read("snakemake.out");
     EXPECT_TRUE(work.exists("samples/good/genestitch_console.log"));
     EXPECT_FALSE(work.exists("samples/bad/genestitch_console.log"));
     EXPECT_TRUE(
         contains(work.read("samples/bad/genestitch_console.failed.log"), "clean data文件不存在"));
+    EXPECT_FALSE(work.exists("samples/bad/00_突变.vcf"));
+    EXPECT_FALSE(work.exists("samples/bad/00_突变汇总.tsv"));
+    EXPECT_TRUE(contains(work.read("samples/good/00_突变.vcf"),
+                         "\tFORMAT\tgood/reads_B.fq\tgood/reads_A.fq\n"));
+
+    const std::string table = work.read("samples/00_全部样品汇总.tsv");
+    EXPECT_TRUE(table.starts_with("\xEF\xBB\xBF样品文件夹\t状态\t基因\t文件\t"));
+    EXPECT_TRUE(
+        contains(table, "\nbad\t失败\tclean data文件不存在，确保文件和此程序位于同一文件夹！\n"))
+        << table;
+    EXPECT_TRUE(contains(table, "\ngood\t完成\tcat_addgene11664\treads_A.fq\t21\t"));
+    // As many rows for the good sample as its own table has.
+    EXPECT_EQ(occurrences(table, "\ngood\t完成\t"),
+              lines_of(work.read("samples/good/00_突变汇总.tsv")).size() - 1);
+    const std::string page = work.read("samples/00_全部样品.html");
+    EXPECT_TRUE(contains(page, "<span class=\"failed\">失败：clean data文件不存在"));
+    EXPECT_TRUE(contains(page, "<a href=\"good/00_报告.html\">"));
+    EXPECT_TRUE(contains(page, "c.360_361insGGCGGC"));
+}
+
+// A file added to a finished sample runs it again; the sample beside it is left alone.
+TEST(Workflow, ANewFileRunsItsSampleAgain) {
+    SKIP_WITHOUT_SNAKEMAKE();
+    TempFolder work;
+    sample_of_example(work, "a", {"genes.fa", "reads_A.fq"});
+    sample_of_example(work, "b", {"genes.fa", "reads_A.fq"});
+    ASSERT_EQ(std::system(snakemake_in(work, "samples=samples").c_str()), 0)
+        << work.read("snakemake.out");
+    const std::string b_before = work.read("samples/b/genestitch_console.log");
+    std::filesystem::copy_file(kProject / "examples" / "reads_B.fq",
+                               work.path() / "samples" / "a" / "reads_B.fq");
+    ASSERT_EQ(std::system(snakemake_in(work, "samples=samples").c_str()), 0)
+        << work.read("snakemake.out");
+    EXPECT_TRUE(
+        contains(work.read("samples/a/genestitch_console.log"), "clean data文件为:reads_B.fq"));
+    EXPECT_EQ(work.read("samples/b/genestitch_console.log"), b_before);
+    // The summary follows: the sample's page names the file that came.
+    EXPECT_TRUE(contains(work.read("samples/a/00_报告.html"), "reads_B.fq"));
+    EXPECT_GT(
+        std::filesystem::last_write_time(work.path() / "samples" / "00_全部样品.html"),
+        std::filesystem::last_write_time(work.path() / "samples" / "b" / "genestitch.status"));
 }
 
 TEST(Workflow, TheReadLengthIsAutoOrAtLeastTwiceTheSliceLength) {

@@ -1,0 +1,91 @@
+"""Every sample of a workflow run in one table and one page, in the samples folder:
+00_全部样品汇总.tsv (UTF-8 with a byte-order mark for spreadsheets): the sample folder, then each
+row of the sample's 00_突变汇总.tsv; a failed sample has one row saying 失败 and why.
+00_全部样品.html (self-contained): each sample's state, its genes assembled (unmutated, in the
+verification pass), its real mutations of the last pass with their fractions, a link to its report.
+
+Called by the workflow's summary rule as: python3 summarise_samples.py SAMPLES_DIR SAMPLE...
+"""
+import html
+import os
+import sys
+
+TSV = "00_突变汇总.tsv"
+ALL = "00_拼接结果（所有）.txt"
+
+
+def read_lines(path):
+    try:
+        with open(path, encoding="utf-8-sig") as f:
+            return f.read().replace("\r", "").split("\n")
+    except OSError:
+        return []
+
+
+def sample_facts(samples_dir, sample):
+    folder = os.path.join(samples_dir, sample)
+    status = (read_lines(os.path.join(folder, "genestitch.status")) or ["失败\t无状态"])[0]
+    state, *why = status.split("\t")
+    rows = [l.split("\t") for l in read_lines(os.path.join(folder, TSV))[1:] if l]
+    header = (read_lines(os.path.join(folder, TSV)) or [""])[0].split("\t")
+    last_k = max((r[2] for r in rows), default="")
+    real = [r for r in rows if r[2] == last_k and r[12].startswith("真实突变")]
+    assembled = sorted({l[1:].split("_无突变(验证)")[0]
+                        for l in read_lines(os.path.join(folder, ALL))
+                        if l.startswith(">") and "_无突变(验证)" in l and not l.endswith("_蛋白序列")})
+    return {"sample": sample, "state": state, "why": why[0] if state == "失败" and why else "",
+            "rows": rows, "header": header, "real": real, "assembled": assembled}
+
+
+def write_table(samples_dir, facts):
+    header = next((f["header"] for f in facts if f["rows"]), None) or [
+        "基因", "文件", "切片长度", "切片写法", "HGVS c.", "HGVS p.", "影响", "突变reads",
+        "参考reads", "深度", "比例", "p", "结论", "包含该突变的记录"]
+    out = ["\t".join(["样品文件夹", "状态"] + header)]
+    for f in facts:
+        if f["state"] == "失败":
+            out.append("\t".join([f["sample"], "失败", f["why"]]))
+            continue
+        out.extend("\t".join([f["sample"], f["state"]] + r) for r in f["rows"])
+    path = os.path.join(samples_dir, "00_全部样品汇总.tsv")
+    with open(path + ".tmp", "w", encoding="utf-8-sig", newline="") as t:
+        t.write("\n".join(out) + "\n")
+    os.replace(path + ".tmp", path)
+
+
+def write_page(samples_dir, facts):
+    e = html.escape
+    parts = ["<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>全部样品</title>"
+             "<style>body{font-family:\"Noto Sans CJK SC\",\"Microsoft YaHei\",sans-serif;margin:24px}"
+             "table{border-collapse:collapse;font-size:13px}th,td{border:1px solid #cfd6dc;"
+             "padding:3px 8px;text-align:left;vertical-align:top}th{background:#eef2f5}"
+             ".failed{color:#b3261e;font-weight:bold}</style></head><body>"
+             "<h1>全部样品 <small>all samples</small></h1><table><tr><th>样品</th><th>状态</th>"
+             "<th>拼接出的基因（验证轮，未突变）</th><th>真实突变及其比例</th><th>报告</th></tr>"]
+    for f in facts:
+        state = (f"<span class=\"failed\">失败：{e(f['why'])}</span>" if f["state"] == "失败"
+                 else e(f["state"]))
+        mutations = "<br>".join(
+            f"{e(r[0])} {e(r[4])} {e(r[5])}（{float(r[10]) * 100:.1f} %，{e(r[1])}）"
+            for r in f["real"]) or "—"
+        report = os.path.join(f["sample"], "00_报告.html")
+        link = (f"<a href=\"{e(report)}\">00_报告.html</a>"
+                if os.path.exists(os.path.join(samples_dir, report)) else "—")
+        parts.append(f"<tr><td>{e(f['sample'])}</td><td>{state}</td>"
+                     f"<td>{len(f['assembled'])}：{e('，'.join(f['assembled'])) or '—'}</td>"
+                     f"<td>{mutations}</td><td>{link}</td></tr>")
+    parts.append("</table></body></html>\n")
+    path = os.path.join(samples_dir, "00_全部样品.html")
+    with open(path + ".tmp", "w", encoding="utf-8") as p:
+        p.write("".join(parts))
+    os.replace(path + ".tmp", path)
+
+
+def main():
+    samples_dir, samples = sys.argv[1], sys.argv[2:]
+    facts = [sample_facts(samples_dir, s) for s in samples]
+    write_table(samples_dir, facts)
+    write_page(samples_dir, facts)
+
+
+main()
