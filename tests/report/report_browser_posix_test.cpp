@@ -12,19 +12,25 @@ namespace {
 
 using namespace genestitch::testing;
 
+#define SKIP_WITHOUT_CHROMIUM()                                                              \
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0)                             \
+    GTEST_SKIP() << "chromium (Debian package chromium) is not installed; scripts/setup.sh " \
+                    "installs it"
+
+// Closed to the network, Chromium must not try it; as root it needs --no-sandbox.
+std::string chromium_in(const TempFolder& profile) {
+    return "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+           "--disable-background-networking --disable-component-update --disable-sync "
+           "--hide-scrollbars --user-data-dir='" +
+           profile.path().string() + "' ";
+}
+
 TEST(ReportInBrowser, ChromiumShowsPlotsLabelsAndMutationMarks) {
-    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "chromium (Debian package chromium) is not installed; scripts/setup.sh "
-                        "installs it";
+    SKIP_WITHOUT_CHROMIUM();
     TempFolder folder, profile;
     copy_bundled_example(folder);
     run_tool(folder, {"", "", ""});
-    // Closed to the network, Chromium must not try it; as root it needs --no-sandbox.
-    const std::string chromium =
-        "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-        "--disable-background-networking --disable-component-update --disable-sync "
-        "--hide-scrollbars --user-data-dir='" +
-        profile.path().string() + "' ";
+    const std::string chromium = chromium_in(profile);
     const std::string page =
         "'file://" + (folder.path() / path_from_utf8(kReportName)).string() + "'";
     ASSERT_EQ(std::system((chromium + "--dump-dom " + page + " > '" +
@@ -47,6 +53,44 @@ TEST(ReportInBrowser, ChromiumShowsPlotsLabelsAndMutationMarks) {
                               .c_str()),
               0);
     EXPECT_GT(std::filesystem::file_size(shot), 20'000u);
+}
+
+// The colour each grade is drawn in, as Chromium computes it: green only for excellent and good.
+TEST(ReportInBrowser, GradesAreDrawnInColoursThatReadAsThem) {
+    SKIP_WITHOUT_CHROMIUM();
+    RunReport report;
+    const char* grades[] = {"覆盖度极佳", "覆盖度好", "覆盖度一般", "覆盖度差", "覆盖度极差", ""};
+    for (const char* grade : grades) {
+        GeneTrack t;
+        t.gene_id = "G";
+        t.file_name = "r.fq";
+        t.k = 18;
+        t.linked_reads = 10;
+        t.read_length = 150;
+        t.assembled = *grade != '\0';
+        t.grade = grade;
+        t.slice_starts = {0, 18, 36};
+        t.slice_reads = {10, 10};
+        t.pair_support = {10};
+        report.tracks.push_back(t);
+    }
+    std::string page = render_report(report);
+    page.insert(page.rfind("</body>"),
+                "<script>document.body.setAttribute('data-colours', [...document.querySelectorAll("
+                "'td.grade')].map(e => getComputedStyle(e).color).join(';'))</script>");
+    TempFolder folder, profile;
+    folder.write("grades.html", page);
+    ASSERT_EQ(std::system((chromium_in(profile) + "--dump-dom 'file://" +
+                           (folder.path() / "grades.html").string() + "' > '" +
+                           (profile.path() / "dom.html").string() + "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string dom = profile.read("dom.html");
+    const std::string green = "rgb(27, 122, 58)", amber = "rgb(154, 103, 0)",
+                      red = "rgb(179, 38, 30)";
+    EXPECT_TRUE(contains(dom, "data-colours=\"" + green + ";" + green + ";" + amber + ";" + red +
+                                  ";" + red + ";" + red + "\""))
+        << dom.substr(dom.find("data-colours"), 200);
 }
 
 }  // namespace
