@@ -95,7 +95,10 @@ Selection select_gene_mutations(Session& session, const GeneInFile& at,
     lists.left = left_candidates(marked, classes.left_open, gene, k);
     lists.right = right_candidates(marked, classes.right_open, gene, k);
     lists.middle = middle_candidates(marked, classes.gapped, gene, k);
-    return select_mutations(session, gene.gene_id, lists);
+    Selection selection = select_mutations(session, gene.gene_id, lists);
+    selection.out_of_frame =
+        out_of_frame_mutations(out_of_frame_candidates(marked, classes.gapped, gene, k));
+    return selection;
 }
 
 // The re-markable copy of a gene's linked reads, made only when there is something to try.

@@ -91,9 +91,13 @@ SideCandidates right_candidates(const std::vector<std::string_view>& linked,
     return out;
 }
 
-std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
-                                           const std::vector<std::size_t>& reads,
-                                           const GeneSlices& gene, int k) {
+namespace {
+
+// The gaps of the gapped reads as candidates, those whose length keeps the reading frame or those
+// whose length does not.
+std::vector<std::string> gap_candidates(const std::vector<std::string_view>& linked,
+                                        const std::vector<std::size_t>& reads,
+                                        const GeneSlices& gene, int k, bool in_frame) {
     std::vector<std::string> out;
     for (std::size_t r : reads) {
         const std::string_view text = linked[r];
@@ -116,11 +120,26 @@ std::vector<std::string> middle_candidates(const std::vector<std::string_view>& 
         for (const auto& [key, gap] : gaps) {
             const KeyNumbers numbers = key_numbers(key);
             const long long expected = k * (numbers.end - numbers.start + 1);
-            if (mod3(static_cast<long long>(utf8::length(gap))) == mod3(expected))
-                out.push_back(key + "@" + gap);
+            const bool keeps_frame =
+                mod3(static_cast<long long>(utf8::length(gap))) == mod3(expected);
+            if (keeps_frame == in_frame) out.push_back(key + "@" + gap);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
+                                           const std::vector<std::size_t>& reads,
+                                           const GeneSlices& gene, int k) {
+    return gap_candidates(linked, reads, gene, k, true);
+}
+
+std::vector<std::string> out_of_frame_candidates(const std::vector<std::string_view>& linked,
+                                                 const std::vector<std::size_t>& reads,
+                                                 const GeneSlices& gene, int k) {
+    return gap_candidates(linked, reads, gene, k, false);
 }
 
 }  // namespace genestitch

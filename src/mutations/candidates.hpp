@@ -26,5 +26,10 @@ SideCandidates right_candidates(const std::vector<std::string_view>& linked,
 std::vector<std::string> middle_candidates(const std::vector<std::string_view>& linked,
                                            const std::vector<std::size_t>& gapped,
                                            const GeneSlices& gene, int k);
+// Inner regions the assembly leaves out: the gaps whose length does not keep the frame
+// (frameshifts), for the report only.
+std::vector<std::string> out_of_frame_candidates(const std::vector<std::string_view>& linked,
+                                                 const std::vector<std::size_t>& gapped,
+                                                 const GeneSlices& gene, int k);
 
 }  // namespace genestitch

@@ -203,4 +203,12 @@ Selection select_mutations(Session& session, const std::string& gene_id,
     return selector.take();
 }
 
+std::vector<OutOfFrameMutation> out_of_frame_mutations(const std::vector<std::string>& candidates) {
+    std::vector<OutOfFrameMutation> out;
+    for (const auto& [candidate, count] : tally(candidates))
+        if (count >= kInclusionCount)
+            out.push_back({key_of(candidate), sequence_of(candidate), count});
+    return out;
+}
+
 }  // namespace genestitch

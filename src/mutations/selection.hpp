@@ -33,12 +33,24 @@ struct CutMutation {
     int reads = 0;
 };
 
+// A change the assembly never takes (out of frame), counted for the report alone.
+struct OutOfFrameMutation {
+    std::string key;
+    std::string sequence;
+    int reads = 0;
+};
+
 struct Selection {
     MutationTable table;
     // Per region key, the reads behind the candidate its entry holds.
     std::unordered_map<std::string, int> support;
     std::vector<CutMutation> cut;  // in table order
+    std::vector<OutOfFrameMutation> out_of_frame;
 };
+
+// The out-of-frame candidates that as many reads carry as a middle candidate needs to be
+// selected (kInclusionCount), each distinct text once, in first-occurrence order. Nothing is said.
+std::vector<OutOfFrameMutation> out_of_frame_mutations(const std::vector<std::string>& candidates);
 
 // Counts the reads behind every candidate, warns where support is weak or ambiguous, lists the
 // gene's mutation positions and returns the mutations selected for assembly. Of more than

@@ -261,7 +261,7 @@ std::string mutation_table(const GeneTrack& t) {
                std::to_string(m.evidence.reference) + "</td><td>" +
                std::to_string(m.evidence.depth()) + "</td><td>" + percent(m.evidence.fraction()) +
                "</td><td>" + p_text(m.evidence.p_value()) + "</td><td>" +
-               std::string(verdict_label(verdict)) + (m.searched ? "" : "（未参与组合拼接）") +
+               std::string(verdict_label(verdict)) + std::string(search_note(m)) +
                "</td><td><code>" + escaped(m.key) + "@" + escaped(m.sequence) + "</code></td></tr>";
     }
     out += "</table>";

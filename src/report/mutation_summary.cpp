@@ -66,7 +66,7 @@ std::string render_mutation_summary(const RunReport& report) {
                 std::to_string(e.depth()),
                 formatted("%.4f", e.fraction()),
                 formatted("%.3g", e.p_value()),
-                std::string(verdict_label(e.verdict())) + (m.searched ? "" : "（未参与组合拼接）"),
+                std::string(verdict_label(e.verdict())) + std::string(search_note(m)),
                 records.count(m.key) ? records.at(m.key) : std::string()};
             for (const std::string& f : fields) {
                 out += f;

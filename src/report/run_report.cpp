@@ -78,6 +78,11 @@ std::string record_support(const GeneTrack& track, const MutationIndex& by_key,
     return "有reads支持";
 }
 
+std::string_view search_note(const ReportedMutation& m) {
+    if (m.out_of_frame) return "（移码，未参与组合拼接）";
+    return m.searched ? "" : "（未参与组合拼接）";
+}
+
 bool read_length_too_short(const GeneTrack& track) {
     return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
 }
@@ -112,11 +117,12 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     if (track.assembled) track.grade = std::string(grade.label(n));
     track.pairs_confirmed = grade.pairs;
     const auto add_mutation = [&](const std::string& key, const std::string& sequence, int reads,
-                                  bool searched) {
+                                  bool searched, bool out_of_frame = false) {
         ReportedMutation mutation;
         mutation.key = key;
         mutation.sequence = sequence;
         mutation.searched = searched;
+        mutation.out_of_frame = out_of_frame;
         std::tie(mutation.cds_begin, mutation.cds_end) = cds_span(track, key);
         mutation.notation =
             describe_change(cds, {mutation.cds_begin, mutation.cds_end, mutation.sequence});
@@ -130,6 +136,8 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     }
     for (const CutMutation& cut : selection.cut)
         add_mutation(cut.key, cut.sequence, cut.reads, false);
+    for (const OutOfFrameMutation& shift : selection.out_of_frame)
+        add_mutation(shift.key, shift.sequence, shift.reads, false, true);
     if (!track.mutations.empty()) track.cds = std::move(cds);
     std::stable_partition(track.mutations.begin(), track.mutations.end(),
                           [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });

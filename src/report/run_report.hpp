@@ -29,7 +29,12 @@ struct ReportedMutation {
     ChangeNotation notation;
     MutationEvidence evidence;  // mutant reads and the reads with the reference at its place
     bool searched = true;       // false: left out of the combination search by its cap
+    bool out_of_frame = false;  // a frameshift, which the assembly never takes
 };
+
+// What the tables add to a mutation's verdict when the combination search did not take it:
+// "（未参与组合拼接）" for one its cap left out, "（移码，未参与组合拼接）" for a frameshift.
+std::string_view search_note(const ReportedMutation& m);
 
 // The reference slices whose unbroken chain marks a read as holding the reference where the
 // region key's mutation would be: the region's slices with one flanking slice on each side where

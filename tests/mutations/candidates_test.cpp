@@ -103,5 +103,22 @@ TEST(MiddleCandidates, GapKeysAndFrames) {
               (std::vector<std::string>{"g<2-0@GGG"}));
 }
 
+// The gaps the middle search leaves out are exactly the out-of-frame ones, keyed alike.
+TEST(OutOfFrameCandidates, AreTheGapsThatDoNotKeepTheFrame) {
+    const GeneSlices gene = gene_of(10);
+    const std::vector<std::string> reads = {
+        "A《g<3》ACGTTA《g<5》C",              // 6: in frame
+        "《g<3》ACGT《g<5》",                  // 4 for 18: a frameshift
+        "《g<3》A《g<4》CC《g<5》GGG《g<6》",  // one base, two bases and a codon put in
+        "《g<5》TTTTTTTTTTTTTTTTT《g<7》",     // 17 for 18: one base deleted
+    };
+    const std::vector<std::size_t> all = {0, 1, 2, 3};
+    EXPECT_EQ(
+        out_of_frame_candidates({reads.begin(), reads.end()}, all, gene, 18),
+        (std::vector<std::string>{"g<4-4@ACGT", "g<4-3@A", "g<5-4@CC", "g<6-6@TTTTTTTTTTTTTTTTT"}));
+    EXPECT_EQ(middle_candidates({reads.begin(), reads.end()}, all, gene, 18),
+              (std::vector<std::string>{"g<4-4@ACGTTA", "g<6-5@GGG"}));
+}
+
 }  // namespace
 }  // namespace genestitch

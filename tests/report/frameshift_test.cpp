@@ -1,0 +1,78 @@
+// Changes whose length does not keep the reading frame: never assembled, never printed or logged,
+// but judged like every selected mutation and shown in the report, the table and the VCF.
+#include <gtest/gtest.h>
+
+#include "report/html_report.hpp"
+#include "report/mutation_summary.hpp"
+#include "report/variant_file.hpp"
+#include "results/result_table.hpp"
+#include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// A gene of ten slices read at 100 nt every 4 nt, and as many reads of the gene with one base
+// deleted inside slice 6 (c.100del); a few carry a 2-nt insertion (too few to count).
+// A coding sequence of 180 nt with no stop but its last codon, so that a frameshift shows in the
+// protein.
+std::string open_reading_frame(SampleData& data) {
+    std::string gene = "ATG";
+    while (gene.size() < 177) {
+        const std::string codon = data.letters(3);
+        if (codon != "TAA" && codon != "TAG" && codon != "TGA" && codon != "ATG") gene += codon;
+    }
+    return gene + "TAA";
+}
+
+void write_set(const TempFolder& folder) {
+    SampleData data(5);
+    const std::string gene = open_reading_frame(data);
+    std::string deleted = gene;
+    deleted.erase(99, 1);
+    std::string inserted = gene;
+    inserted.insert(104, "GA");
+    const auto wild = data.tiled_reads(gene, 100, 4);
+    const auto mutant = data.tiled_reads(deleted, 100, 4);
+    const auto rare = data.tiled_reads(inserted, 100, 40);
+    folder.write("ref.fa", ">g\n" + gene + "\n");
+    folder.write("r.fq", fastq_of(wild, "w") + fastq_of(mutant, "m") + fastq_of(rare, "x"));
+}
+
+TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
+    TempFolder folder;
+    write_set(folder);
+    const RunResult shifted = run_tool(folder, {"", "", ""});
+    ASSERT_EQ(shifted.status, 0) << shifted.console;
+
+    // Nothing printed, logged or recorded of it: the console and log hold no gap text of it.
+    EXPECT_FALSE(contains(shifted.console, "移码"));
+    EXPECT_FALSE(contains(folder.read("00_日志.txt"), "移码"));
+    EXPECT_FALSE(contains(folder.read(std::string(kAllResultsName)), "有突变"));
+
+    const std::string table = folder.read(std::string(kMutationSummaryName));
+    const auto rows = lines_of(table);
+    std::size_t shifts = 0;
+    for (const std::string& row : rows) {
+        if (!contains(row, "移码 frameshift")) continue;
+        ++shifts;
+        EXPECT_TRUE(contains(row, "\tc.100del\t")) << row;
+        EXPECT_TRUE(contains(row, "fs*")) << row;
+        EXPECT_TRUE(contains(row, "真实突变（主要）（移码，未参与组合拼接）") ||
+                    contains(row, "真实突变（少数）（移码，未参与组合拼接）"))
+            << row;
+    }
+    EXPECT_EQ(shifts, 2u) << table;  // both passes; the rare insertion has too few reads
+    EXPECT_FALSE(contains(table, "insGA"));
+
+    const std::string vcf = folder.read(std::string(kVariantFileName));
+    EXPECT_EQ(occurrences(vcf, "\ng\t"), 1u) << vcf;
+    const std::string report = folder.read(std::string(kReportName));
+    EXPECT_TRUE(contains(report, "（移码，未参与组合拼接）"));
+    EXPECT_TRUE(contains(report, "c.100del ("));  // in the gene's verdict, with its fraction
+}
+
+}  // namespace
+}  // namespace genestitch
