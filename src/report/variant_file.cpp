@@ -8,6 +8,7 @@
 
 #include "method/parameters.hpp"
 #include "report/number_text.hpp"
+#include "report/samples.hpp"
 
 namespace genestitch {
 
@@ -115,12 +116,12 @@ void name_contigs(std::vector<Contig>& contigs) {
     }
 }
 
-// A file's name as a sample column: no tab or line end, and none another file's.
-std::vector<std::string> sample_names(const std::vector<ReportedFile>& files) {
+// A sample's name as a column: no tab or line end, and none another sample's.
+std::vector<std::string> column_names(const std::vector<Sample>& samples) {
     std::vector<std::string> names;
     std::set<std::string, std::less<>> taken = {"FORMAT"};
-    for (const ReportedFile& f : files) {
-        std::string base = f.name.empty() ? "_" : f.name;
+    for (const Sample& sample : samples) {
+        std::string base = sample.name.empty() ? "_" : sample.name;
         for (char& c : base)
             if (c == '\t' || c == '\n' || c == '\r') c = '_';
         std::string name = base;
@@ -132,50 +133,61 @@ std::vector<std::string> sample_names(const std::vector<ReportedFile>& files) {
 }
 
 struct Call {
-    std::map<std::string, MutationEvidence> by_file;
+    std::map<std::size_t, MutationEvidence> by_sample;  // the reads of the sample's files summed
     double best_p = 1;
 };
 
 using Site =
     std::tuple<std::size_t, std::size_t, std::string, std::string>;  // contig, POS, REF, ALT
 
-// The real mutations of the last pass that ran, by contig number and then position, the order VCF
-// wants, and the contigs in the reference's order.
-std::map<Site, Call> real_calls(const RunReport& report, std::vector<Contig>& contigs) {
+// The mutations of the last pass that ran that are real in some sample, by contig number and then
+// position, the order VCF wants, and the contigs in the reference's order.
+std::map<Site, Call> real_calls(const RunReport& report, const std::vector<Sample>& samples,
+                                std::vector<Contig>& contigs) {
     PassKind last = PassKind::first;
     for (const GeneTrack& t : report.tracks)
         if (t.pass == PassKind::verification) last = PassKind::verification;
+    std::map<std::string, std::size_t, std::less<>> sample_of_file;
+    for (std::size_t s = 0; s < samples.size(); ++s)
+        for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
     std::map<std::string, std::size_t, std::less<>> contig_number;
-    std::map<Site, Call> calls;
+    std::map<std::pair<Site, std::size_t>, MutationEvidence> summed;
     for (const GeneTrack& t : report.tracks) {
         if (t.pass != last || t.slice_starts.empty()) continue;
         const auto [at, fresh] = contig_number.emplace(t.gene_id, contigs.size());
         if (fresh) contigs.push_back({t.gene_id, "", t.slice_starts.back()});
+        const auto sample = sample_of_file.find(t.file_name);
+        if (sample == sample_of_file.end()) continue;
         for (const ReportedMutation& m : t.mutations) {
             VcfAllele allele;
-            if (!is_real(m.evidence.verdict()) ||
-                !vcf_allele(t.cds, m.cds_begin, m.cds_end, m.sequence, allele))
-                continue;
-            Call& call = calls[{at->second, allele.pos, allele.ref, allele.alt}];
-            call.by_file[t.file_name] = m.evidence;
-            call.best_p = std::min(call.best_p, m.evidence.p_value());
+            if (!vcf_allele(t.cds, m.cds_begin, m.cds_end, m.sequence, allele)) continue;
+            MutationEvidence& sum =
+                summed[{{at->second, allele.pos, allele.ref, allele.alt}, sample->second}];
+            sum = {sum.mutant + m.evidence.mutant, sum.reference + m.evidence.reference};
         }
+    }
+    std::map<Site, Call> calls;
+    for (const auto& [place, evidence] : summed) {
+        if (!is_real(evidence.verdict())) continue;
+        Call& call = calls[place.first];
+        call.by_sample[place.second] = evidence;
+        call.best_p = std::min(call.best_p, evidence.p_value());
     }
     name_contigs(contigs);
     return calls;
 }
 
 constexpr std::string_view kMetaLines =
-    "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place in all files: mutant "
+    "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place in all samples: mutant "
     "and reference\">\n"
     "##INFO=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads in all "
-    "files\">\n"
+    "samples\">\n"
     "##INFO=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n"
     "##INFO=<ID=PV,Number=A,Type=String,Description=\"Smallest binomial p of the mutant reads "
     "against sequencing errors, exact (QUAL is -10log10 of it, capped at 999)\">\n"
     "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Of pooled reads, not a diploid "
     "genotype: 1/1 when at least 90% of the reads at the place carry the change, 0/1 when "
-    "fewer do (wild type and mutant mixed), ./. when the file has no call here\">\n"
+    "fewer do (wild type and mutant mixed), ./. when the sample has no call here\">\n"
     "##FORMAT=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads\">\n"
     "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place\">\n"
     "##FORMAT=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n";
@@ -210,9 +222,9 @@ std::string sample_column(const MutationEvidence& e) {
 }
 
 void write_record(std::string& out, const std::string& contig, const Site& site, const Call& call,
-                  const std::vector<std::string>& files) {
+                  std::size_t samples) {
     long long mutant = 0, reference = 0;
-    for (const auto& [file, e] : call.by_file) {
+    for (const auto& [sample, e] : call.by_sample) {
         mutant += e.mutant;
         reference += e.reference;
     }
@@ -225,11 +237,11 @@ void write_record(std::string& out, const std::string& contig, const Site& site,
     out += ";AD=" + std::to_string(reference) + "," + std::to_string(mutant);
     out += ";AF=" + formatted("%.4f", fraction);
     out += ";PV=" + formatted("%.3g", call.best_p);
-    if (!files.empty()) out += "\tGT:AD:DP:AF";
-    for (const std::string& file : files) {
-        const auto found = call.by_file.find(file);
+    if (samples > 0) out += "\tGT:AD:DP:AF";
+    for (std::size_t s = 0; s < samples; ++s) {
+        const auto found = call.by_sample.find(s);
         out += "\t";
-        out += found == call.by_file.end() ? "./.:.:.:." : sample_column(found->second);
+        out += found == call.by_sample.end() ? "./.:.:.:." : sample_column(found->second);
     }
     out += "\n";
 }
@@ -239,12 +251,13 @@ void write_record(std::string& out, const std::string& contig, const Site& site,
 std::string render_variant_file(const RunReport& report) {
     std::vector<std::string> files;
     for (const ReportedFile& f : report.files) files.push_back(f.name);
+    const std::vector<Sample> samples = samples_of(files);
     std::vector<Contig> contigs;
-    const std::map<Site, Call> calls = real_calls(report, contigs);
+    const std::map<Site, Call> calls = real_calls(report, samples, contigs);
     std::string out;
-    write_header(out, report, contigs, sample_names(report.files));
+    write_header(out, report, contigs, column_names(samples));
     for (const auto& [site, call] : calls)
-        write_record(out, contigs[std::get<0>(site)].id, site, call, files);
+        write_record(out, contigs[std::get<0>(site)].id, site, call, samples.size());
     return out;
 }
 

@@ -70,15 +70,15 @@ TEST(Workflow, AFailedSampleIsRecordedAndTheOthersRun) {
         contains(work.read("samples/bad/genestitch_console.failed.log"), "clean data文件不存在"));
     EXPECT_FALSE(work.exists("samples/bad/00_突变.vcf"));
     EXPECT_FALSE(work.exists("samples/bad/00_突变汇总.tsv"));
-    EXPECT_TRUE(contains(work.read("samples/good/00_突变.vcf"),
-                         "\tFORMAT\tgood/reads_B.fq\tgood/reads_A.fq\n"));
+    EXPECT_TRUE(
+        contains(work.read("samples/good/00_突变.vcf"), "\tFORMAT\tgood/reads_B\tgood/reads_A\n"));
 
     const std::string table = work.read("samples/00_全部样品汇总.tsv");
-    EXPECT_TRUE(table.starts_with("\xEF\xBB\xBF样品文件夹\t状态\t基因\t文件\t"));
+    EXPECT_TRUE(table.starts_with("\xEF\xBB\xBF样品文件夹\t状态\t样品\t基因\t文件\t"));
     EXPECT_TRUE(
         contains(table, "\nbad\t失败\tclean data文件不存在，确保文件和此程序位于同一文件夹！\n"))
         << table;
-    EXPECT_TRUE(contains(table, "\ngood\t完成\tcat_addgene11664\treads_A.fq\t21\t"));
+    EXPECT_TRUE(contains(table, "\ngood\t完成\treads_A\tcat_addgene11664\treads_A.fq\t21\t"));
     // As many rows for the good sample as its own table has.
     EXPECT_EQ(occurrences(table, "\ngood\t完成\t"),
               lines_of(work.read("samples/good/00_突变汇总.tsv")).size() - 1);

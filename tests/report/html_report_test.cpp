@@ -224,19 +224,21 @@ TEST(Report, EachMutationShowsTheReadsAtItsPlaceAndAVerdict) {
         contains(report, "_1个突变位置</td><td>覆盖度好</td><td>#3</td><td>有reads支持</td>"));
 }
 
-// The mutation table beside the report: a row per gene × file × pass × mutation, which records
-// hold it, and a byte-order mark for spreadsheets.
+// The mutation table beside the report: a row per sample × gene × pass × mutation (each file of
+// the example is a sample of its own), which records hold it, and a byte-order mark for
+// spreadsheets.
 TEST(Report, MutationTableFileOfTheExample) {
     TempFolder folder;
     copy_bundled_example(folder);
     run_tool(folder, {"", "", ""});
     const std::string table = folder.read(std::string(kMutationSummaryName));
-    ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF基因\t文件\t切片长度\t切片写法\tHGVS c.\t"));
+    ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF样品\t基因\t文件\t切片长度\t切片写法\tHGVS c.\t"));
     EXPECT_EQ(occurrences(table, "\n"), 7u);  // the header, three mutations in each pass
-    EXPECT_TRUE(contains(table,
-                         "cat_addgene11664\treads_A.fq\t18\tcat_addgene11664<21-20@GGCGGC\t"
-                         "c.360_361insGGCGGC\tp.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame "
-                         "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2-3,5,7\n"))
+    EXPECT_TRUE(
+        contains(table,
+                 "\nreads_A\tcat_addgene11664\treads_A.fq\t18\tcat_addgene11664<21-20@GGCGGC\t"
+                 "c.360_361insGGCGGC\tp.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame "
+                 "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2-3,5,7\n"))
         << table;
     EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));
 }

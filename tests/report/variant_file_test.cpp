@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "report/html_report.hpp"
+#include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
+#include "report/samples.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 
@@ -192,7 +194,58 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
                   "done && bcftools merge one.vcf.gz two.vcf.gz | bcftools query -l"),
               0)
         << folder.read("out.txt");
-    EXPECT_EQ(folder.read("out.txt"), "a.fq\nb.fq\nc.fq\n");
+    EXPECT_EQ(folder.read("out.txt"), "a\nb\nc\n");
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// Paired files are one sample; other files are samples of their own.
+TEST(Samples, PairedFilesAreOneSample) {
+    const struct {
+        std::vector<std::string> files;
+        std::vector<std::pair<std::string, std::vector<std::string>>> samples;
+    } cases[] = {
+        {{"样品甲_R1.fq.gz", "样品甲_R2.fq.gz"},
+         {{"样品甲", {"样品甲_R1.fq.gz", "样品甲_R2.fq.gz"}}}},
+        {{"a_1.fq", "b.fastq", "a_2.fq"}, {{"a", {"a_1.fq", "a_2.fq"}}, {"b", {"b.fastq"}}}},
+        {{"x.1.fq", "x.2.fq"}, {{"x", {"x.1.fq", "x.2.fq"}}}},
+        {{"s_R1_001.fastq.gz", "s_R2_001.fastq.gz"},
+         {{"s", {"s_R1_001.fastq.gz", "s_R2_001.fastq.gz"}}}},
+        // A read-number token without its mate, other endings, no token: samples of their own.
+        {{"a_R1.fq", "a_2.fastq", "r1.fq"},
+         {{"a_R1", {"a_R1.fq"}}, {"a_2", {"a_2.fastq"}}, {"r1", {"r1.fq"}}}},
+        // Two samples that would share a name.
+        {{"a.fq", "a.fastq"}, {{"a", {"a.fq"}}, {"a_2", {"a.fastq"}}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Sample> samples = samples_of(c.files);
+        ASSERT_EQ(samples.size(), c.samples.size()) << c.files.front();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i].name, c.samples[i].first);
+            EXPECT_EQ(samples[i].files, c.samples[i].second);
+        }
+    }
+}
+
+// A sample's reads are summed over its files: one column, one verdict; in the TSV one row.
+TEST(Samples, AMutationsReadsAreSummedOverTheSample) {
+    RunReport report = report_of({"g"}, {"s_R1.fq", "s_R2.fq", "other.fq"});
+    report.tracks[0].mutations[0].evidence = MutationEvidence(20, 20);
+    report.tracks[1].mutations[0].evidence = MutationEvidence(30, 10);
+    report.tracks[2].mutations[0].evidence = MutationEvidence(1, 99);
+    const std::string vcf = render_variant_file(report);
+    EXPECT_TRUE(contains(vcf, "\tFORMAT\ts\tother\n")) << vcf;
+    EXPECT_EQ(column(vcf, 9), std::vector<std::string>{"0/1:30,50:80:0.6250"});
+    EXPECT_EQ(column(vcf, 10), std::vector<std::string>{"./.:.:.:."});
+    const std::string tsv = render_mutation_summary(report);
+    EXPECT_TRUE(contains(tsv, "\ns\tg\ts_R1.fq + s_R2.fq\t21\tg<1-1@G\tc.5A>G\t")) << tsv;
+    EXPECT_TRUE(contains(tsv, "\t50\t30\t80\t0.6250\t")) << tsv;
+    EXPECT_TRUE(contains(tsv, "\nother\tg\tother.fq\t21\t"));
+    EXPECT_EQ(occurrences(tsv, "\n"), 3u);
 }
 
 }  // namespace

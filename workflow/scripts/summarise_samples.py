@@ -26,10 +26,15 @@ def sample_facts(samples_dir, sample):
     folder = os.path.join(samples_dir, sample)
     status = (read_lines(os.path.join(folder, "genestitch.status")) or ["失败\t无状态"])[0]
     state, *why = status.split("\t")
-    rows = [l.split("\t") for l in read_lines(os.path.join(folder, TSV))[1:] if l]
-    header = (read_lines(os.path.join(folder, TSV)) or [""])[0].split("\t")
-    last_k = max((r[2] for r in rows), default="")
-    real = [r for r in rows if r[2] == last_k and r[12].startswith("真实突变")]
+    lines = read_lines(os.path.join(folder, TSV))
+    header = (lines or [""])[0].split("\t")
+    rows = [l.split("\t") for l in lines[1:] if l]
+    column = {name: i for i, name in enumerate(header)}
+    if rows and not {"切片长度", "结论"} <= column.keys():
+        rows = []
+    last_k = max((r[column["切片长度"]] for r in rows), default="")
+    real = [{name: r[i] for name, i in column.items()} for r in rows
+            if r[column["切片长度"]] == last_k and r[column["结论"]].startswith("真实突变")]
     assembled = sorted({l[1:].split("_无突变(验证)")[0]
                         for l in read_lines(os.path.join(folder, ALL))
                         if l.startswith(">") and "_无突变(验证)" in l and not l.endswith("_蛋白序列")})
@@ -39,7 +44,7 @@ def sample_facts(samples_dir, sample):
 
 def write_table(samples_dir, facts):
     header = next((f["header"] for f in facts if f["rows"]), None) or [
-        "基因", "文件", "切片长度", "切片写法", "HGVS c.", "HGVS p.", "影响", "突变reads",
+        "样品", "基因", "文件", "切片长度", "切片写法", "HGVS c.", "HGVS p.", "影响", "突变reads",
         "参考reads", "深度", "比例", "p", "结论", "包含该突变的记录"]
     out = ["\t".join(["样品文件夹", "状态"] + header)]
     for f in facts:
@@ -66,7 +71,8 @@ def write_page(samples_dir, facts):
         state = (f"<span class=\"failed\">失败：{e(f['why'])}</span>" if f["state"] == "失败"
                  else e(f["state"]))
         mutations = "<br>".join(
-            f"{e(r[0])} {e(r[4])} {e(r[5])}（{float(r[10]) * 100:.1f} %，{e(r[1])}）"
+            f"{e(r['基因'])} {e(r['HGVS c.'])} {e(r['HGVS p.'])}（{float(r['比例']) * 100:.1f} %，"
+            f"{e(r['文件'])}）"
             for r in f["real"]) or "—"
         report = os.path.join(f["sample"], "00_报告.html")
         link = (f"<a href=\"{e(report)}\">00_报告.html</a>"
