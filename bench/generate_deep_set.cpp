@@ -6,7 +6,8 @@
 // thrown for every read once the argument is given, so sets that differ only in it hold the same
 // reads, turned. Every fifth gene has a planted mutant from which a gene read is drawn with
 // probability MUTANT_FRACTION: one substitution in its middle, or with KINDS "mixed" in turn a
-// substitution, an in-frame insertion, a deletion, a changed start and a changed end. The
+// substitution, an in-frame insertion, a deletion, a changed start and a changed end, or with
+// KINDS "frameshift" in turn a 1-nt deletion and a 2-nt insertion in its middle. The
 // mutants go to mutants.fa, their places to planted.tsv with the reads drawn from the mutant and
 // from the gene that span the place with a slice's length on either side: the share the sample
 // really holds, which the planted fraction only approaches.
@@ -87,7 +88,8 @@ struct Planted {
 
 // One planted change of a CDS, of kind 0 (a substitution in the middle, as every set had),
 // 1 an in-frame insertion, 2 an in-frame deletion, 3 a changed second codon (a changed start),
-// 4 a changed last sense codon (a changed end).
+// 4 a changed last sense codon (a changed end), 5 one base deleted and 6 two bases inserted
+// (frameshifts).
 Planted plant(const std::string& cds, std::size_t kind) {
     std::string mutant = cds;
     const std::size_t middle = cds.size() / 2;
@@ -107,6 +109,12 @@ Planted plant(const std::string& cds, std::size_t kind) {
             for (std::size_t i = codon; i < codon + 3; ++i) mutant[i] = other(mutant[i]);
             return {mutant, "end", codon + 1, codon + 3};
         }
+        case 5:
+            mutant.erase(middle, 1);
+            return {mutant, "frameshift deletion", middle + 1, middle + 1};
+        case 6:
+            mutant.insert(middle, "GA");
+            return {mutant, "frameshift insertion", middle, middle + 1};
         default:
             mutant[middle] = other(mutant[middle]);
             return {mutant, "substitution", middle + 1, middle + 1};
@@ -145,7 +153,8 @@ int main(int argc, char** argv) {
                         argc > 6 ? std::stod(argv[6]) : 0.0001);
     const double minus_strand = argc > 7 ? std::stod(argv[7]) : 0.0;
     const double mutant_fraction = argc > 8 ? std::stod(argv[8]) : 0.0;
-    const bool mixed = argc > 9 && std::string(argv[9]) == "mixed";
+    const std::string kinds = argc > 9 ? argv[9] : "";
+    const bool mixed = kinds == "mixed", frameshifts = kinds == "frameshift";
     // Sets made without the strand argument stay as they were: no coins are thrown for them.
     const bool coins = argc > 7;
 
@@ -166,7 +175,10 @@ int main(int argc, char** argv) {
                           sequencer.random_letters(kReadLength));
         std::string mutant;
         if (sources.size() % 5 == 0 && mutant_fraction > 0) {
-            const Planted change = plant(g.sequence, mixed ? (sources.size() / 5 - 1) % 5 : 0);
+            const std::size_t turn = sources.size() / 5 - 1;
+            const Planted change = plant(g.sequence, mixed         ? turn % 5
+                                                     : frameshifts ? 5 + turn % 2
+                                                                   : 0);
             mutant = change.mutant;
             planted << g.header << "_mutant\n" << mutant << '\n';
             places[sources.size() - 1] = {g.header.substr(1, g.header.find_first_of(" \t") - 1),

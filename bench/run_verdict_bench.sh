@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The verdicts against the truth: deep sets with a planted change in every fifth gene at a chosen
 # share of its reads (all reads on the forward strand; KINDS "mixed": a substitution, an in-frame
-# insertion, a deletion, a changed start and a changed end in turn), whole runs answered with the
-# reads' length. Per depth and share: planted mutations judged real (of those planted, per pass), error
+# insertion, a deletion, a changed start and a changed end in turn; "frameshift": a 1-nt deletion
+# and a 2-nt insertion in turn, which are reported but never assembled), whole runs answered with
+# the reads' length. Per depth and share: planted mutations judged real (of those planted, per pass), error
 # candidates judged real (every other selected mutation), the largest gap between the measured
 # fraction and the share of the reads spanning the place that were drawn from the mutant (the
-# planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), and
-# the run time.
+# planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), the
+# out-of-frame candidates that are not planted and how many of them are judged real, and the run
+# time.
 #
 #   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
 #   (defaults: ../shared/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
@@ -21,7 +23,8 @@ bench_build genestitch generate_deep_set
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-printf '%-7s %-6s %12s %14s %14s %9s\n' depth share planted_real errors_real fraction_gap seconds
+printf '%-7s %-6s %12s %14s %14s %16s %9s\n' depth share planted_real errors_real fraction_gap \
+    frameshift_errors seconds
 for depth in $depths; do
     for share in $shares; do
         set_dir="$here/out/verdict_${depth}_${share}_${kinds}"
@@ -45,21 +48,26 @@ for line in open(f"{set_dir}/planted.tsv"):
     planted[gene] = (kind, int(first), int(last), int(from_mutant) / spanning if spanning else share)
 rows = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")][1:]
 found, errors_real, gap = set(), 0, 0.0
-for gene, _file, k, _key, dna, _p, _effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
-    if not verdict.startswith("真实突变"):
-        continue
+shift_candidates, shifts_real = 0, 0
+for gene, _file, k, _key, dna, _p, effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
     numbers = re.match(r"c\.(-?\d+)(?:_(-?\d+))?", dna)
     first = int(numbers.group(1)) if numbers else 0
     last = int(numbers.group(2) or first) if numbers else 0
     kind, p_first, p_last, drawn = planted.get(gene, ("", -10, -10, share))
     # The notation may shift an indel within a repeat or write a start change from c.1.
-    if first <= p_last + 3 and last >= p_first - 3:
+    is_planted = first <= p_last + 3 and last >= p_first - 3
+    if "移码，未参与组合拼接" in verdict and not is_planted:
+        shift_candidates += 1
+        shifts_real += verdict.startswith("真实突变")
+    if not verdict.startswith("真实突变"):
+        continue
+    if is_planted:
         found.add((gene, k))
         gap = max(gap, abs(float(fraction) - drawn))
     else:
         errors_real += 1
 print(f"{depth:<7} {share:<6} {len(found):>5}/{2 * len(planted):<6} {errors_real:>14} "
-      f"{100 * gap:>12.1f}pp {seconds:>9.1f}")
+      f"{100 * gap:>12.1f}pp {f'{shifts_real}/{shift_candidates}':>16} {seconds:>9.1f}")
 PY
     done
 done
