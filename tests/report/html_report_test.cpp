@@ -8,6 +8,7 @@
 #include "report/mutation_summary.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
+#include "support/tracks.hpp"
 
 namespace genestitch {
 namespace {
@@ -377,27 +378,15 @@ using namespace genestitch::testing;
 // Grades read as what they are: green only for excellent and good.
 TEST(Report, GradeColours) {
     const struct {
-        bool assembled;
         const char* grade;
         const char* css;
     } cases[] = {
-        {true, "覆盖度极佳", "good"}, {true, "覆盖度好", "good"},   {true, "覆盖度一般", "fair"},
-        {true, "覆盖度差", "poor"},   {true, "覆盖度极差", "poor"}, {false, "", "bad"},
+        {"覆盖度极佳", "good"}, {"覆盖度好", "good"},   {"覆盖度一般", "fair"},
+        {"覆盖度差", "poor"},   {"覆盖度极差", "poor"}, {"", "bad"},
     };
     for (const auto& c : cases) {
         RunReport report;
-        GeneTrack t;
-        t.gene_id = "G";
-        t.file_name = "r.fq";
-        t.k = 18;
-        t.linked_reads = 10;
-        t.read_length = 150;
-        t.assembled = c.assembled;
-        t.grade = c.grade;
-        t.slice_starts = {0, 18, 36};
-        t.slice_reads = {10, 10};
-        t.pair_support = {10};
-        report.tracks.push_back(t);
+        report.tracks.push_back(graded_track(c.grade));
         EXPECT_TRUE(
             contains(render_report(report), std::string("<td class=\"grade ") + c.css + "\">"))
             << c.grade;

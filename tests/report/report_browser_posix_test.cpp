@@ -6,6 +6,7 @@
 
 #include "report/html_report.hpp"
 #include "support/run_harness.hpp"
+#include "support/tracks.hpp"
 
 namespace genestitch {
 namespace {
@@ -60,20 +61,7 @@ TEST(ReportInBrowser, GradesAreDrawnInColoursThatReadAsThem) {
     SKIP_WITHOUT_CHROMIUM();
     RunReport report;
     const char* grades[] = {"覆盖度极佳", "覆盖度好", "覆盖度一般", "覆盖度差", "覆盖度极差", ""};
-    for (const char* grade : grades) {
-        GeneTrack t;
-        t.gene_id = "G";
-        t.file_name = "r.fq";
-        t.k = 18;
-        t.linked_reads = 10;
-        t.read_length = 150;
-        t.assembled = *grade != '\0';
-        t.grade = grade;
-        t.slice_starts = {0, 18, 36};
-        t.slice_reads = {10, 10};
-        t.pair_support = {10};
-        report.tracks.push_back(t);
-    }
+    for (const char* grade : grades) report.tracks.push_back(graded_track(grade));
     std::string page = render_report(report);
     page.insert(page.rfind("</body>"),
                 "<script>document.body.setAttribute('data-colours', [...document.querySelectorAll("
