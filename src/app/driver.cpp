@@ -15,6 +15,7 @@
 #include "reads/extraction_files.hpp"
 #include "reads/next_pass_reads.hpp"
 #include "reads/read_length.hpp"
+#include "reference/nucleotides.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
 #include "report/html_report.hpp"
@@ -54,7 +55,7 @@ constexpr std::string_view kBothStrandsNote =
 // Lower-case letters never match the reads, which are upper case: such genes find no read.
 std::size_t genes_with_lower_case(const ReferenceGenes& genes) {
     return static_cast<std::size_t>(std::count_if(genes.begin(), genes.end(), [](const Gene& g) {
-        return g.sequence.find_first_of("acgtun") != std::string::npos;
+        return has_lower_case_letters(g.sequence);
     }));
 }
 

@@ -58,14 +58,18 @@ bool remove_entry_unless_folder(const std::filesystem::path& path) {
 // to be a regular file.
 constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
+// Closes a file whose preparation failed, keeping the failure's errno.
+FileHandle closed_after_failure(FileHandle fd) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+    return -1;
+}
+
 FileHandle blocking(FileHandle fd) {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int reason = errno;
-        ::close(fd);
-        errno = reason;
-        return -1;
-    }
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return closed_after_failure(fd);
     return fd;
 }
 
@@ -78,12 +82,7 @@ FileHandle open_for_writing(const std::filesystem::path& path) {
         const int fd = ::open(path.c_str(), kWriteFlags, 0666);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && is_own_regular_file(info)) {
-            if (::ftruncate(fd, 0) != 0) {
-                const int reason = errno;
-                ::close(fd);
-                errno = reason;
-                return -1;
-            }
+            if (::ftruncate(fd, 0) != 0) return closed_after_failure(fd);
             return blocking(fd);
         }
         if (fd >= 0) ::close(fd);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace genestitch {
 
@@ -13,7 +14,10 @@ class FolderLock {
     // Creates the file if need be (a link at its name is replaced, not followed) and locks it
     // without waiting. On `failed` errno holds the system's reason.
     static Outcome take(const std::filesystem::path& path, std::optional<FolderLock>& lock);
-    FolderLock(FolderLock&& other) noexcept;
+    FolderLock(FolderLock&& other) noexcept
+        : path_(std::move(other.path_)), handle_(other.handle_) {
+        other.handle_ = -1;
+    }
     FolderLock& operator=(FolderLock&&) = delete;
     ~FolderLock();
 

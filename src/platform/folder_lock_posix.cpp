@@ -51,11 +51,6 @@ FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
     return Outcome::failed;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
 FolderLock::~FolderLock() {
     if (handle_ < 0) return;
     // Removed while still held, so that nobody locks the file just before it goes.

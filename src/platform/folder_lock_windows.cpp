@@ -34,11 +34,6 @@ FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
     return Outcome::taken;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
 FolderLock::~FolderLock() {
     if (handle_ < 0) return;
     CloseHandle(reinterpret_cast<HANDLE>(handle_));

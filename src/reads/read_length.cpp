@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "method/parameters.hpp"
 #include "text/utf8.hpp"
@@ -78,23 +79,71 @@ std::string statistics_line(const std::vector<std::int64_t>& lengths) {
            decimal_text(percentile(lengths, 0.25));
 }
 
-}  // namespace
+using LengthHistogram = std::vector<std::pair<std::int64_t, std::size_t>>;
 
-namespace {
+// The reads per length, shortest first, counted in one pass: lengths up to kCounted in an array,
+// longer ones (rare, long reads) in a map.
+LengthHistogram histogram_of(const std::vector<std::int64_t>& lengths) {
+    constexpr std::int64_t kCounted = 4096;
+    std::vector<std::size_t> counted(kCounted, 0);
+    std::map<std::int64_t, std::size_t> longer;
+    for (const std::int64_t n : lengths) {
+        if (n >= 0 && n < kCounted)
+            ++counted[static_cast<std::size_t>(n)];
+        else
+            ++longer[n];
+    }
+    LengthHistogram out;
+    for (const auto& [n, reads] : longer)
+        if (n < 0) out.emplace_back(n, reads);
+    for (std::int64_t n = 0; n < kCounted; ++n)
+        if (counted[static_cast<std::size_t>(n)])
+            out.emplace_back(n, counted[static_cast<std::size_t>(n)]);
+    for (const auto& [n, reads] : longer)
+        if (n >= kCounted) out.emplace_back(n, reads);
+    return out;
+}
 
-double coverage_of(const std::vector<std::int64_t>& lengths, std::uint64_t reference_bases) {
+// The length at 0-based `rank` of the sorted lengths.
+std::int64_t at_rank(const LengthHistogram& histogram, std::size_t rank) {
+    for (const auto& [n, reads] : histogram) {
+        if (rank < reads) return n;
+        rank -= reads;
+    }
+    return histogram.back().first;
+}
+
+// As `percentile` does it, by linear interpolation between closest ranks.
+double percentile_of(const LengthHistogram& histogram, std::size_t reads, double fraction) {
+    const double h = static_cast<double>(reads - 1) * fraction;
+    const auto j = static_cast<std::size_t>(std::floor(h));
+    const auto low = static_cast<double>(at_rank(histogram, j));
+    if (h == static_cast<double>(j)) return low;
+    return low +
+           (h - static_cast<double>(j)) * (static_cast<double>(at_rank(histogram, j + 1)) - low);
+}
+
+double coverage_of(const LengthHistogram& histogram, std::uint64_t reference_bases) {
     double bases = 0;
-    for (const std::int64_t n : lengths) bases += static_cast<double>(n);
+    for (const auto& [n, reads] : histogram)
+        bases += static_cast<double>(n) * static_cast<double>(reads);
     return reference_bases ? bases / static_cast<double>(reference_bases) : 0;
+}
+
+std::int64_t chosen_from(const LengthHistogram& histogram, std::size_t reads, std::int64_t least,
+                         double coverage) {
+    if (reads == 0 || coverage < kAutoDeepCoverage) return least;
+    const auto quartile =
+        static_cast<std::int64_t>(std::floor(percentile_of(histogram, reads, 0.25)));
+    return std::max(quartile, least);
 }
 
 }  // namespace
 
 std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least,
                                 std::uint64_t reference_bases) {
-    if (lengths.empty() || coverage_of(lengths, reference_bases) < kAutoDeepCoverage) return least;
-    const auto quartile = static_cast<std::int64_t>(std::floor(percentile(lengths, 0.25)));
-    return std::max(quartile, least);
+    const LengthHistogram histogram = histogram_of(lengths);
+    return chosen_from(histogram, lengths.size(), least, coverage_of(histogram, reference_bases));
 }
 
 namespace {
@@ -128,26 +177,16 @@ std::int64_t given_read_length(Session& session, const std::vector<std::int64_t>
     return length;
 }
 
-}  // namespace
-
-namespace {
-
 SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least,
                            std::uint64_t reference_bases) {
     SettledReadLength facts;
-    std::vector<std::int64_t> sorted = lengths;
-    std::sort(sorted.begin(), sorted.end());
-    for (const std::int64_t n : sorted) {
-        if (facts.histogram.empty() || facts.histogram.back().first != n)
-            facts.histogram.emplace_back(n, 0);
-        ++facts.histogram.back().second;
-    }
+    facts.histogram = histogram_of(lengths);
     facts.hit_reads = lengths.size();
     facts.least = least;
-    facts.shorter_than_least = static_cast<std::size_t>(
-        std::lower_bound(sorted.begin(), sorted.end(), least) - sorted.begin());
-    facts.coverage = coverage_of(lengths, reference_bases);
-    facts.automatic = chosen_read_length(lengths, least, reference_bases);
+    for (const auto& [n, reads] : facts.histogram)
+        if (n < least) facts.shorter_than_least += reads;
+    facts.coverage = coverage_of(facts.histogram, reference_bases);
+    facts.automatic = chosen_from(facts.histogram, lengths.size(), least, facts.coverage);
     return facts;
 }
 

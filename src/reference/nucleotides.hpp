@@ -28,4 +28,10 @@ constexpr std::size_t count_nucleotide_letters(std::string_view text) {
     return count;
 }
 
+// Whether `text` holds lower-case nucleotide letters (or u, n), which never match the reads'
+// upper case.
+constexpr bool has_lower_case_letters(std::string_view text) {
+    return text.find_first_of("acgtun") != std::string_view::npos;
+}
+
 }  // namespace genestitch

@@ -49,18 +49,18 @@ std::unordered_map<std::string_view, std::string> records_by_key(const GeneTrack
 struct SampleRows {
     std::string sample, files, gene_id;
     int k = 0;
-    std::vector<ReportedMutation> mutations;  // the evidence summed, in first-seen order
-    std::vector<std::string> records;         // per mutation, the files' record numbers
+    std::vector<ReportedMutation> mutations;             // the evidence summed, in first-seen order
+    std::vector<std::string> records;                    // per mutation, the files' record numbers
+    std::unordered_map<std::string, std::size_t> place;  // candidate text to its mutation
 };
 
 void add_track(SampleRows& rows, const GeneTrack& t, bool several_files) {
     const auto records = records_by_key(t);
     for (const ReportedMutation& m : t.mutations) {
-        std::size_t i = 0;
-        while (i < rows.mutations.size() &&
-               (rows.mutations[i].key != m.key || rows.mutations[i].sequence != m.sequence))
-            ++i;
-        if (i == rows.mutations.size()) {
+        const auto [place, fresh] =
+            rows.place.try_emplace(m.key + "@" + m.sequence, rows.mutations.size());
+        const std::size_t i = place->second;
+        if (fresh) {
             rows.mutations.push_back(m);
             rows.mutations.back().evidence = {};
             rows.records.emplace_back();

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "method/parameters.hpp"
+#include "reference/nucleotides.hpp"
 
 namespace genestitch {
 
@@ -99,9 +100,8 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
     track.linked_reads = linked_reads;
     track.read_length = read_length;
     track.lower_case_reference =
-        std::any_of(gene.slices.begin(), gene.slices.end(), [](const Slice& slice) {
-            return slice.sequence.find_first_of("acgtun") != std::string_view::npos;
-        });
+        std::any_of(gene.slices.begin(), gene.slices.end(),
+                    [](const Slice& slice) { return has_lower_case_letters(slice.sequence); });
     std::string cds;
     for (const Slice& slice : gene.slices) {
         track.slice_starts.push_back(cds.size());

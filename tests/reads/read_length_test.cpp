@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "app/driver.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
@@ -19,6 +21,25 @@ TEST(ReadLengthStatistics, InterpolatedPercentilesInShortestForm) {
     EXPECT_EQ(decimal_text(percentile({7}, 0.25)), "7.0");
     EXPECT_EQ(decimal_text(percentile({1, 2}, 0.25)), "1.25");
     EXPECT_EQ(decimal_text(percentile({100, 101, 102}, 0.5)), "101.0");
+}
+
+// auto counts the lengths instead of sorting them; the plain rule sorts them.
+TEST(ReadLengthStatistics, AutoFromCountsIsThePlainRuleOnRandomLengths) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::int64_t> lengths(1 + rng() % 200);
+        for (std::int64_t& n : lengths)
+            n = round % 7 == 0 ? 4000 + static_cast<std::int64_t>(rng() % 300)  // past the array
+                               : 20 + static_cast<std::int64_t>(rng() % 140);
+        const std::uint64_t bases = 1 + rng() % 40000;
+        double total = 0;
+        for (const std::int64_t n : lengths) total += static_cast<double>(n);
+        const std::int64_t plain =
+            total / static_cast<double>(bases) < 100
+                ? 36
+                : std::max<std::int64_t>(36, static_cast<std::int64_t>(percentile(lengths, 0.25)));
+        EXPECT_EQ(chosen_read_length(lengths, 36, bases), plain) << round;
+    }
 }
 
 TEST(ReadLengthAnswer, WholeNumbersOnly) {
