@@ -7,6 +7,7 @@
 #include "app/run_log.hpp"
 #include "platform/file_system.hpp"
 #include "reads/extraction_files.hpp"
+#include "report/conclusions.hpp"
 #include "results/result_table.hpp"
 
 namespace genestitch {
@@ -15,7 +16,8 @@ namespace {
 
 // Outputs of an earlier run would otherwise be read as inputs.
 bool is_own_output(std::string_view name) {
-    return name == kRunLogName || is_result_file_name(name) || is_extraction_output_name(name);
+    return name == kRunLogName || is_result_file_name(name) || is_extraction_output_name(name) ||
+           is_conclusion_file_name(name);
 }
 
 std::size_t choose_reference(const Session& session, const std::vector<std::string>& names) {

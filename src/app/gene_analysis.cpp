@@ -162,6 +162,7 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
     const MutationLinks links =
         search_mutants(session, at, marked, std::move(selection.table), records.own, record_number);
     add_records_since(track, records.own, records_before, links);
+    add_links(track, links);
     checkpoint(records, true);
     return track;
 }

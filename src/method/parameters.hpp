@@ -59,5 +59,9 @@ inline constexpr double kWholeSampleFraction = 0.9;
 inline constexpr double kHighestQuality = 999;
 // Reads that must carry two mutations together for a record to show them in one molecule.
 inline constexpr int kLinkedReadsNeeded = 3;
+// Two shares agree when they differ by no more than so many standard errors of their difference
+// (binomial sampling): changes too far apart for one read are taken for one molecule then, and
+// what a listed sequence leaves of a change's share counts only above it.
+inline constexpr double kShareAgreementErrors = 3;
 
 }  // namespace genestitch

@@ -7,6 +7,7 @@
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
+#include "report/conclusions.hpp"
 #include "report/html_text.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
@@ -488,6 +489,10 @@ void write_report(Session& session, RunReport& report) {
         });
         session.files().replace_whole(
             kVariantFileName, [&](OutputFile& out) { out.write(render_variant_file(report)); });
+        if (!report.extract_only)
+            session.files().replace_whole(kConclusionSequencesName, [&](OutputFile& out) {
+                out.write(render_conclusion_sequences(report));
+            });
     } catch (const std::exception& failure) {
         if (report.unwritable_warned) return;
         report.unwritable_warned = true;

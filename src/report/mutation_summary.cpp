@@ -45,69 +45,21 @@ std::unordered_map<std::string_view, std::string> records_by_key(const GeneTrack
     return out;
 }
 
-// One sample's mutations of one gene in one pass: the reads of its files summed.
-struct SampleRows {
-    std::string sample, files, gene_id;
-    int k = 0;
-    std::vector<ReportedMutation> mutations;             // the evidence summed, in first-seen order
-    std::vector<std::string> records;                    // per mutation, the files' record numbers
-    std::unordered_map<std::string, std::size_t> place;  // candidate text to its mutation
-};
-
-void add_track(SampleRows& rows, const GeneTrack& t, bool several_files) {
-    const auto records = records_by_key(t);
-    for (const ReportedMutation& m : t.mutations) {
-        const auto [place, fresh] =
-            rows.place.try_emplace(m.key + "@" + m.sequence, rows.mutations.size());
-        const std::size_t i = place->second;
-        if (fresh) {
-            rows.mutations.push_back(m);
-            rows.mutations.back().evidence = {};
-            rows.records.emplace_back();
+// Per summed mutation, the record numbers of each file that hold it: "2,5-7", or with several
+// files "a_1.fq: 2,5-7；a_2.fq: 3".
+std::vector<std::string> records_by_mutation(const SampleGene& gene, const SampleMutations& sum) {
+    std::vector<std::string> out(sum.mutations.size());
+    const bool several_files = gene.tracks.size() > 1;
+    for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
+        const GeneTrack& t = *gene.tracks[f];
+        const auto records = records_by_key(t);
+        for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+            const auto found = records.find(t.mutations[i].key);
+            if (found == records.end()) continue;
+            std::string& text = out[sum.place[f][i]];
+            if (!text.empty()) text += "；";
+            text += several_files ? t.file_name + ": " + found->second : found->second;
         }
-        ReportedMutation& sum = rows.mutations[i];
-        sum.evidence = {sum.evidence.mutant + m.evidence.mutant,
-                        sum.evidence.reference + m.evidence.reference};
-        const auto found = records.find(m.key);
-        if (found == records.end()) continue;
-        std::string& text = rows.records[i];
-        if (!text.empty()) text += "；";
-        text += several_files ? t.file_name + ": " + found->second : found->second;
-    }
-}
-
-// The tracks grouped by sample, gene and pass, in the order they first come.
-std::vector<SampleRows> rows_by_sample(const RunReport& report) {
-    std::vector<std::string> files;
-    for (const ReportedFile& f : report.files) files.push_back(f.name);
-    const std::vector<Sample> samples = samples_of(files);
-    std::unordered_map<std::string, std::size_t> sample_of_file;
-    for (std::size_t s = 0; s < samples.size(); ++s)
-        for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
-    std::vector<SampleRows> out;
-    std::map<std::tuple<std::size_t, std::string, int>, std::size_t> place;
-    for (const GeneTrack& t : report.tracks) {
-        if (t.mutations.empty()) continue;
-        const auto found = sample_of_file.find(t.file_name);
-        // A file the report has not listed is a sample of its own.
-        const std::size_t s =
-            found == sample_of_file.end() ? samples.size() + out.size() : found->second;
-        const auto [at, fresh] = place.emplace(std::tuple(s, t.gene_id, t.k), out.size());
-        if (fresh) {
-            SampleRows rows;
-            if (s < samples.size()) {
-                rows.sample = samples[s].name;
-                for (const std::string& file : samples[s].files)
-                    rows.files += (rows.files.empty() ? "" : " + ") + file;
-            } else {
-                rows.sample = rows.files = t.file_name;
-            }
-            rows.gene_id = t.gene_id;
-            rows.k = t.k;
-            out.push_back(std::move(rows));
-        }
-        SampleRows& rows = out[at->second];
-        add_track(rows, t, rows.files.find(" + ") != std::string::npos);
     }
     return out;
 }
@@ -119,15 +71,20 @@ std::string render_mutation_summary(const RunReport& report) {
         "\xEF\xBB\xBF"
         "样品\t基因\t文件\t切片长度\t切片写法\tHGVS c.\tHGVS p.\t影响\t突变reads\t参考reads\t深度\t"
         "比例\tp\t结论\t包含该突变的记录\n";
-    for (const SampleRows& rows : rows_by_sample(report)) {
-        for (std::size_t i = 0; i < rows.mutations.size(); ++i) {
-            const ReportedMutation& m = rows.mutations[i];
+    const std::vector<Sample> samples = samples_of(report);
+    for (const SampleGene& gene : genes_by_sample(report, samples)) {
+        const SampleMutations sum = summed_mutations(gene);
+        if (sum.mutations.empty()) continue;
+        const std::vector<std::string> records = records_by_mutation(gene, sum);
+        const Sample& sample = samples[gene.sample];
+        for (std::size_t i = 0; i < sum.mutations.size(); ++i) {
+            const ReportedMutation& m = sum.mutations[i];
             const MutationEvidence& e = m.evidence;
             const std::string fields[] = {
-                field(rows.sample),
-                field(rows.gene_id),
-                field(rows.files),
-                std::to_string(rows.k),
+                field(sample.name),
+                field(gene.gene_id),
+                field(files_text(sample)),
+                std::to_string(gene.k),
                 field(m.key + "@" + m.sequence),
                 field(m.notation.dna),
                 field(m.notation.protein),
@@ -138,7 +95,7 @@ std::string render_mutation_summary(const RunReport& report) {
                 formatted("%.4f", e.fraction()),
                 formatted("%.3g", e.p_value()),
                 std::string(verdict_label(e.verdict())) + std::string(search_note(m)),
-                field(rows.records[i])};
+                field(records[i])};
             for (const std::string& f : fields) {
                 out += f;
                 out += &f == &fields[std::size(fields) - 1] ? '\n' : '\t';

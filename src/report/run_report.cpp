@@ -44,6 +44,14 @@ MutationIndex index_by_key(const GeneTrack& track) {
     return by_key;
 }
 
+void add_links(GeneTrack& track, const MutationLinks& links) {
+    const std::size_t n = track.mutations.size();
+    track.together.assign(n * n, 0);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            track.together[a * n + b] = links.both(track.mutations[a].key, track.mutations[b].key);
+}
+
 std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
                            const MutationLinks& links) {
     return record_support(track, index_by_key(track), keys, links);
@@ -138,7 +146,7 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
         add_mutation(cut.key, cut.sequence, cut.reads, false);
     for (const OutOfFrameMutation& shift : selection.out_of_frame)
         add_mutation(shift.key, shift.sequence, shift.reads, false, true);
-    if (!track.mutations.empty()) track.cds = std::move(cds);
+    if (!track.mutations.empty() || track.assembled) track.cds = std::move(cds);
     std::stable_partition(track.mutations.begin(), track.mutations.end(),
                           [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
     return track;

@@ -71,7 +71,11 @@ struct GeneTrack {
     int pairs_confirmed = 0;
     // The selected table after its cut, then the cut entries; the real ones first.
     std::vector<ReportedMutation> mutations;
-    std::string cds;  // the reference coding sequence, kept only where there are mutations
+    // Reads carrying both of two mutations, index a * mutations.size() + b; only searched
+    // mutations are ever carried together, and nothing is before the search.
+    std::vector<int> together;
+    // The reference coding sequence, kept only where there are mutations or it was assembled.
+    std::string cds;
     std::vector<ReportedRecord> records;
 };
 
@@ -120,6 +124,9 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
                         std::int64_t read_length, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
                         const Selection& selection);
+
+// The reads carrying every two of the track's mutations together.
+void add_links(GeneTrack& track, const MutationLinks& links);
 
 // What the reads say of a record's mutations together: "有reads支持" when all are real and every
 // two of them that one read can span are carried together by kLinkedReadsNeeded reads or more;

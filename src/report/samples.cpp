@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 namespace genestitch {
 
@@ -78,6 +80,74 @@ std::vector<Sample> samples_of(const std::vector<std::string>& files) {
         taken.insert(s.name);
     }
     return samples;
+}
+
+std::vector<Sample> samples_of(const RunReport& report) {
+    std::vector<std::string> files;
+    for (const ReportedFile& f : report.files) files.push_back(f.name);
+    std::vector<Sample> samples = samples_of(files);
+    std::set<std::string_view> listed(files.begin(), files.end());
+    for (const GeneTrack& t : report.tracks)
+        if (listed.insert(t.file_name).second) samples.push_back({t.file_name, {t.file_name}});
+    return samples;
+}
+
+std::string files_text(const Sample& sample) {
+    std::string out;
+    for (const std::string& file : sample.files) {
+        if (!out.empty()) out += " + ";
+        out += file;
+    }
+    return out;
+}
+
+std::vector<SampleGene> genes_by_sample(const RunReport& report,
+                                        const std::vector<Sample>& samples) {
+    std::unordered_map<std::string_view, std::size_t> sample_of_file;
+    for (std::size_t s = 0; s < samples.size(); ++s)
+        for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
+    std::vector<SampleGene> out;
+    std::map<std::tuple<std::size_t, std::string_view, int>, std::size_t> place;
+    for (const GeneTrack& t : report.tracks) {
+        const auto found = sample_of_file.find(t.file_name);
+        if (found == sample_of_file.end()) continue;
+        const auto [at, fresh] =
+            place.emplace(std::tuple(found->second, std::string_view(t.gene_id), t.k), out.size());
+        if (fresh) out.push_back({found->second, t.gene_id, t.k, t.pass, {}});
+        out[at->second].tracks.push_back(&t);
+    }
+    return out;
+}
+
+SampleMutations summed_mutations(const SampleGene& gene) {
+    SampleMutations out;
+    std::unordered_map<std::string, std::size_t> place;  // "key@text"
+    for (const GeneTrack* t : gene.tracks) {
+        std::vector<std::size_t>& places = out.place.emplace_back();
+        for (const ReportedMutation& m : t->mutations) {
+            const auto [at, fresh] =
+                place.try_emplace(m.key + "@" + m.sequence, out.mutations.size());
+            if (fresh) {
+                out.mutations.push_back(m);
+                out.mutations.back().evidence = {};
+            }
+            ReportedMutation& sum = out.mutations[at->second];
+            sum.evidence = {sum.evidence.mutant + m.evidence.mutant,
+                            sum.evidence.reference + m.evidence.reference};
+            places.push_back(at->second);
+        }
+    }
+    const std::size_t n = out.mutations.size();
+    out.together.assign(n * n, 0);
+    for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
+        const GeneTrack& t = *gene.tracks[f];
+        const std::size_t m = t.mutations.size();
+        if (t.together.size() != m * m) continue;
+        for (std::size_t a = 0; a < m; ++a)
+            for (std::size_t b = 0; b < m; ++b)
+                out.together[out.place[f][a] * n + out.place[f][b]] += t.together[a * m + b];
+    }
+    return out;
 }
 
 }  // namespace genestitch

@@ -21,7 +21,8 @@ TEST(CandidateName, EndingTestAndOwnOutputs) {
           "00_拼接结果（所有）.txt.tmp", "00_拼接结果（较可靠）.txt.tmp", "00_报告.html.tmp",
           "00_日志.txt", "00_拼接结果（较可靠）.txt", "00_拼接结果（所有）.txt",
           "00_g1_r.fq_（clean_reads_提取）.txt", "00_clean_reads_合并（20250314090503）.txt",
-          "00_突变汇总.tsv", "00_突变汇总.tsv.tmp", "00_突变.vcf", "00_突变.vcf.tmp"})
+          "00_突变汇总.tsv", "00_突变汇总.tsv.tmp", "00_突变.vcf", "00_突变.vcf.tmp", "00_结论序列.fa",
+          "00_结论序列.fa.tmp"})
         EXPECT_FALSE(is_candidate_name(no)) << no;
     // Only the tool's own name patterns are skipped.
     EXPECT_TRUE(is_candidate_name("00_notes.txt"));

@@ -42,6 +42,15 @@ TEST(BundledExample, OutputsMatchTheCommittedCorpus) {
     EXPECT_EQ(std::regex_replace(folder.read("00_日志.txt"), stamp, ""),
               file_text(expected / "run_log_untimed.txt"));
     EXPECT_TRUE(folder.read("console.out").ends_with("所有程序运行完毕，输入回车退出程序: \n\n"));
+
+    // The concluded sequences are the run's own assemblies: each is a record's text.
+    const auto records = lines_of(folder.read("00_拼接结果（所有）.txt"));
+    const auto concluded = lines_of(folder.read("00_结论序列.fa"));
+    ASSERT_EQ(concluded.size(), 10u);
+    for (std::size_t i = 1; i < concluded.size(); i += 2)
+        EXPECT_NE(std::find(records.begin(), records.end(), concluded[i]), records.end())
+            << concluded[i - 1];
+    EXPECT_TRUE(contains(concluded[6], " 连锁未经reads证实"));
 }
 
 }  // namespace

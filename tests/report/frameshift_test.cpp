@@ -72,6 +72,16 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     const std::string report = folder.read(std::string(kReportName));
     EXPECT_TRUE(contains(report, "（移码，未参与组合拼接）"));
     EXPECT_TRUE(contains(report, "c.100del ("));  // in the gene's verdict, with its fraction
+
+    // Among the concluded sequences as the reference with the base deleted, beside the wild type.
+    const auto concluded = lines_of(folder.read("00_结论序列.fa"));
+    ASSERT_EQ(concluded.size(), 4u);
+    EXPECT_TRUE(contains(concluded[0], " 野生型 ")) << concluded[0];
+    EXPECT_TRUE(contains(concluded[2], " c.100del ")) << concluded[2];
+    EXPECT_TRUE(contains(concluded[2], " 验证轮确认 移码（未拼接）")) << concluded[2];
+    std::string deleted = lines_of(folder.read("ref.fa"))[1];
+    deleted.erase(99, 1);
+    EXPECT_EQ(concluded[3], deleted);
 }
 
 }  // namespace
