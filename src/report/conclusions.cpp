@@ -240,9 +240,11 @@ void note_what_is_left_out(GeneConclusion& out, const SampleMutations& sum,
                            const std::map<Combination, RecordSeen>& records,
                            const std::map<Combination, std::string>& refused) {
     for (const auto& [c, record] : records) {
-        if (!record.reliable || c.empty()) continue;
         const auto why = refused.find(c);
-        if (why != refused.end()) out.left_out.push_back({record.name, why->second});
+        if (c.empty() || why == refused.end()) continue;
+        LeftOutRecord left{{}, record.name, record.reliable, why->second};
+        for (const std::size_t i : c) left.keys.push_back(sum.mutations[i].key);
+        out.left_out.push_back(std::move(left));
     }
     for (std::size_t i = 0; i < sum.mutations.size(); ++i) {
         const ReportedMutation& m = sum.mutations[i];
@@ -319,6 +321,14 @@ std::vector<GeneConclusion> conclusions_of(const RunReport& report,
     for (const SampleGene& gene : genes_by_sample(report, samples))
         out.push_back(conclusion_of(gene));
     return out;
+}
+
+std::string conclusion_of_record(const GeneConclusion& c, const std::vector<std::string>& keys) {
+    for (const ConcludedSequence& s : c.sequences)
+        if (s.keys == keys && !s.frameshift) return "列入";
+    for (const LeftOutRecord& left : c.left_out)
+        if (left.keys == keys) return "未列入：" + left.reason;
+    return {};
 }
 
 const GeneConclusion* other_pass(const std::vector<GeneConclusion>& all,

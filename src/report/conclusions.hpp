@@ -33,9 +33,11 @@ struct ConcludedSequence {
     bool reliable = false;  // that record is in the reliable-results file
 };
 
-// A record of the reliable-results file that the conclusions leave out, and why.
+// A combination the records hold that the conclusions leave out, and why.
 struct LeftOutRecord {
-    std::string name;
+    std::vector<std::string> keys;  // in gene order
+    std::string name;               // a record holding it, a reliable one if there is one
+    bool reliable = false;
     std::string reason;
 };
 
@@ -54,6 +56,11 @@ struct GeneConclusion {
     std::vector<LeftOutRecord> left_out;
     std::vector<UnlistedChange> unlisted;
 };
+
+// What the conclusions say of a record holding these keys (in gene order): "列入" when a
+// sequence holds exactly them, "未列入：<why>" when it is left out, empty when the record is not
+// the gene's in this sample and pass.
+std::string conclusion_of_record(const GeneConclusion& c, const std::vector<std::string>& keys);
 
 std::vector<GeneConclusion> conclusions_of(const RunReport& report,
                                            const std::vector<Sample>& samples);

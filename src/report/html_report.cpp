@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <tuple>
 
 #include "method/parameters.hpp"
 #include "platform/output_file.hpp"
@@ -12,6 +13,7 @@
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
 #include "report/read_length_section.hpp"
+#include "report/samples.hpp"
 #include "report/variant_file.hpp"
 
 namespace genestitch {
@@ -272,13 +274,21 @@ std::string mutation_table(const GeneTrack& t) {
     return out;
 }
 
-std::string record_table(const GeneTrack& t) {
+// Whether 00_结论序列.fa lists a record's sequence, and why not.
+std::string listing_of(const ReportedRecord& r, const GeneConclusion* conclusion) {
+    if (!conclusion) return "—";
+    const std::string said = conclusion_of_record(*conclusion, r.mutation_keys);
+    if (!said.empty()) return said;
+    return r.mutation_keys.empty() ? "未列入：各真实突变处的reads没有留给野生型的份额" : "未列入";
+}
+
+std::string record_table(const GeneTrack& t, const GeneConclusion* conclusion) {
     if (t.records.empty()) return "<p>未写出记录。</p>";
     std::string out =
         "<table class=\"records\"><tr><th>记录 <small>record</small></th><th>覆盖度 "
         "<small>coverage</small></th><th>所含突变（#）</th><th>reads支持 "
         "<small>linkage</small></th>"
-        "<th>较可靠</th></tr>";
+        "<th>较可靠</th><th>结论序列</th></tr>";
     const auto listed = t.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(t));
     for (std::size_t i = 0; i < t.records.size() && i < kRecordsShown; ++i) {
         const ReportedRecord& r = t.records[i];
@@ -294,7 +304,8 @@ std::string record_table(const GeneTrack& t) {
         out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
                (held.empty() ? "—" : held) + "</td><td>" +
                (r.support.empty() ? "—" : escaped(r.support)) + "</td><td>" +
-               (r.reliable ? "是" : "否") + "</td></tr>";
+               (r.reliable ? "是" : "否") + "</td><td>" + escaped(listing_of(r, conclusion)) +
+               "</td></tr>";
     }
     out += "</table>";
     if (t.records.size() > kRecordsShown)
@@ -369,6 +380,13 @@ std::string header(const RunReport& r) {
            std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
            "</td></tr>";
     out += "<tr><th>已完成轮次</th><td>" + std::to_string(r.passes_done) + "</td></tr>";
+    if (!r.extract_only)
+        out += "<tr><th>结果</th><td><a href=\"" + std::string(kConclusionSequencesName) + "\">" +
+               std::string(kConclusionSequencesName) +
+               "</a>（每个样品每个基因的结论序列） <a href=\"" + std::string(kMutationSummaryName) +
+               "\">" + std::string(kMutationSummaryName) + "</a> <a href=\"" +
+               std::string(kVariantFileName) + "\">" + std::string(kVariantFileName) +
+               "</a></td></tr>";
     out += "<tr><th>状态</th><td class=\"state\">" + escaped(state_text(r)) + "</td></tr></table>";
     return out;
 }
@@ -391,6 +409,102 @@ const char* grade_class(const GeneTrack& t) {
     if (t.grade == "覆盖度极佳" || t.grade == "覆盖度好") return "good";
     if (t.grade == "覆盖度一般") return "fair";
     return "poor";
+}
+
+// The run's conclusions, worked out once for the page, and each track's among them.
+struct Conclusions {
+    explicit Conclusions(const RunReport& r)
+        : samples(samples_of(r)), all(conclusions_of(r, samples)) {
+        for (std::size_t s = 0; s < samples.size(); ++s)
+            for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
+        for (const GeneConclusion& c : all)
+            by_gene.emplace(std::tuple(c.sample, std::string_view(c.gene_id), c.k), &c);
+    }
+    const GeneConclusion* of(const GeneTrack& t) const {
+        const auto sample = sample_of_file.find(t.file_name);
+        if (sample == sample_of_file.end()) return nullptr;
+        const auto found =
+            by_gene.find(std::tuple(sample->second, std::string_view(t.gene_id), t.k));
+        return found == by_gene.end() ? nullptr : found->second;
+    }
+    std::vector<Sample> samples;
+    std::vector<GeneConclusion> all;
+    std::map<std::string_view, std::size_t> sample_of_file;
+    std::map<std::tuple<std::size_t, std::string_view, int>, const GeneConclusion*> by_gene;
+};
+
+// Whether the reliable-results file holds a concluded mutant, and why not.
+std::string reliable_text(const ConcludedSequence& s) {
+    if (s.frameshift) return "移码：不拼接，不在结果文件中";
+    if (s.reliable) return "在较可靠文件中";
+    return "不在较可靠文件中：" + s.record_grade + "（较可靠文件只收覆盖度好及极佳的突变记录）";
+}
+
+// The reliable records the listing leaves out, grouped by why.
+std::string left_out_text(const GeneConclusion& c) {
+    std::map<std::string_view, std::pair<int, std::string>> by_reason;
+    for (const LeftOutRecord& o : c.left_out) {
+        if (!o.reliable) continue;
+        auto& [count, names] = by_reason[o.reason];
+        ++count;
+        names += (names.empty() ? "" : "、") +
+                 escaped(o.name.starts_with('>') ? o.name.substr(1) : o.name);
+    }
+    std::string out;
+    for (const auto& [reason, left] : by_reason)
+        out += "<li class=\"warning\">较可靠文件中有" + std::to_string(left.first) +
+               "条记录未列入结论序列（" + escaped(reason) + "）：<small>" + left.second +
+               "</small></li>";
+    return out;
+}
+
+std::string concluded_text(const ConcludedSequence& s) {
+    std::string out;
+    for (const std::string& change : s.changes) out += (out.empty() ? "" : " + ") + change;
+    if (out.empty()) out = "野生型";
+    out += " (" + percent(s.fraction) + "，深度" + std::to_string(s.depth) + ")";
+    if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
+    return out;
+}
+
+// One row per sample and gene: what 00_结论序列.fa lists of it, of the first pass where it ran.
+std::string conclusion_table(const Conclusions& concluded) {
+    const std::vector<Sample>& samples = concluded.samples;
+    const std::vector<GeneConclusion>& all = concluded.all;
+    std::string rows;
+    for (const GeneConclusion& c : all) {
+        const GeneConclusion* other = other_pass(all, c);
+        if (c.pass == PassKind::verification && other) continue;
+        std::string listed, reliable;
+        for (const ConcludedSequence& s : c.sequences) {
+            listed += "<li>" + escaped(concluded_text(s));
+            if (c.pass == PassKind::first && other)
+                listed += std::any_of(
+                              other->sequences.begin(), other->sequences.end(),
+                              [&](const ConcludedSequence& o) { return o.sequence == s.sequence; })
+                              ? "，验证轮确认"
+                              : "，<span class=\"warning\">验证轮未见</span>";
+            listed += "</li>";
+            if (!s.changes.empty()) reliable += "<li>" + escaped(reliable_text(s)) + "</li>";
+        }
+        for (const UnlistedChange& u : c.unlisted)
+            reliable +=
+                "<li>" + escaped(u.change) + "（真实突变）未列入：" + escaped(u.reason) + "</li>";
+        reliable += left_out_text(c);
+        if (listed.empty() && reliable.empty()) continue;
+        rows += "<tr><td>" + escaped(samples[c.sample].name) + "</td><td>" + escaped(c.gene_id) +
+                "</td><td><ul>" + (listed.empty() ? "<li>无</li>" : listed) + "</ul></td><td><ul>" +
+                (reliable.empty() ? "<li>—</li>" : reliable) + "</ul></td></tr>";
+    }
+    if (rows.empty()) return {};
+    return "<h2>结论 <small>per sample and gene</small></h2><p>" +
+           std::string(kConclusionSequencesName) +
+           "列出的序列：只含真实突变；多个突变只在reads同时携带它们时（或相距超过读长而比例一致时）"
+           "组合在一起；比例为该序列在样品中所占的份额。下表“总览”按文件和轮次列出。</p>"
+           "<table class=\"conclusions\"><tr><th>样品</th><th>基因</th><th>结论序列 "
+           "<small>sequences, share</small></th><th>较可靠文件 <small>reliable "
+           "file</small></th></tr>" +
+           rows + "</table>";
 }
 
 std::string summary_table(const RunReport& r) {
@@ -425,7 +539,7 @@ std::string summary_table(const RunReport& r) {
 // then those with other selected mutations, then the others, each in the order they were first
 // met, the first few open; the genes without reads are in the summary only, so a panel of
 // thousands of genes stays readable.
-std::string gene_sections(const RunReport& r) {
+std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
     std::vector<std::vector<const GeneTrack*>> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
     for (const GeneTrack& t : r.tracks) {
@@ -457,7 +571,7 @@ std::string gene_sections(const RunReport& r) {
             out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
             out += track_warnings(*t, "p");
             if (t->linked_reads > 0)
-                out += support_plot(*t) + mutation_table(*t) + record_table(*t);
+                out += support_plot(*t) + mutation_table(*t) + record_table(*t, concluded.of(*t));
         }
         out += "</details>";
     }
@@ -474,8 +588,11 @@ std::string render_report(const RunReport& report) {
     out += header(report);
     if (report.extract_only)
         out += extract_only_table(report);
-    else
-        out += summary_table(report) + read_length_section(report) + gene_sections(report);
+    else {
+        const Conclusions concluded(report);
+        out += conclusion_table(concluded) + summary_table(report) + read_length_section(report) +
+               gene_sections(report, concluded);
+    }
     out += "</body></html>\n";
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report/html_report.hpp"
 #include "report/number_text.hpp"
 #include "support/run_harness.hpp"
 
@@ -79,6 +80,7 @@ GeneTrack track_of(const std::string& file, const std::vector<Change>& changes,
         ReportedRecord record;
         record.name = file + "_" + std::to_string(++number);
         record.reliable = r.reliable;
+        record.grade = r.reliable ? "覆盖度好" : "覆盖度一般";
         record.mutant = !r.changes.empty();
         for (const char c : r.changes) record.mutation_keys.push_back(key_of(std::string(1, c)));
         t.records.push_back(record);
@@ -181,12 +183,32 @@ TEST(Conclusions, SequencesRecordsAndWhatIsLeftOut) {
     EXPECT_EQ(c.sequences[2].sequence, kCds.substr(0, 84) + "CC" + kCds.substr(85));
     EXPECT_TRUE(c.sequences[2].frameshift);
     EXPECT_TRUE(c.sequences[2].record.empty());
-    ASSERT_EQ(c.left_out.size(), 2u);
+    ASSERT_EQ(c.left_out.size(), 3u);
     EXPECT_EQ(c.left_out[0].name, "r.fq_2");
+    EXPECT_TRUE(c.left_out[0].reliable);
     EXPECT_EQ(c.left_out[0].reason, "reads未显示它单独存在：其突变已归入含更多突变的序列");
-    EXPECT_EQ(c.left_out[1].name, "r.fq_5");
-    EXPECT_EQ(c.left_out[1].reason, "含可能是测序错误的突变");
+    EXPECT_FALSE(c.left_out[1].reliable);
+    EXPECT_EQ(c.left_out[2].name, "r.fq_5");
+    EXPECT_EQ(c.left_out[2].reason, "含可能是测序错误的突变");
+    EXPECT_EQ(conclusion_of_record(c, {"g<A-A", "g<B-B"}), "列入");
+    EXPECT_EQ(conclusion_of_record(c, {"g<E-E"}), "未列入：含可能是测序错误的突变");
+    EXPECT_EQ(conclusion_of_record(c, {}), "列入");
     EXPECT_EQ(c.sequences[0].depth, 100);  // the least depth at a real change
+}
+
+// The page's conclusions: per sample and gene the listed sequences, whether the reliable file
+// holds each mutant and why not, and the reliable records the listing leaves out; linked from
+// the top.
+TEST(Conclusions, ThePageSaysWhatTheReliableFileHoldsAndWhy) {
+    RunReport report = report_with(
+        {track_of("r.fq", {{"A", 2, 50, 50}, {"E", 6, 1, 199}}, {{""}, {"A", false}, {"E"}}, {})});
+    report.reference = "genes.fa";
+    const std::string page = render_report(report);
+    EXPECT_TRUE(contains(page, "<a href=\"00_结论序列.fa\">")) << page;
+    EXPECT_TRUE(contains(page, "<li>c.13A (50 %，深度100)</li>")) << page;
+    EXPECT_TRUE(contains(page, "<li>不在较可靠文件中：覆盖度一般（")) << page;
+    EXPECT_TRUE(contains(page, "较可靠文件中有1条记录未列入结论序列（含可能是测序错误的突变）：<small>r.fq_3</small>")) << page;
+    EXPECT_TRUE(contains(page, "<td>否</td><td>列入</td>")) << page;
 }
 
 // The files of one sample are summed: R1 and R2 alone have too few reads for a verdict, together
