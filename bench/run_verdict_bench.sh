@@ -7,7 +7,9 @@
 # candidates judged real (every other selected mutation), the largest gap between the measured
 # fraction and the share of the reads spanning the place that were drawn from the mutant (the
 # planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), the
-# out-of-frame candidates that are not planted and how many of them are judged real, and the run
+# out-of-frame candidates that are not planted and how many of them are judged real; of
+# 00_结论序列.fa, the sequences that are neither a gene's wild type nor its planted mutant, the
+# planted mutants listed exactly and the unplanted genes whose wild type is listed; and the run
 # time.
 #
 #   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
@@ -23,8 +25,8 @@ bench_build genestitch generate_deep_set
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-printf '%-7s %-6s %12s %14s %14s %16s %9s\n' depth share planted_real errors_real fraction_gap \
-    frameshift_errors seconds
+printf '%-7s %-6s %12s %14s %14s %16s %9s %12s %12s %9s\n' depth share planted_real errors_real \
+    fraction_gap frameshift_errors fa_wrong fa_mutants fa_wild seconds
 for depth in $depths; do
     for share in $shares; do
         set_dir="$here/out/verdict_${depth}_${share}_${kinds}"
@@ -37,9 +39,39 @@ for depth in $depths; do
         start=$(date +%s.%N)
         (cd "$tmp/work" && yes 149 | "$root/build/genestitch" >/dev/null 2>&1) || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
-        python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" <<'PY'
+        python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" \
+            "$tmp/work/00_结论序列.fa" <<'PY'
 import re, sys
 set_dir, table, share, depth, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
+concluded_file = sys.argv[6]
+
+
+def fasta(path, name_of):
+    records, name = {}, None
+    for line in open(path, encoding="utf-8"):
+        line = line.rstrip("\n")
+        if line.startswith(">"):
+            name = name_of(line)
+            records.setdefault(name, [])
+        elif name is not None:
+            records[name].append(line)
+    return records
+
+
+wild = {g: "".join(s[0:]) for g, s in fasta(f"{set_dir}/genes.fa", lambda h: h[1:]).items()}
+mutants = {g[: -len("_mutant")]: "".join(s) for g, s in
+           fasta(f"{set_dir}/mutants.fa", lambda h: h[1:]).items()}
+concluded = []  # (gene, sequence)
+name = None
+for line in open(concluded_file, encoding="utf-8"):
+    line = line.rstrip("\n")
+    if line.startswith(">"):
+        name = line[line.index(" 基因=") + 5 : line.index(" 样品=")]
+    else:
+        concluded.append((name, line))
+fa_wrong = sum(1 for g, s in concluded if s != wild.get(g) and s != mutants.get(g))
+fa_mutants = len({g for g, s in concluded if g in mutants and s == mutants[g]})
+fa_wild = len({g for g, s in concluded if g not in mutants and s == wild.get(g)})
 planted = {}  # gene -> (kind, first, last, share): the CDS bases the change touches, and the
 # share of the reads spanning them that were drawn from the mutant
 for line in open(f"{set_dir}/planted.tsv"):
@@ -49,7 +81,7 @@ for line in open(f"{set_dir}/planted.tsv"):
 rows = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")][1:]
 found, errors_real, gap = set(), 0, 0.0
 shift_candidates, shifts_real = 0, 0
-for gene, _file, k, _key, dna, _p, effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
+for _sample, gene, _file, k, _key, dna, _p, effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
     numbers = re.match(r"c\.(-?\d+)(?:_(-?\d+))?", dna)
     first = int(numbers.group(1)) if numbers else 0
     last = int(numbers.group(2) or first) if numbers else 0
@@ -67,7 +99,9 @@ for gene, _file, k, _key, dna, _p, effect, _m, _r, _d, fraction, _pv, verdict, _
     else:
         errors_real += 1
 print(f"{depth:<7} {share:<6} {len(found):>5}/{2 * len(planted):<6} {errors_real:>14} "
-      f"{100 * gap:>12.1f}pp {f'{shifts_real}/{shift_candidates}':>16} {seconds:>9.1f}")
+      f"{100 * gap:>12.1f}pp {f'{shifts_real}/{shift_candidates}':>16} {fa_wrong:>12} "
+      f"{f'{fa_mutants}/{len(mutants)}':>12} {f'{fa_wild}/{len(wild) - len(mutants)}':>9} "
+      f"{seconds:>9.1f}")
 PY
     done
 done
