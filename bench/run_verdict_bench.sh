@@ -66,7 +66,7 @@ name = None
 for line in open(concluded_file, encoding="utf-8"):
     line = line.rstrip("\n")
     if line.startswith(">"):
-        name = line[line.index(" 基因=") + 5 : line.index(" 样品=")]
+        name = line[line.index(" 基因=") + len(" 基因=") : line.index(" 样品=")]
     else:
         concluded.append((name, line))
 fa_wrong = sum(1 for g, s in concluded if s != wild.get(g) and s != mutants.get(g))

@@ -20,6 +20,7 @@
 #include "reference/slices.hpp"
 #include "report/html_report.hpp"
 #include "report/run_report.hpp"
+#include "report/samples.hpp"
 #include "results/result_table.hpp"
 #include "session/stops.hpp"
 #include "text/list_text.hpp"
@@ -231,6 +232,18 @@ class Run {
         session_.final_prompt("\n clean reads提取完毕，输入回车退出程序: ");
     }
 
+    // Whether the file is one of a sample's two, as paired-end reads are delivered.
+    bool has_mate_file(const std::string& name) const {
+        std::vector<std::string> clean;
+        for (const std::size_t number : inputs_.clean_numbers)
+            clean.push_back(inputs_.name(number));
+        for (const Sample& sample : samples_of(clean))
+            if (sample.files.size() > 1 &&
+                std::find(sample.files.begin(), sample.files.end(), name) != sample.files.end())
+                return true;
+        return false;
+    }
+
     void process_genes(const SliceTable& table, const CleanDataFile& file,
                        const HitCollector& collector, PassKind pass, std::int64_t read_length) {
         std::vector<std::vector<std::uint32_t>> linked_of(table.genes.size());
@@ -238,8 +251,9 @@ class Run {
             linked_of[group.gene] = group.entries;
         std::vector<GeneInFile> genes;
         genes.reserve(table.genes.size());
+        const bool has_mate = has_mate_file(file.name);
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            genes.push_back({table, g, file, collector, linked_of[g], pass, read_length});
+            genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate});
         const unsigned at_once =
             options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
         for (GeneTrack& track : analyse_genes(session_, genes, results_, at_once))

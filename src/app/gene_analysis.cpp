@@ -114,17 +114,24 @@ WorkingCopy working_copy_of(const GeneInFile& at, const std::vector<std::string_
     return copy;
 }
 
-// Every supported mutant recorded; returns which mutations the reads carry together.
-MutationLinks search_mutants(Session& session, const GeneInFile& at,
-                             const std::vector<std::string_view>& marked, MutationTable selected,
-                             ResultTable& results, int& record_number) {
+// Which mutations each linked read carries once the search has marked them all.
+struct SearchedMutations {
+    std::vector<std::string> keys;
+    CarriedMutations carried;  // per linked read, places in keys
+};
+
+// Every supported mutant recorded.
+SearchedMutations search_mutants(Session& session, const GeneInFile& at,
+                                 const std::vector<std::string_view>& marked,
+                                 MutationTable selected, ResultTable& results, int& record_number) {
     if (selected.empty()) return {};
-    const std::vector<std::string> keys = selected.keys();
+    SearchedMutations out{selected.keys(), {}};
     WorkingCopy copy = working_copy_of(at, marked);
     const GeneContext context{at.slices(),    at.file.name, at.pass,
                               at.read_length, results,      record_number};
     run_combination_search(session, std::move(selected), copy, context);
-    return MutationLinks(copy, keys);
+    out.carried = carried_mutations(copy, out.keys);
+    return out;
 }
 
 void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t first,
@@ -159,10 +166,14 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
                                     at.linked.size(), support, grade, selection);
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
-    const MutationLinks links =
+    const SearchedMutations searched =
         search_mutants(session, at, marked, std::move(selection.table), records.own, record_number);
+    const MutationLinks links(searched.carried, searched.keys);
     add_records_since(track, records.own, records_before, links);
     add_links(track, links);
+    if (at.keep_fragments)
+        add_carrying_reads(track, searched.carried, searched.keys,
+                           [&](std::size_t read) { return at.file.hits[at.linked[read]].header; });
     checkpoint(records, true);
     return track;
 }

@@ -22,6 +22,8 @@ struct GeneInFile {
     std::span<const std::uint32_t> linked;  // the gene's linked reads, as places in file.hits
     PassKind pass;
     std::int64_t read_length;  // the settled answer
+    // The file has a mate file in the run: the reads' fragments are kept for the sample's linkage.
+    bool keep_fragments = false;
 
     const GeneSlices& slices() const { return table.genes[gene]; }
 };

@@ -1,30 +1,42 @@
 #include "assembly/mutation_links.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "reference/notation.hpp"
 
 namespace genestitch {
 
-MutationLinks::MutationLinks(const WorkingCopy& marked, const std::vector<std::string>& keys)
-    : size_(keys.size()), pairs_(keys.size() * keys.size(), 0) {
-    for (std::size_t i = 0; i < keys.size(); ++i) index_.emplace(keys[i], i);
+CarriedMutations carried_mutations(const WorkingCopy& marked,
+                                   const std::vector<std::string>& keys) {
+    std::unordered_map<std::string_view, std::uint16_t> index;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        index.emplace(keys[i], static_cast<std::uint16_t>(i));
+    CarriedMutations out(marked.reads.size());
     // Marking knows where its markers stand; their keys are looked up, not searched for.
-    std::vector<std::size_t> held;
-    for (const MarkedRead& read : marked.reads) {
-        held.clear();
+    for (std::size_t r = 0; r < marked.reads.size(); ++r) {
+        const MarkedRead& read = marked.reads[r];
+        std::vector<std::uint16_t>& held = out[r];
         for (const TextSpan& span : read.markers) {
             const std::string_view key = std::string_view(read.text).substr(
                 span.begin + kOpenBracket.size(),
                 span.end - span.begin - kOpenBracket.size() - kCloseBracket.size());
-            const auto found = index_.find(key);
-            if (found != index_.end() &&
+            const auto found = index.find(key);
+            if (found != index.end() &&
                 std::find(held.begin(), held.end(), found->second) == held.end())
                 held.push_back(found->second);
         }
+    }
+    return out;
+}
+
+MutationLinks::MutationLinks(const CarriedMutations& carried, const std::vector<std::string>& keys)
+    : size_(keys.size()), pairs_(keys.size() * keys.size(), 0) {
+    assert(keys.size() <= UINT16_MAX);
+    for (std::size_t i = 0; i < keys.size(); ++i) index_.emplace(keys[i], i);
+    for (const std::vector<std::uint16_t>& held : carried)
         for (const std::size_t a : held)
             for (const std::size_t b : held) ++pairs_[a * size_ + b];
-    }
 }
 
 int MutationLinks::both(std::string_view a, std::string_view b) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,12 +10,17 @@
 
 namespace genestitch {
 
+// Per read of the copy, the places in `keys` of the mutations it carries, each once; read once the
+// search has marked every mutation in them.
+using CarriedMutations = std::vector<std::vector<std::uint16_t>>;
+CarriedMutations carried_mutations(const WorkingCopy& marked, const std::vector<std::string>& keys);
+
 // For every two selected mutations, the reads that carry both: which mutations occur together in
 // one molecule. Read from the gene's reads once the search has marked every mutation in them.
 class MutationLinks {
   public:
     MutationLinks() = default;
-    MutationLinks(const WorkingCopy& marked, const std::vector<std::string>& keys);
+    MutationLinks(const CarriedMutations& carried, const std::vector<std::string>& keys);
     // Reads holding the markers of both; 0 for a key that was not searched.
     int both(std::string_view a, std::string_view b) const;
 

@@ -66,6 +66,7 @@ std::map<Combination, RecordSeen> records_of(const SampleGene& gene, const Sampl
 struct Linkage {
     std::string failure;
     bool unconfirmed = false;
+    bool by_mates = false;
 };
 
 Linkage linkage_of(const Combination& c, const SampleMutations& sum, int k,
@@ -80,6 +81,11 @@ Linkage linkage_of(const Combination& c, const SampleMutations& sum, int k,
             const std::size_t first = std::min(a.cds_begin, b.cds_begin);
             const std::size_t last = std::max(a.cds_end, b.cds_end);
             const auto span = static_cast<std::int64_t>(last - first) + 2 * k;
+            if (span > read_length && sum.by_fragments &&
+                sum.both(c[i], c[j]) >= kLinkedReadsNeeded) {
+                out.by_mates = true;
+                continue;
+            }
             if (span > read_length) {
                 if (!shares_agree(a.evidence, b.evidence))
                     out.failure = "距离超过读长，且比例不一致";
@@ -134,6 +140,7 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
         Combination changes;
         const RecordSeen* record = nullptr;  // none for a frameshift
         bool unconfirmed = false;
+        bool by_mates = false;
     };
     std::vector<Candidate> candidates;
     for (const auto& [c, record] : records) {
@@ -142,11 +149,11 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
         if (!linkage.failure.empty())
             refused[c] = linkage.failure;
         else
-            candidates.push_back({c, &record, linkage.unconfirmed});
+            candidates.push_back({c, &record, linkage.unconfirmed, linkage.by_mates});
     }
     for (std::size_t i = 0; i < sum.mutations.size(); ++i)
         if (sum.mutations[i].out_of_frame && is_real(sum.mutations[i].evidence.verdict()))
-            candidates.push_back({{i}, nullptr, false});
+            candidates.push_back({{i}, nullptr, false, false});
     const auto least_share = [&](const Combination& c) {
         double least = 1;
         for (const std::size_t i : c) least = std::min(least, sum.mutations[i].evidence.fraction());
@@ -191,6 +198,7 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
         listed.sequence = sequence_with(cds, c.changes, sum);
         listed.fraction = share;
         listed.linkage_unconfirmed = c.unconfirmed;
+        listed.linked_by_mates = c.by_mates && !c.unconfirmed;
         listed.frameshift = c.record == nullptr;
         if (c.record) {
             listed.record = c.record->name;
@@ -302,6 +310,7 @@ std::string header_of(const GeneConclusion& c, const std::string& sample,
     out += " 比例=" + formatted("%.4f", s.fraction) + " 深度=" + std::to_string(s.depth) + " " +
            std::string(verification);
     if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
+    if (s.linked_by_mates) out += " 连锁经配对reads证实";
     if (s.frameshift) out += " 移码（未拼接）";
     for (char& ch : out)
         if (ch == '\r' || ch == '\n') ch = ' ';

@@ -27,6 +27,7 @@ struct ConcludedSequence {
     double fraction = 0;  // the share of the sample's molecules
     int depth = 0;        // reads at its least covered change, or at the gene's thinnest slice
     bool linkage_unconfirmed = false;  // changes too far apart for a read, joined by their shares
+    bool linked_by_mates = false;      // changes too far apart for a read, carried by fragments
     bool frameshift = false;           // never assembled: the reference with the change
     std::string record;                // the result files' record of it; none for a frameshift
     std::string record_grade;

@@ -464,6 +464,7 @@ std::string concluded_text(const ConcludedSequence& s) {
     if (out.empty()) out = "野生型";
     out += " (" + percent(s.fraction) + "，深度" + std::to_string(s.depth) + ")";
     if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
+    if (s.linked_by_mates) out += " 连锁经配对reads证实";
     return out;
 }
 

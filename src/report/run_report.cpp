@@ -52,6 +52,33 @@ void add_links(GeneTrack& track, const MutationLinks& links) {
             track.together[a * n + b] = links.both(track.mutations[a].key, track.mutations[b].key);
 }
 
+std::string_view fragment_name(std::string_view header) {
+    if (header.starts_with('@') || header.starts_with('>')) header.remove_prefix(1);
+    header = header.substr(0, header.find_first_of(" \t"));
+    if (header.size() > 2 && header[header.size() - 2] == '/' &&
+        (header.back() == '1' || header.back() == '2'))
+        header.remove_suffix(2);
+    return header;
+}
+
+void add_carrying_reads(GeneTrack& track, const CarriedMutations& carried,
+                        const std::vector<std::string>& keys,
+                        const std::function<std::string_view(std::size_t read)>& header_of) {
+    track.fragments_kept = true;
+    std::vector<std::uint16_t> place(keys.size(), UINT16_MAX);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t m = 0; m < track.mutations.size(); ++m)
+            if (track.mutations[m].key == keys[i] && track.mutations[m].searched)
+                place[i] = static_cast<std::uint16_t>(m);
+    for (std::size_t r = 0; r < carried.size(); ++r) {
+        if (carried[r].empty()) continue;
+        GeneTrack::CarryingRead read{std::string(fragment_name(header_of(r))), {}};
+        for (const std::uint16_t i : carried[r])
+            if (place[i] != UINT16_MAX) read.mutations.push_back(place[i]);
+        if (!read.mutations.empty()) track.carrying_reads.push_back(std::move(read));
+    }
+}
+
 std::string record_support(const GeneTrack& track, const std::vector<std::string>& keys,
                            const MutationLinks& links) {
     return record_support(track, index_by_key(track), keys, links);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +75,14 @@ struct GeneTrack {
     // Reads carrying both of two mutations, index a * mutations.size() + b; only searched
     // mutations are ever carried together, and nothing is before the search.
     std::vector<int> together;
+    // Where the file has a mate file: each read that carries searched mutations, by its fragment,
+    // so that the sample's linkage counts fragments across the two files.
+    struct CarryingRead {
+        std::string fragment;                  // fragment_name() of its header
+        std::vector<std::uint16_t> mutations;  // places in `mutations`
+    };
+    bool fragments_kept = false;
+    std::vector<CarryingRead> carrying_reads;
     // The reference coding sequence, kept only where there are mutations or it was assembled.
     std::string cds;
     std::vector<ReportedRecord> records;
@@ -127,6 +136,14 @@ GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::strin
 
 // The reads carrying every two of the track's mutations together.
 void add_links(GeneTrack& track, const MutationLinks& links);
+// The reads' mutations by fragment: `carried` per read, as places in `keys`, with its header.
+void add_carrying_reads(GeneTrack& track, const CarriedMutations& carried,
+                        const std::vector<std::string>& keys,
+                        const std::function<std::string_view(std::size_t read)>& header_of);
+
+// The fragment a read comes from: its header's first word without the '@' and a trailing /1 or
+// /2, which name the two mates of one fragment.
+std::string_view fragment_name(std::string_view header);
 
 // What the reads say of a record's mutations together: "有reads支持" when all are real and every
 // two of them that one read can span are carried together by kLinkedReadsNeeded reads or more;

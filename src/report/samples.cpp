@@ -139,6 +139,24 @@ SampleMutations summed_mutations(const SampleGene& gene) {
     }
     const std::size_t n = out.mutations.size();
     out.together.assign(n * n, 0);
+    out.by_fragments =
+        gene.tracks.size() > 1 && std::all_of(gene.tracks.begin(), gene.tracks.end(),
+                                              [](const GeneTrack* t) { return t->fragments_kept; });
+    if (out.by_fragments) {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> by_fragment;
+        for (std::size_t f = 0; f < gene.tracks.size(); ++f)
+            for (const GeneTrack::CarryingRead& read : gene.tracks[f]->carrying_reads) {
+                std::vector<std::size_t>& held = by_fragment[read.fragment];
+                for (const std::uint16_t m : read.mutations) {
+                    const std::size_t i = out.place[f][m];
+                    if (std::find(held.begin(), held.end(), i) == held.end()) held.push_back(i);
+                }
+            }
+        for (const auto& [fragment, held] : by_fragment)
+            for (const std::size_t a : held)
+                for (const std::size_t b : held) ++out.together[a * n + b];
+        return out;
+    }
     for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
         const GeneTrack& t = *gene.tracks[f];
         const std::size_t m = t.mutations.size();

@@ -41,8 +41,11 @@ std::string files_text(const Sample& sample);
 // files when its key and its text are.
 struct SampleMutations {
     std::vector<ReportedMutation> mutations;  // in first-seen order
-    // Reads carrying both of two mutations, summed over the files: index a * size + b.
+    // Reads carrying both of two mutations, summed over the files, index a * size + b; where
+    // every file kept its reads' fragments, fragments instead: one mate may carry one and its mate
+    // the other.
     std::vector<int> together;
+    bool by_fragments = false;
     // Per track, per mutation of that track, its place in `mutations`.
     std::vector<std::vector<std::size_t>> place;
     int both(std::size_t a, std::size_t b) const { return together[a * mutations.size() + b]; }

@@ -136,7 +136,8 @@ TEST(RecordSupport, Verdicts) {
     read({"G<2-2", "G<4-4"}, 2);
     read({"G<3-3"}, 4);
     read({"G<5-5", "G<2-2"}, 3);
-    const MutationLinks links(copy, {"G<2-2", "G<3-3", "G<4-4", "G<5-5", "G<9-9"});
+    const std::vector<std::string> keys = {"G<2-2", "G<3-3", "G<4-4", "G<5-5", "G<9-9"};
+    const MutationLinks links(carried_mutations(copy, keys), keys);
     EXPECT_EQ(links.both("G<2-2", "G<3-3"), 5);
     EXPECT_EQ(links.both("G<3-3", "G<4-4"), 0);
     const struct {

@@ -1,0 +1,80 @@
+// Paired-end files of one sample: one verdict from both files, and changes farther apart than a
+// read linked through the fragments whose two mates carry them.
+#include <gtest/gtest.h>
+
+#include "report/conclusions.hpp"
+#include "report/mutation_summary.hpp"
+#include "support/run_harness.hpp"
+#include "support/sample_data.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+constexpr std::size_t kRead = 100;
+
+// A 480-nt gene, its mutant with substitutions at c.61 and c.341 (280 nt apart, more than a read
+// spans), fragments of 300-400 nt of each, with the flanks, at half the reads: R1 the fragment's
+// first 100 nt, R2 its last 100 nt, on the same strand. `mate_names` names both mates of a
+// fragment alike.
+void write_pair(const TempFolder& folder, bool mate_names) {
+    SampleData data(11);
+    std::string gene = "ATG";
+    while (gene.size() < 477) {
+        const std::string codon = data.letters(3);
+        if (codon != "TAA" && codon != "TAG" && codon != "TGA" && codon != "ATG") gene += codon;
+    }
+    gene += "TAA";
+    std::string mutant = gene;
+    mutant[60] = gene[60] == 'A' ? 'C' : 'A';
+    mutant[340] = gene[340] == 'A' ? 'C' : 'A';
+    const std::string before = data.letters(300), after = data.letters(300);
+    const std::string wild_source = before + gene + after, mutant_source = before + mutant + after;
+    std::string r1, r2;
+    int n = 0;
+    for (std::size_t start = 0; start + 300 <= wild_source.size(); start += 3)
+        for (const std::size_t length : {300, 350, 400}) {
+            if (start + length > wild_source.size()) continue;
+            for (const std::string* source : {&wild_source, &mutant_source}) {
+                const std::string name = "@frag" + std::to_string(++n);
+                r1 += fastq_record(name + "/1", source->substr(start, kRead));
+                r2 += fastq_record((mate_names ? name : name + "x") + "/2",
+                                   source->substr(start + length - kRead, kRead));
+            }
+        }
+    folder.write("genes.fa", ">g\n" + gene + "\n");
+    folder.write("s_R1.fq", r1);
+    folder.write("s_R2.fq", r2);
+}
+
+std::vector<std::string> headers_of(const std::string& fasta) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines_of(fasta))
+        if (line.starts_with(">")) out.push_back(line);
+    return out;
+}
+
+TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
+    const struct {
+        bool mate_names;
+        const char* linkage;
+    } cases[] = {{true, " 连锁经配对reads证实"}, {false, " 连锁未经reads证实"}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        write_pair(folder, c.mate_names);
+        const RunResult run = run_tool(folder, {"", "", ""});
+        ASSERT_EQ(run.status, 0) << run.console;
+        // One sample of both files: one row per change, the reads of both files summed.
+        const std::string table = folder.read(std::string(kMutationSummaryName));
+        EXPECT_EQ(occurrences(table, "\ns\tg\ts_R1.fq + s_R2.fq\t18\t"), 2u) << table;
+        const auto headers = headers_of(folder.read(std::string(kConclusionSequencesName)));
+        ASSERT_EQ(headers.size(), 2u) << table;
+        EXPECT_TRUE(contains(headers[0], " 样品=s 野生型 ")) << headers[0];
+        EXPECT_TRUE(contains(headers[1], " c.61") && contains(headers[1], ";c.341")) << headers[1];
+        EXPECT_TRUE(headers[1].ends_with(c.linkage)) << headers[1];
+    }
+}
+
+}  // namespace
+}  // namespace genestitch
