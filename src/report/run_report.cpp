@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "method/parameters.hpp"
+#include "reads/strand.hpp"
 #include "reference/nucleotides.hpp"
 
 namespace genestitch {
@@ -55,6 +56,8 @@ void add_links(GeneTrack& track, const MutationLinks& links) {
 std::string_view fragment_name(std::string_view header) {
     if (header.starts_with('@') || header.starts_with('>')) header.remove_prefix(1);
     header = header.substr(0, header.find_first_of(" \t"));
+    // A read searched as its reverse complement has its header so marked.
+    if (header.ends_with(kReverseStrandSuffix)) header.remove_suffix(kReverseStrandSuffix.size());
     if (header.size() > 2 && header[header.size() - 2] == '/' &&
         (header.back() == '1' || header.back() == '2'))
         header.remove_suffix(2);

@@ -141,8 +141,8 @@ void add_carrying_reads(GeneTrack& track, const CarriedMutations& carried,
                         const std::vector<std::string>& keys,
                         const std::function<std::string_view(std::size_t read)>& header_of);
 
-// The fragment a read comes from: its header's first word without the '@' and a trailing /1 or
-// /2, which name the two mates of one fragment.
+// The fragment a read comes from: its header's first word without the '@', the reverse strand's
+// mark and a trailing /1 or /2, which name the two mates of one fragment.
 std::string_view fragment_name(std::string_view header);
 
 // What the reads say of a record's mutations together: "有reads支持" when all are real and every

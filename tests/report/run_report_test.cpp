@@ -158,3 +158,25 @@ TEST(RecordSupport, Verdicts) {
 
 }  // namespace
 }  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// Both mates of a fragment name it alike, whatever strand either was searched on.
+TEST(FragmentName, MatesShareIt) {
+    const struct {
+        const char* header;
+        const char* fragment;
+    } cases[] = {
+        {"@frag7/1", "frag7"},
+        {"@frag7/2 1:N:0", "frag7"},
+        {"@frag7/2/rc", "frag7"},
+        {"@A00123:8:H7:1:1101:1000:2000 1:N:0:ACGT", "A00123:8:H7:1:1101:1000:2000"},
+        {"@A00123:8:H7:1:1101:1000:2000 2:N:0:ACGT/rc", "A00123:8:H7:1:1101:1000:2000"},
+        {"@r/3", "r/3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fragment_name(c.header), c.fragment) << c.header;
+}
+
+}  // namespace
+}  // namespace genestitch
