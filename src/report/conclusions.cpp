@@ -138,7 +138,7 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
                   std::int64_t read_length, std::map<Combination, std::string>& refused) {
     struct Candidate {
         Combination changes;
-        const RecordSeen* record = nullptr;  // none for a frameshift
+        const RecordSeen* record = nullptr;  // none for a frameshift or a joined sequence
         bool unconfirmed = false;
         bool by_mates = false;
     };
@@ -150,6 +150,20 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
             refused[c] = linkage.failure;
         else
             candidates.push_back({c, &record, linkage.unconfirmed, linkage.by_mates});
+    }
+    // Real changes too far apart for one read whose shares agree are one molecule even where no
+    // record was assembled with all of them (too few reads over the whole stretch).
+    Combination all_real;
+    for (std::size_t i = 0; i < sum.mutations.size(); ++i)
+        if (sum.mutations[i].searched && is_real(sum.mutations[i].evidence.verdict()))
+            all_real.push_back(i);
+    std::sort(all_real.begin(), all_real.end(), [&](std::size_t a, std::size_t b) {
+        return sum.mutations[a].cds_begin < sum.mutations[b].cds_begin;
+    });
+    if (all_real.size() > 1 && records.count(all_real) == 0) {
+        const Linkage linkage = linkage_of(all_real, sum, gene.k, read_length);
+        if (linkage.failure.empty() && (linkage.unconfirmed || linkage.by_mates))
+            candidates.push_back({all_real, nullptr, linkage.unconfirmed, linkage.by_mates});
     }
     for (std::size_t i = 0; i < sum.mutations.size(); ++i)
         if (sum.mutations[i].out_of_frame && is_real(sum.mutations[i].evidence.verdict()))
@@ -199,7 +213,8 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
         listed.fraction = share;
         listed.linkage_unconfirmed = c.unconfirmed;
         listed.linked_by_mates = c.by_mates && !c.unconfirmed;
-        listed.frameshift = c.record == nullptr;
+        listed.frameshift = c.record == nullptr && sum.mutations[c.changes.front()].out_of_frame;
+        listed.joined = c.record == nullptr && !listed.frameshift;
         if (c.record) {
             listed.record = c.record->name;
             listed.record_grade = c.record->grade;
@@ -312,6 +327,7 @@ std::string header_of(const GeneConclusion& c, const std::string& sample,
     if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
     if (s.linked_by_mates) out += " 连锁经配对reads证实";
     if (s.frameshift) out += " 移码（未拼接）";
+    if (s.joined) out += " 未拼接出含全部突变的记录";
     for (char& ch : out)
         if (ch == '\r' || ch == '\n') ch = ' ';
     return out + "\n";

@@ -29,7 +29,10 @@ struct ConcludedSequence {
     bool linkage_unconfirmed = false;  // changes too far apart for a read, joined by their shares
     bool linked_by_mates = false;      // changes too far apart for a read, carried by fragments
     bool frameshift = false;           // never assembled: the reference with the change
-    std::string record;                // the result files' record of it; none for a frameshift
+    // Changes too far apart for a read whose shares agree, of which no record holds all: the
+    // reference with them.
+    bool joined = false;
+    std::string record;  // the result files' record of it; none for a frameshift or a joined one
     std::string record_grade;
     bool reliable = false;  // that record is in the reliable-results file
 };

@@ -436,6 +436,7 @@ struct Conclusions {
 // Whether the reliable-results file holds a concluded mutant, and why not.
 std::string reliable_text(const ConcludedSequence& s) {
     if (s.frameshift) return "移码：不拼接，不在结果文件中";
+    if (s.joined) return "未拼接出含全部这些突变的记录，不在结果文件中";
     if (s.reliable) return "在较可靠文件中";
     return "不在较可靠文件中：" + s.record_grade + "（较可靠文件只收覆盖度好及极佳的突变记录）";
 }

@@ -113,13 +113,13 @@ std::string listing(const GeneConclusion& c) {
 // What a sample holds: the shares of its molecules, from the changes' shares and what the reads
 // show of them together.
 TEST(Conclusions, TheSequencesTheReadsShow) {
-    const std::vector<RecordOf> all = {{""}, {"A"}, {"B"}, {"AB"}};
     const struct {
         const char* what;
         std::vector<Change> changes;
         std::vector<Together> together;
         std::int64_t read_length;
         std::string expected;
+        std::vector<RecordOf> records = {{""}, {"A"}, {"B"}, {"AB"}};
     } cases[] = {
         {"one molecule with both",
          {{"A", 2, 50, 50}, {"B", 4, 50, 50}},
@@ -142,6 +142,12 @@ TEST(Conclusions, TheSequencesTheReadsShow) {
          {},
          60,
          "wt 0.55, AB 0.45?"},
+        {"too far for a read, shares agree, no record holds both",
+         {{"A", 1, 50, 50}, {"B", 9, 45, 55}},
+         {},
+         60,
+         "wt 0.55, AB 0.45?",
+         {{""}, {"A"}, {"B"}}},
         {"too far for a read, shares differ",
          {{"A", 1, 50, 50}, {"B", 9, 10, 90}},
          {},
@@ -157,7 +163,7 @@ TEST(Conclusions, TheSequencesTheReadsShow) {
     };
     for (const auto& c : cases) {
         const RunReport report =
-            report_with({track_of("r.fq", c.changes, all, c.together, c.read_length)});
+            report_with({track_of("r.fq", c.changes, c.records, c.together, c.read_length)});
         const auto conclusions = conclusions_of(report, samples_of(report));
         ASSERT_EQ(conclusions.size(), 1u) << c.what;
         EXPECT_EQ(listing(conclusions[0]), c.expected) << c.what;
@@ -207,7 +213,10 @@ TEST(Conclusions, ThePageSaysWhatTheReliableFileHoldsAndWhy) {
     EXPECT_TRUE(contains(page, "<a href=\"00_结论序列.fa\">")) << page;
     EXPECT_TRUE(contains(page, "<li>c.13A (50 %，深度100)</li>")) << page;
     EXPECT_TRUE(contains(page, "<li>不在较可靠文件中：覆盖度一般（")) << page;
-    EXPECT_TRUE(contains(page, "较可靠文件中有1条记录未列入结论序列（含可能是测序错误的突变）：<small>r.fq_3</small>")) << page;
+    EXPECT_TRUE(contains(
+        page,
+        "较可靠文件中有1条记录未列入结论序列（含可能是测序错误的突变）：<small>r.fq_3</small>"))
+        << page;
     EXPECT_TRUE(contains(page, "<td>否</td><td>列入</td>")) << page;
 }
 
