@@ -96,8 +96,10 @@ Selection select_gene_mutations(Session& session, const GeneInFile& at,
     lists.right = right_candidates(marked, classes.right_open, gene, k);
     lists.middle = middle_candidates(marked, classes.gapped, gene, k);
     Selection selection = select_mutations(session, gene.gene_id, lists);
-    selection.out_of_frame =
-        out_of_frame_mutations(out_of_frame_candidates(marked, classes.gapped, gene, k));
+    std::vector<std::string> shifted = out_of_frame_candidates(marked, classes.gapped, gene, k);
+    for (const SideCandidates* side : {&lists.left, &lists.right})
+        shifted.insert(shifted.end(), side->out_of_frame.begin(), side->out_of_frame.end());
+    selection.out_of_frame = out_of_frame_mutations(shifted);
     return selection;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,15 @@ namespace genestitch {
 
 // Per read of the copy, the places in `keys` of the mutations it carries, each once; read once the
 // search has marked every mutation in them.
-using CarriedMutations = std::vector<std::vector<std::uint16_t>>;
+// Kept flat: a deep gene has tens of thousands of reads.
+struct CarriedMutations {
+    std::vector<std::uint32_t> first{0};  // per read, where its places begin; then the end
+    std::vector<std::uint16_t> places;
+    std::size_t reads() const { return first.size() - 1; }
+    std::span<const std::uint16_t> of(std::size_t read) const {
+        return {places.data() + first[read], places.data() + first[read + 1]};
+    }
+};
 CarriedMutations carried_mutations(const WorkingCopy& marked, const std::vector<std::string>& keys);
 
 // For every two selected mutations, the reads that carry both: which mutations occur together in

@@ -53,6 +53,14 @@ SideCandidates left_candidates(const std::vector<std::string_view>& linked,
                 out.primary.push_back(key + "@" + std::string(head.substr(it->first)));
                 break;
             }
+        // The nearest start out of frame, where the read lacks the first slice (with it, the head
+        // only shows what lies before the gene).
+        const auto nearest = std::find_if(starts.rbegin(), starts.rend(), [&](const auto& start) {
+            return start.second >= expected;
+        });
+        if (shape.first_number > 1 && nearest != starts.rend() &&
+            mod3(nearest->second) != mod3(expected))
+            out.out_of_frame.push_back(key + "@" + std::string(head.substr(nearest->first)));
         out.backup.push_back(key + "@" +
                              std::string(utf8::last(head, static_cast<std::size_t>(expected))));
         if (shape.first_number > 1) ++out.open_reads;
@@ -74,15 +82,22 @@ SideCandidates right_candidates(const std::vector<std::string_view>& linked,
         const long long expected = k * (n - shape.last_number - 1) + last_length;
         const std::string key = region_key(gene.gene_id, shape.last_number + 1, n);
         long long chars = 0;  // characters before byte p
+        bool nearest = true;  // no stop codon far enough met yet
         for (std::size_t p = 0; p < tail.size(); ++p) {
             if (utf8::is_continuation(tail[p])) continue;
             ++chars;
             if (p + 3 > tail.size() || !is_stop_codon(tail.substr(p, 3))) continue;
             const long long length = chars - 1 + 3;  // through the codon's last base
-            if (length >= expected && mod3(length) == mod3(expected)) {
+            if (length < expected) continue;
+            if (mod3(length) == mod3(expected)) {
                 out.primary.push_back(key + "@" + std::string(tail.substr(0, p + 3)));
                 break;
             }
+            // The nearest stop out of frame, where the read lacks the last slice (with it, the
+            // tail only shows what lies after the gene).
+            if (nearest && shape.last_number < n)
+                out.out_of_frame.push_back(key + "@" + std::string(tail.substr(0, p + 3)));
+            nearest = false;
         }
         out.backup.push_back(key + "@" +
                              std::string(utf8::first(tail, static_cast<std::size_t>(expected))));

@@ -12,6 +12,9 @@ struct SideCandidates {
     std::vector<std::string> primary;  // at most one per open read
     std::vector<std::string> backup;   // exactly one per open read
     int open_reads = 0;                // reads that lack the gene's end slice
+    // Of the reads that lack the end slice and hold no codon in frame: the text through the
+    // nearest start (left) or stop (right) codon out of frame, for the report only.
+    std::vector<std::string> out_of_frame;
 };
 
 // Gene starts: from a start codon in the head of each left-open read.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "method/parameters.hpp"
+#include "reference/notation.hpp"
 #include "report/number_text.hpp"
 
 namespace genestitch {
@@ -41,7 +42,7 @@ std::map<Combination, RecordSeen> records_of(const SampleGene& gene, const Sampl
         const GeneTrack& t = *gene.tracks[f];
         std::unordered_map<std::string_view, std::size_t> index;
         for (std::size_t i = 0; i < t.mutations.size(); ++i)
-            index.emplace(t.mutations[i].key, sum.place[f][i]);
+            if (t.mutations[i].searched) index.emplace(t.mutations[i].key, sum.place[f][i]);
         for (const ReportedRecord& r : t.records) {
             Combination held;
             bool known = true;
@@ -62,6 +63,24 @@ std::map<Combination, RecordSeen> records_of(const SampleGene& gene, const Sampl
     return out;
 }
 
+constexpr std::string_view kOtherReading = "是移码的另一种读法：同一批reads在末端读码框外";
+
+// A changed start or end that is real out of frame: the search's in-frame text of the same end
+// comes from the same reads (the slices' length cut from them), so it is no change of its own.
+bool shadowed_by_a_frameshift(const ReportedMutation& m, const SampleMutations& sum,
+                              std::size_t slices) {
+    if (m.out_of_frame) return false;
+    const KeyNumbers numbers = key_numbers(m.key);
+    const auto last = static_cast<long long>(slices);
+    const bool end =
+        numbers.is_region && !numbers.is_insertion() && (numbers.start == 1 || numbers.end == last);
+    return end && std::any_of(sum.mutations.begin(), sum.mutations.end(),
+                              [&](const ReportedMutation& other) {
+                                  return other.out_of_frame && other.key == m.key &&
+                                         is_real(other.evidence.verdict());
+                              });
+}
+
 // Why the reads do not show a combination's changes in one molecule; empty when they do.
 struct Linkage {
     std::string failure;
@@ -70,11 +89,12 @@ struct Linkage {
 };
 
 Linkage linkage_of(const Combination& c, const SampleMutations& sum, int k,
-                   std::int64_t read_length) {
+                   std::int64_t read_length, std::size_t slices) {
     Linkage out;
     for (std::size_t i = 0; i < c.size(); ++i) {
         const ReportedMutation& a = sum.mutations[c[i]];
         if (!is_real(a.evidence.verdict())) return {"含可能是测序错误的突变", false};
+        if (shadowed_by_a_frameshift(a, sum, slices)) return {std::string(kOtherReading), false};
         for (std::size_t j = i + 1; j < c.size(); ++j) {
             const ReportedMutation& b = sum.mutations[c[j]];
             // Both places with a flanking slice on each side must fit in one read.
@@ -136,6 +156,7 @@ bool leaves_a_share(const Shares& s, std::size_t i, const MutationEvidence& e) {
 void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutations& sum,
                   const std::map<Combination, RecordSeen>& records, const std::string& cds,
                   std::int64_t read_length, std::map<Combination, std::string>& refused) {
+    const std::size_t slices = gene.tracks.front()->slice_starts.size() - 1;
     struct Candidate {
         Combination changes;
         const RecordSeen* record = nullptr;  // none for a frameshift or a joined sequence
@@ -145,7 +166,7 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
     std::vector<Candidate> candidates;
     for (const auto& [c, record] : records) {
         if (c.empty()) continue;
-        const Linkage linkage = linkage_of(c, sum, gene.k, read_length);
+        const Linkage linkage = linkage_of(c, sum, gene.k, read_length, slices);
         if (!linkage.failure.empty())
             refused[c] = linkage.failure;
         else
@@ -155,13 +176,14 @@ void list_mutants(GeneConclusion& out, const SampleGene& gene, const SampleMutat
     // record was assembled with all of them (too few reads over the whole stretch).
     Combination all_real;
     for (std::size_t i = 0; i < sum.mutations.size(); ++i)
-        if (sum.mutations[i].searched && is_real(sum.mutations[i].evidence.verdict()))
+        if (sum.mutations[i].searched && is_real(sum.mutations[i].evidence.verdict()) &&
+            !shadowed_by_a_frameshift(sum.mutations[i], sum, slices))
             all_real.push_back(i);
     std::sort(all_real.begin(), all_real.end(), [&](std::size_t a, std::size_t b) {
         return sum.mutations[a].cds_begin < sum.mutations[b].cds_begin;
     });
     if (all_real.size() > 1 && records.count(all_real) == 0) {
-        const Linkage linkage = linkage_of(all_real, sum, gene.k, read_length);
+        const Linkage linkage = linkage_of(all_real, sum, gene.k, read_length, slices);
         if (linkage.failure.empty() && (linkage.unconfirmed || linkage.by_mates))
             candidates.push_back({all_real, nullptr, linkage.unconfirmed, linkage.by_mates});
     }
@@ -233,8 +255,9 @@ void list_wild_type(GeneConclusion& out, const SampleGene& gene, const SampleMut
     for (const ConcludedSequence& s : out.sequences) share -= s.fraction;
     int depth = std::numeric_limits<int>::max();
     bool any_real = false;
+    const std::size_t slices = gene.tracks.front()->slice_starts.size() - 1;
     for (const ReportedMutation& m : sum.mutations) {
-        if (!is_real(m.evidence.verdict())) continue;
+        if (!is_real(m.evidence.verdict()) || shadowed_by_a_frameshift(m, sum, slices)) continue;
         any_real = true;
         if (m.evidence.reference < kInclusionCount) return;
         depth = std::min(depth, m.evidence.depth());
@@ -261,7 +284,7 @@ void list_wild_type(GeneConclusion& out, const SampleGene& gene, const SampleMut
 
 void note_what_is_left_out(GeneConclusion& out, const SampleMutations& sum,
                            const std::map<Combination, RecordSeen>& records,
-                           const std::map<Combination, std::string>& refused) {
+                           const std::map<Combination, std::string>& refused, std::size_t slices) {
     for (const auto& [c, record] : records) {
         const auto why = refused.find(c);
         if (c.empty() || why == refused.end()) continue;
@@ -280,6 +303,10 @@ void note_what_is_left_out(GeneConclusion& out, const SampleMutations& sum,
         const bool recorded = std::any_of(records.begin(), records.end(), [&](const auto& r) {
             return std::find(r.first.begin(), r.first.end(), i) != r.first.end();
         });
+        if (shadowed_by_a_frameshift(m, sum, slices)) {
+            out.unlisted.push_back({m.notation.dna, std::string(kOtherReading)});
+            continue;
+        }
         out.unlisted.push_back({m.notation.dna, !m.searched ? "未参与组合拼接"
                                                 : !recorded ? "未拼接出含该突变的记录"
                                                             : "含该突变的组合均未得到reads支持"});
@@ -304,7 +331,7 @@ GeneConclusion conclusion_of(const SampleGene& gene) {
     std::map<Combination, std::string> refused;
     list_mutants(out, gene, sum, records, cds, read_length, refused);
     list_wild_type(out, gene, sum, records, cds);
-    note_what_is_left_out(out, sum, records, refused);
+    note_what_is_left_out(out, sum, records, refused, gene.tracks.front()->slice_starts.size() - 1);
     return out;
 }
 

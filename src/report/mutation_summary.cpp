@@ -54,6 +54,7 @@ std::vector<std::string> records_by_mutation(const SampleGene& gene, const Sampl
         const GeneTrack& t = *gene.tracks[f];
         const auto records = records_by_key(t);
         for (std::size_t i = 0; i < t.mutations.size(); ++i) {
+            if (!t.mutations[i].searched) continue;  // in no record
             const auto found = records.find(t.mutations[i].key);
             if (found == records.end()) continue;
             std::string& text = out[sum.place[f][i]];

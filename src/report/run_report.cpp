@@ -40,7 +40,10 @@ std::pair<int, int> reference_chain_of(std::string_view key, int slices) {
 }
 
 MutationIndex index_by_key(const GeneTrack& track) {
+    // A record's keys are the searched mutations'; an out-of-frame text may share one's key.
     MutationIndex by_key;
+    for (const ReportedMutation& m : track.mutations)
+        if (m.searched) by_key.emplace(m.key, &m);
     for (const ReportedMutation& m : track.mutations) by_key.emplace(m.key, &m);
     return by_key;
 }
@@ -48,9 +51,12 @@ MutationIndex index_by_key(const GeneTrack& track) {
 void add_links(GeneTrack& track, const MutationLinks& links) {
     const std::size_t n = track.mutations.size();
     track.together.assign(n * n, 0);
+    // Only searched mutations are marked; an out-of-frame text may share one's key.
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t b = 0; b < n; ++b)
-            track.together[a * n + b] = links.both(track.mutations[a].key, track.mutations[b].key);
+            if (track.mutations[a].searched && track.mutations[b].searched)
+                track.together[a * n + b] =
+                    links.both(track.mutations[a].key, track.mutations[b].key);
 }
 
 std::string_view fragment_name(std::string_view header) {
@@ -73,10 +79,10 @@ void add_carrying_reads(GeneTrack& track, const CarriedMutations& carried,
         for (std::size_t m = 0; m < track.mutations.size(); ++m)
             if (track.mutations[m].key == keys[i] && track.mutations[m].searched)
                 place[i] = static_cast<std::uint16_t>(m);
-    for (std::size_t r = 0; r < carried.size(); ++r) {
-        if (carried[r].empty()) continue;
+    for (std::size_t r = 0; r < carried.reads(); ++r) {
+        if (carried.of(r).empty()) continue;
         GeneTrack::CarryingRead read{std::string(fragment_name(header_of(r))), {}};
-        for (const std::uint16_t i : carried[r])
+        for (const std::uint16_t i : carried.of(r))
             if (place[i] != UINT16_MAX) read.mutations.push_back(place[i]);
         if (!read.mutations.empty()) track.carrying_reads.push_back(std::move(read));
     }

@@ -50,7 +50,13 @@ GeneTrack track_of(const std::string& file, const std::vector<Change>& changes,
     t.slice_starts.push_back(kCds.size());
     t.slice_reads.assign(10, 100);
     t.slice_reads[4] = 80;
-    const auto key_of = [](const std::string& name) { return "g<" + name + "-" + name; };
+    // Keys by slice, as the search writes them; records name their changes by letter.
+    const auto key_of = [&](const std::string& name) {
+        for (const Change& c : changes)
+            if (c.name == name)
+                return "g<" + std::to_string(c.slice) + "-" + std::to_string(c.slice);
+        return std::string("g<0-0");
+    };
     for (const Change& c : changes) {
         ReportedMutation m;
         m.key = key_of(c.name);
@@ -196,8 +202,8 @@ TEST(Conclusions, SequencesRecordsAndWhatIsLeftOut) {
     EXPECT_FALSE(c.left_out[1].reliable);
     EXPECT_EQ(c.left_out[2].name, "r.fq_5");
     EXPECT_EQ(c.left_out[2].reason, "含可能是测序错误的突变");
-    EXPECT_EQ(conclusion_of_record(c, {"g<A-A", "g<B-B"}), "列入");
-    EXPECT_EQ(conclusion_of_record(c, {"g<E-E"}), "未列入：含可能是测序错误的突变");
+    EXPECT_EQ(conclusion_of_record(c, {"g<2-2", "g<4-4"}), "列入");
+    EXPECT_EQ(conclusion_of_record(c, {"g<6-6"}), "未列入：含可能是测序错误的突变");
     EXPECT_EQ(conclusion_of_record(c, {}), "列入");
     EXPECT_EQ(c.sequences[0].depth, 100);  // the least depth at a real change
 }

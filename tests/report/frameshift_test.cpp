@@ -84,5 +84,36 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     EXPECT_EQ(concluded[3], deleted);
 }
 
+// A changed start or end whose nearest start or stop codon lies out of frame: one base inserted
+// in the first or the last slice. Reported like the gaps, never assembled by it (the search's
+// in-frame reading of the same reads is, as ever).
+TEST(Frameshifts, AtTheStartOrTheEndAreReportedToo) {
+    for (const std::size_t at : {7, 170}) {
+        TempFolder folder;
+        SampleData data(9);
+        const std::string gene = open_reading_frame(data);
+        std::string inserted = gene;
+        inserted.insert(at, "C");
+        folder.write("ref.fa", ">g\n" + gene + "\n");
+        folder.write("r.fq", fastq_of(data.tiled_reads(gene, 100, 4), "w") +
+                                 fastq_of(data.tiled_reads(inserted, 100, 4), "m"));
+        const RunResult run = run_tool(folder, {"", "", ""});
+        ASSERT_EQ(run.status, 0) << run.console;
+        const std::string table = folder.read(std::string(kMutationSummaryName));
+        std::size_t shifts = 0;
+        for (const std::string& row : lines_of(table))
+            if (contains(row, "（移码，未参与组合拼接）\t") && contains(row, "\t真实突变"))
+                ++shifts;
+        EXPECT_EQ(shifts, 2u) << at << table;  // both passes
+        // The wild type and the insertion, at about half each; the in-frame text the search
+        // takes from the same reads at that end is no sequence of its own.
+        const auto concluded = lines_of(folder.read("00_结论序列.fa"));
+        ASSERT_EQ(concluded.size(), 4u) << at << folder.read("00_结论序列.fa");
+        EXPECT_EQ(concluded[1], gene);
+        EXPECT_EQ(concluded[3], inserted);
+        EXPECT_TRUE(contains(concluded[0], " 比例=0.5")) << concluded[0];
+    }
+}
+
 }  // namespace
 }  // namespace genestitch
