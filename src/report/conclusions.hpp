@@ -37,11 +37,9 @@ struct ConcludedSequence {
     bool reliable = false;  // that record is in the reliable-results file
 };
 
-// A combination the records hold that the conclusions leave out, and why.
+// A record of the reliable-results file that the conclusions leave out, and why.
 struct LeftOutRecord {
-    std::vector<std::string> keys;  // in gene order
-    std::string name;               // a record holding it, a reliable one if there is one
-    bool reliable = false;
+    std::string name;
     std::string reason;
 };
 
@@ -59,22 +57,28 @@ struct GeneConclusion {
     std::vector<ConcludedSequence> sequences;  // the wild type first, then by share
     std::vector<LeftOutRecord> left_out;
     std::vector<UnlistedChange> unlisted;
+    // What the listing was made from, so that any record can be asked about.
+    SampleMutations sum;
+    std::int64_t read_length = 0;
+    std::vector<bool> shadowed;  // per summed mutation: another reading of a real frameshift
 };
 
 // What the conclusions say of a record holding these keys (in gene order): "列入" when a
-// sequence holds exactly them, "未列入：<why>" when it is left out, empty when the record is not
-// the gene's in this sample and pass.
+// sequence holds exactly them, "未列入：<why>" when it is left out, empty when they are not the
+// gene's searched mutations in this sample and pass.
 std::string conclusion_of_record(const GeneConclusion& c, const std::vector<std::string>& keys);
 
 std::vector<GeneConclusion> conclusions_of(const RunReport& report,
                                            const std::vector<Sample>& samples);
 
-// The pass's listing for the same sample and gene in the other pass, if it ran.
-const GeneConclusion* other_pass(const std::vector<GeneConclusion>& all, const GeneConclusion& one);
+// Per conclusion, the same sample and gene's in the other pass, if it ran.
+std::vector<const GeneConclusion*> other_passes(const std::vector<GeneConclusion>& all);
 
 // 00_结论序列.fa: per sample and gene, the first pass's sequences (then any only the verification
 // pass shows), each with a header naming gene, sample, changes, share, depth and whether the
 // verification pass shows the same sequence.
 std::string render_conclusion_sequences(const RunReport& report);
+std::string render_conclusion_sequences(const std::vector<Sample>& samples,
+                                        const std::vector<GeneConclusion>& all);
 
 }  // namespace genestitch

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "method/parameters.hpp"
@@ -445,7 +446,6 @@ std::string reliable_text(const ConcludedSequence& s) {
 std::string left_out_text(const GeneConclusion& c) {
     std::map<std::string_view, std::pair<int, std::string>> by_reason;
     for (const LeftOutRecord& o : c.left_out) {
-        if (!o.reliable) continue;
         auto& [count, names] = by_reason[o.reason];
         ++count;
         names += (names.empty() ? "" : "、") +
@@ -473,9 +473,11 @@ std::string concluded_text(const ConcludedSequence& s) {
 std::string conclusion_table(const Conclusions& concluded) {
     const std::vector<Sample>& samples = concluded.samples;
     const std::vector<GeneConclusion>& all = concluded.all;
+    const std::vector<const GeneConclusion*> others = other_passes(all);
     std::string rows;
-    for (const GeneConclusion& c : all) {
-        const GeneConclusion* other = other_pass(all, c);
+    for (std::size_t g = 0; g < all.size(); ++g) {
+        const GeneConclusion& c = all[g];
+        const GeneConclusion* other = others[g];
         if (c.pass == PassKind::verification && other) continue;
         std::string listed, reliable;
         for (const ConcludedSequence& s : c.sequences) {
@@ -582,7 +584,9 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
 
 }  // namespace
 
-std::string render_report(const RunReport& report) {
+namespace {
+
+std::string render_page(const RunReport& report, const Conclusions* concluded) {
     std::string out =
         "<!doctype html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
         "genestitch 报告 " +
@@ -590,19 +594,29 @@ std::string render_report(const RunReport& report) {
     out += header(report);
     if (report.extract_only)
         out += extract_only_table(report);
-    else {
-        const Conclusions concluded(report);
-        out += conclusion_table(concluded) + summary_table(report) + read_length_section(report) +
-               gene_sections(report, concluded);
-    }
+    else
+        out += conclusion_table(*concluded) + summary_table(report) + read_length_section(report) +
+               gene_sections(report, *concluded);
     out += "</body></html>\n";
     return out;
 }
 
+}  // namespace
+
+std::string render_report(const RunReport& report) {
+    if (report.extract_only) return render_page(report, nullptr);
+    const Conclusions concluded(report);
+    return render_page(report, &concluded);
+}
+
 void write_report(Session& session, RunReport& report) {
     try {
-        session.files().replace_whole(kReportName,
-                                      [&](OutputFile& out) { out.write(render_report(report)); });
+        // Worked out once for the page and the file: a deep gene has thousands of records.
+        std::optional<Conclusions> concluded;
+        if (!report.extract_only) concluded.emplace(report);
+        session.files().replace_whole(kReportName, [&](OutputFile& out) {
+            out.write(render_page(report, concluded ? &*concluded : nullptr));
+        });
         session.files().replace_whole(kMutationSummaryName, [&](OutputFile& out) {
             out.write(render_mutation_summary(report));
         });
@@ -610,7 +624,7 @@ void write_report(Session& session, RunReport& report) {
             kVariantFileName, [&](OutputFile& out) { out.write(render_variant_file(report)); });
         if (!report.extract_only)
             session.files().replace_whole(kConclusionSequencesName, [&](OutputFile& out) {
-                out.write(render_conclusion_sequences(report));
+                out.write(render_conclusion_sequences(concluded->samples, concluded->all));
             });
     } catch (const std::exception& failure) {
         if (report.unwritable_warned) return;

@@ -195,13 +195,14 @@ TEST(Conclusions, SequencesRecordsAndWhatIsLeftOut) {
     EXPECT_EQ(c.sequences[2].sequence, kCds.substr(0, 84) + "CC" + kCds.substr(85));
     EXPECT_TRUE(c.sequences[2].frameshift);
     EXPECT_TRUE(c.sequences[2].record.empty());
-    ASSERT_EQ(c.left_out.size(), 3u);
+    // Of the reliable ones; any other record is asked about by its keys.
+    ASSERT_EQ(c.left_out.size(), 2u);
     EXPECT_EQ(c.left_out[0].name, "r.fq_2");
-    EXPECT_TRUE(c.left_out[0].reliable);
     EXPECT_EQ(c.left_out[0].reason, "reads未显示它单独存在：其突变已归入含更多突变的序列");
-    EXPECT_FALSE(c.left_out[1].reliable);
-    EXPECT_EQ(c.left_out[2].name, "r.fq_5");
-    EXPECT_EQ(c.left_out[2].reason, "含可能是测序错误的突变");
+    EXPECT_EQ(c.left_out[1].name, "r.fq_5");
+    EXPECT_EQ(c.left_out[1].reason, "含可能是测序错误的突变");
+    EXPECT_EQ(conclusion_of_record(c, {"g<4-4"}),
+              "未列入：reads未显示它单独存在：其突变已归入含更多突变的序列");
     EXPECT_EQ(conclusion_of_record(c, {"g<2-2", "g<4-4"}), "列入");
     EXPECT_EQ(conclusion_of_record(c, {"g<6-6"}), "未列入：含可能是测序错误的突变");
     EXPECT_EQ(conclusion_of_record(c, {}), "列入");
