@@ -1,7 +1,7 @@
 #include "mutations/verdict.hpp"
 
+#include <array>
 #include <cmath>
-#include <mutex>
 
 #include "method/parameters.hpp"
 
@@ -9,14 +9,38 @@ namespace genestitch {
 
 namespace {
 
-// lgamma sets the C library's global sign of the result (signgam): genes graded on other threads
-// call it at the same time. Its arguments here are positive, so the sign is never read.
-std::mutex lgamma_use;
+// ln n!: a table below kTabled, Stirling's series above, where its first terms are exact to
+// double precision. Not lgamma, which writes the C library's global sign (signgam) on every call
+// and so would need a lock across the gene threads.
+constexpr long long kTabled = 256;
+
+const std::array<double, kTabled>& log_factorials() {
+    static const std::array<double, kTabled> table = [] {
+        // Filled once, behind the static's guard, before any caller reads it.
+        std::array<double, kTabled> out{};
+        for (long long i = 0; i < kTabled; ++i)
+            out[static_cast<std::size_t>(i)] = std::lgamma(static_cast<double>(i) + 1);
+        return out;
+    }();
+    return table;
+}
+
+}  // namespace
+
+double log_factorial(long long n) {
+    if (n < kTabled) return log_factorials()[static_cast<std::size_t>(n)];
+    const auto x = static_cast<double>(n);
+    const double inverse = 1 / x, inverse2 = inverse * inverse;
+    constexpr double kHalfLogTwoPi = 0.91893853320467274178;
+    return x * std::log(x) - x + 0.5 * std::log(x) + kHalfLogTwoPi +
+           inverse * (1.0 / 12 - inverse2 * (1.0 / 360 - inverse2 * (1.0 / 1260)));
+}
+
+namespace {
 
 double log_term(long long i, long long n, double p) {
     const auto x = static_cast<double>(i), m = static_cast<double>(n);
-    const std::lock_guard lock(lgamma_use);
-    return std::lgamma(m + 1) - std::lgamma(x + 1) - std::lgamma(m - x + 1) + x * std::log(p) +
+    return log_factorial(n) - log_factorial(i) - log_factorial(n - i) + x * std::log(p) +
            (m - x) * std::log1p(-p);
 }
 

@@ -6,6 +6,8 @@ namespace genestitch {
 // P(X ≥ k) for X ~ Binomial(n, p), 0 < p < 1: exact to double precision for any depth, from the
 // terms next to the mode outwards in log space, so that nothing overflows.
 double binomial_upper_tail(long long k, long long n, double p);
+// ln n! for n ≥ 0, to double precision, safe to call from any thread.
+double log_factorial(long long n);
 
 enum class MutationVerdict {
     likely_error,  // "可能是测序错误"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/find_text.hpp"
+#include "text/hashing.hpp"
 
 namespace genestitch {
 
@@ -62,7 +63,7 @@ namespace {
 constexpr std::size_t kHead = sizeof(std::uint64_t);
 
 int head_bit(std::uint64_t head) {
-    return static_cast<int>((head * 0x9E3779B97F4A7C15ULL) >> 58);
+    return static_cast<int>((head * hashing::kGolden) >> 58);
 }
 
 }  // namespace

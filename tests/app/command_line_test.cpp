@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/version.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -42,7 +43,7 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
     const struct {
         const char* arguments;
         int status;
-        const char* out;
+        std::string out;
         const char* err;
     } cases[] = {
         {"--help", 0, "Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]", ""},
@@ -54,7 +55,7 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         {"--read-length", 2, "", "the read length is missing"},
         {"--both-strands -x", 2, "", "unknown argument \"-x\""},
         {"a -2 b", 2, "", "unknown argument \"b\""},
-        {"--version", 0, "genestitch 3.6 (build ", ""},
+        {"--version", 0, "genestitch " + std::string(kVersion) + " (build ", ""},
         {"--frobnicate", 2, "", "unknown argument \"--frobnicate\""},
         {"a b", 2, "", "unknown argument \"b\""},
         {"no_such_folder", 2, "", "cannot enter the folder \"no_such_folder\""},

@@ -16,13 +16,27 @@ TEST(CandidateName, EndingTestAndOwnOutputs) {
          {"genes.fa", "mytxt", "reads.fq", "a.txt", "x.fa", "s_1.fq.gz", "s_R1_001.fastq.gz",
           "xfq.gz", "reads.fastq", "genes.fasta", "x.fa.gz", "x.fasta.gz"})
         EXPECT_TRUE(is_candidate_name(yes)) << yes;
-    for (const char* no :
-         {"A.TXT", "reads.FASTQ", "genes.fas", "x.fas.gz", "x.FQ.GZ", "x.gz", "x.txt.gz",
-          "00_拼接结果（所有）.txt.tmp", "00_拼接结果（较可靠）.txt.tmp", "00_报告.html.tmp",
-          "00_日志.txt", "00_拼接结果（较可靠）.txt", "00_拼接结果（所有）.txt",
-          "00_g1_r.fq_（clean_reads_提取）.txt", "00_clean_reads_合并（20250314090503）.txt",
-          "00_突变汇总.tsv", "00_突变汇总.tsv.tmp", "00_突变.vcf", "00_突变.vcf.tmp", "00_结论序列.fa",
-          "00_结论序列.fa.tmp"})
+    for (const char* no : {"A.TXT",
+                           "reads.FASTQ",
+                           "genes.fas",
+                           "x.fas.gz",
+                           "x.FQ.GZ",
+                           "x.gz",
+                           "x.txt.gz",
+                           "00_拼接结果（所有）.txt.tmp",
+                           "00_拼接结果（较可靠）.txt.tmp",
+                           "00_报告.html.tmp",
+                           "00_日志.txt",
+                           "00_拼接结果（较可靠）.txt",
+                           "00_拼接结果（所有）.txt",
+                           "00_g1_r.fq_（clean_reads_提取）.txt",
+                           "00_clean_reads_合并（20250314090503）.txt",
+                           "00_突变汇总.tsv",
+                           "00_突变汇总.tsv.tmp",
+                           "00_突变.vcf",
+                           "00_突变.vcf.tmp",
+                           "00_结论序列.fa",
+                           "00_结论序列.fa.tmp"})
         EXPECT_FALSE(is_candidate_name(no)) << no;
     // Only the tool's own name patterns are skipped.
     EXPECT_TRUE(is_candidate_name("00_notes.txt"));

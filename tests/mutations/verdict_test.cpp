@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace genestitch {
@@ -46,6 +47,19 @@ long double plain_deep_tail(long long k, long long n, long double p) {
                         static_cast<long double>(i) * std::log(p) +
                         static_cast<long double>(n - i) * std::log1p(-p));
     return sum;
+}
+
+// ln n! without lgamma (which is not safe across threads) against lgamma in long double, on the
+// table, at its edge and on Stirling's side up to depths no run reaches.
+TEST(LogFactorial, EqualsLgamma) {
+    std::mt19937_64 rng(3);
+    std::vector<long long> ns = {0, 1, 2, 254, 255, 256, 257, 1000, 10'000'000'000};
+    for (int i = 0; i < 2000; ++i) ns.push_back(static_cast<long long>(rng() % 5'000'000));
+    for (const long long n : ns) {
+        const long double plain = std::lgamma(static_cast<long double>(n) + 1);
+        EXPECT_NEAR(log_factorial(n), static_cast<double>(plain), 1e-15 * std::max(1.0L, plain))
+            << n;
+    }
 }
 
 // At deep coverage a plain sum in double under- and overflows; the tail must stay exact.
