@@ -21,7 +21,7 @@ case "${1:-}" in
     --zlib)
         build=build-zlib
         flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF
-            "-DGENESTITCH_TESTS_ONLY=platform/gzip_source_test|runs/compressed_input_test|fuzz_regressions_test") ;;
+            "-DGENESTITCH_TESTS_ONLY=io/gzip_source_test|runs/compressed_input_test|fuzz_regressions_test") ;;
     --thread)
         build=build-tsan
         flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_BENCH=OFF

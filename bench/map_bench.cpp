@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "assembly/chain_counts.hpp"
+#include "base/text_arena.hpp"
 #include "reads/hit_reads.hpp"
-#include "text/text_arena.hpp"
 
 namespace {
 

@@ -19,10 +19,10 @@ flags=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Re
     -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF -DGENESTITCH_UTF8PROC_SOURCE="$utf8proc"
     -DGENESTITCH_TESTS="$with_tests" -DGENESTITCH_GTEST_SOURCE=/usr/src/googletest
     -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
-# Only platform/ and app/ differ by system, and the whole runs go through both; the rest of the
-# suite runs on Linux alone.
+# Only platform/, io/ (the files and the folder) and app/ differ by system, and the whole runs go
+# through them; the rest of the suite runs on Linux alone.
 [ "$with_tests" = ON ] && flags+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh"
-    "-DGENESTITCH_TESTS_ONLY=platform/|app/|runs/")
+    "-DGENESTITCH_TESTS_ONLY=platform/|io/|app/|runs/")
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 x86_64-w64-mingw32-strip "$build/genestitch.exe"

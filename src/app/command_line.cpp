@@ -5,11 +5,11 @@
 
 #include "app/driver.hpp"
 #include "app/version.hpp"
+#include "io/workspace.hpp"
 #include "method/parameters.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/process.hpp"
-#include "platform/workspace.hpp"
 
 #ifndef GENESTITCH_BUILD
 #define GENESTITCH_BUILD __DATE__

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 #include "session/session.hpp"
 
 namespace genestitch {

@@ -1,9 +1,9 @@
 #pragma once
 #include <ostream>
 
+#include "io/workspace.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
-#include "platform/workspace.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/read_length.hpp"
 

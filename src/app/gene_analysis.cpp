@@ -8,10 +8,10 @@
 #include "assembly/combination_search.hpp"
 #include "assembly/mutation_links.hpp"
 #include "assembly/reference_assembly.hpp"
+#include "base/text_arena.hpp"
 #include "mutations/candidates.hpp"
 #include "mutations/read_classes.hpp"
 #include "mutations/selection.hpp"
-#include "text/text_arena.hpp"
 
 namespace genestitch {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/workspace.hpp"
 #include "platform/clock.hpp"
-#include "platform/workspace.hpp"
 
 namespace genestitch {
 

@@ -3,9 +3,9 @@
 
 #include "app/progress_line.hpp"
 #include "app/run_log.hpp"
+#include "io/workspace.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
-#include "platform/workspace.hpp"
 #include "session/session.hpp"
 
 namespace genestitch {

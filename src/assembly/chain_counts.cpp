@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "text/hashing.hpp"
+#include "base/hashing.hpp"
 
 namespace genestitch {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ordered_map.hpp"
 #include "reference/notation.hpp"
-#include "text/ordered_map.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {

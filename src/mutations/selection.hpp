@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ordered_map.hpp"
 #include "mutations/candidates.hpp"
 #include "session/session.hpp"
-#include "text/ordered_map.hpp"
 
 namespace genestitch {
 

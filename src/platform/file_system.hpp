@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_source.hpp"
-
 // The calls on files that differ between the systems, each implemented once per system
 // (file_system_posix.cpp, file_system_windows.cpp). Failures set errno for system_error().
 
@@ -17,6 +15,14 @@ namespace genestitch {
 // Names inside the program are UTF-8 on every system; these convert at the boundary.
 std::filesystem::path path_from_utf8(std::string_view name);
 std::string utf8_of(const std::filesystem::path& path);
+
+// One version of a file on disk: its length and when it was last written (in the system's own
+// units). A later pass reuses what an earlier one read only while the stamp is the same.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 // An open file, as the system knows it; -1 is none.
 using FileHandle = int;

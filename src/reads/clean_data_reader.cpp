@@ -1,6 +1,6 @@
 #include "reads/clean_data_reader.hpp"
 
-#include "text/line_reader.hpp"
+#include "io/line_reader.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {

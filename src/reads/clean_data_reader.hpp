@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/hit_reads.hpp"
 #include "session/session.hpp"

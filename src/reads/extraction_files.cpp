@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "io/line_reader.hpp"
 #include "platform/clock.hpp"
 #include "text/checksum.hpp"
-#include "text/line_reader.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/line_reader.hpp"
 #include "reads/hit_reads.hpp"
 #include "reads/kept_reads.hpp"
 #include "reads/marking.hpp"
@@ -10,7 +11,6 @@
 #include "reads/slice_index.hpp"
 #include "reference/slices.hpp"
 #include "session/session.hpp"
-#include "text/line_reader.hpp"
 
 namespace genestitch {
 

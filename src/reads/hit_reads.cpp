@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "text/hashing.hpp"
+#include "base/hashing.hpp"
 
 namespace genestitch {
 

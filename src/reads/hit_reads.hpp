@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reads/arena.hpp"
+#include "base/arena.hpp"
 #include "reads/kept_reads.hpp"
 
 namespace genestitch {

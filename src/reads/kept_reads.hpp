@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 #include "platform/memory_block.hpp"
 
 namespace genestitch {

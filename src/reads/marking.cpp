@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "base/hashing.hpp"
 #include "text/find_text.hpp"
-#include "text/hashing.hpp"
 
 namespace genestitch {
 

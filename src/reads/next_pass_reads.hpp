@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/kept_reads.hpp"
 #include "reference/reference_reader.hpp"

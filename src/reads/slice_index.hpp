@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reads/arena.hpp"
+#include "base/arena.hpp"
+#include "base/hashing.hpp"
 #include "reference/slices.hpp"
-#include "text/hashing.hpp"
 
 namespace genestitch {
 

@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "io/line_reader.hpp"
 #include "reference/notation.hpp"
 #include "reference/nucleotides.hpp"
-#include "text/line_reader.hpp"
 #include "text/list_text.hpp"
 #include "text/utf8.hpp"
 

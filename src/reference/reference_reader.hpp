@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 #include "session/session.hpp"
 
 namespace genestitch {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_arena.hpp"
 #include "reference/notation.hpp"
 #include "reference/reference_reader.hpp"
-#include "text/text_arena.hpp"
 
 namespace genestitch {
 

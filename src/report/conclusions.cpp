@@ -393,12 +393,15 @@ std::string name_part(std::string_view text) {
 
 std::string header_of(const GeneConclusion& c, const std::string& sample,
                       const ConcludedSequence& s, int number, std::string_view verification) {
-    std::string out = ">" + name_part(sample) + "|" + name_part(c.gene_id) + "|" +
-                      std::to_string(number) + " 基因=" + c.gene_id + " 样品=" + sample + " ";
+    std::string out = ">";
+    out.append(name_part(sample)).append("|").append(name_part(c.gene_id)).append("|");
+    out.append(std::to_string(number)).append(" 基因=").append(c.gene_id);
+    out.append(" 样品=").append(sample).append(" ");
     if (s.changes.empty()) out += "野生型";
-    for (std::size_t i = 0; i < s.changes.size(); ++i) out += (i ? ";" : "") + s.changes[i];
-    out += " 比例=" + formatted("%.4f", s.fraction) + " 深度=" + std::to_string(s.depth) + " " +
-           std::string(verification);
+    for (std::size_t i = 0; i < s.changes.size(); ++i)
+        out.append(i ? ";" : "").append(s.changes[i]);
+    out.append(" 比例=").append(formatted("%.4f", s.fraction));
+    out.append(" 深度=").append(std::to_string(s.depth)).append(" ").append(verification);
     if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
     if (s.linked_by_mates) out += " 连锁经配对reads证实";
     if (s.frameshift) out += " 移码（未拼接）";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "results/translation.hpp"
+#include "reference/translation.hpp"
 
 namespace genestitch {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <tuple>
 
+#include "io/output_file.hpp"
 #include "method/parameters.hpp"
-#include "platform/output_file.hpp"
 #include "report/conclusions.hpp"
 #include "report/html_text.hpp"
 #include "report/mutation_summary.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "results/translation.hpp"
+#include "reference/translation.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {

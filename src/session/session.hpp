@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/workspace.hpp"
+#include "io/workspace.hpp"
 
 namespace genestitch {
 

@@ -2,7 +2,7 @@
 // the same bytes, or damaged exactly when the plain reading finds the data damaged.
 // Input: the first byte sets how many compressed bytes each read hands over; the rest is the file.
 #include "fuzz_support.hpp"
-#include "platform/gzip_source.hpp"
+#include "io/gzip_source.hpp"
 #include "support/gzip_data.hpp"
 
 int fuzz_one_gzip(const std::uint8_t* data, std::size_t size) {

@@ -6,8 +6,8 @@
 #include <map>
 #include <random>
 
+#include "io/workspace.hpp"
 #include "method/parameters.hpp"
-#include "platform/workspace.hpp"
 #include "reads/marking.hpp"
 #include "reads/strand.hpp"
 #include "support/literal_paths.hpp"

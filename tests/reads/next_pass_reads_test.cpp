@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "io/workspace.hpp"
 #include "method/parameters.hpp"
-#include "platform/workspace.hpp"
 #include "reads/strand.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 
 namespace genestitch::testing {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/driver.hpp"
+#include "io/workspace.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/file_system.hpp"
-#include "platform/workspace.hpp"
 #include "session/session.hpp"
 #include "session/stops.hpp"
 

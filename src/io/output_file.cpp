@@ -1,4 +1,4 @@
-#include "platform/output_file.hpp"
+#include "io/output_file.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "results/translation.hpp"
+#include "reference/translation.hpp"
 
 #include <array>
 

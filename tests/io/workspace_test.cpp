@@ -1,5 +1,5 @@
 // The working folder on the real file system: what the steps rely on, on every system.
-#include "platform/workspace.hpp"
+#include "io/workspace.hpp"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "platform/gzip_source.hpp"
+#include "io/gzip_source.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/inflater.hpp"
+#include "io/inflater.hpp"
 
 namespace genestitch {
 

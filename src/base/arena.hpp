@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_arena.hpp"
 #include "platform/memory_block.hpp"
-#include "text/text_arena.hpp"
 
 namespace genestitch {
 

@@ -1,4 +1,4 @@
-#include "platform/gzip_source.hpp"
+#include "io/gzip_source.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <zlib.h>
 
-#include "platform/byte_source.hpp"
-#include "platform/inflater.hpp"
+#include "io/byte_source.hpp"
+#include "io/inflater.hpp"
 
 namespace genestitch {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 
 namespace genestitch {
 

@@ -1,10 +1,10 @@
-#include "text/line_reader.hpp"
+#include "io/line_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/workspace.hpp"
+#include "io/workspace.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {

@@ -1,4 +1,4 @@
-#include "text/ordered_map.hpp"
+#include "base/ordered_map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "io/input_file.hpp"
+#include "io/output_file.hpp"
 #include "platform/folder_lock.hpp"
-#include "platform/input_file.hpp"
-#include "platform/output_file.hpp"
 
 namespace genestitch {
 

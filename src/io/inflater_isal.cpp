@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/byte_source.hpp"
-#include "platform/inflater.hpp"
+#include "io/byte_source.hpp"
+#include "io/inflater.hpp"
 
 namespace genestitch {
 

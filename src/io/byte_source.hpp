@@ -5,19 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_system.hpp"
+
 namespace genestitch {
 
 // Compressed data that cannot be decompressed: broken, cut short, or followed by other bytes.
 struct DamagedInput : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// One version of a file on disk: its length and when it was last written (in the system's own
-// units). A later pass reuses what an earlier one read only while the stamp is the same.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    bool operator==(const FileStamp&) const = default;
 };
 
 // Where an input's bytes come from: a file as it lies on disk, or one decompressed on the way.

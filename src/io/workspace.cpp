@@ -1,9 +1,9 @@
-#include "platform/workspace.hpp"
+#include "io/workspace.hpp"
 
 #include <stdexcept>
 
+#include "io/gzip_source.hpp"
 #include "platform/file_system.hpp"
-#include "platform/gzip_source.hpp"
 #include "platform/system_error.hpp"
 
 namespace genestitch {

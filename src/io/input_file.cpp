@@ -1,4 +1,4 @@
-#include "platform/input_file.hpp"
+#include "io/input_file.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_source.hpp"
+#include "io/byte_source.hpp"
 
 namespace genestitch {
 
