@@ -3,7 +3,7 @@
 #   source "$(dirname "$0")/common.sh"; bench_genes FILE; bench_build TARGET...
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
-default_genes="$root/../shared/data/real_cds.fa"
+default_genes="$here/data/real_cds.fa"
 
 bench_genes() {
     genes="$1"

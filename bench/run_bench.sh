@@ -5,7 +5,7 @@
 # the reads from the genes. Prints reads/s, MB/s and peak memory of each, and the ratios.
 #
 #   bench/run_bench.sh [READS] [GENES.fa] [ROUNDS]   (default 2000000 reads,
-#                                           ../shared/data/real_cds.fa and 3 rounds; sets are kept
+#                                           bench/data/real_cds.fa and 3 rounds; sets are kept
 #                                           in bench/out/)
 # wc -l and genestitch run ROUNDS times in turn and their medians are printed: this machine is
 # shared, and one run can take twice as long as the next.
@@ -21,7 +21,7 @@ command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cm
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set literal_extract >/dev/null
 
-real_genes="${2:-$root/../shared/data/real_cds.fa}"
+real_genes="${2:-$here/data/real_cds.fa}"
 if [ ! -f "$real_genes" ]; then
     echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
     exit 1

@@ -11,7 +11,7 @@
 # run can take half as long again as the next. SETS picks sets (default "300x 1000x 3000x").
 #
 #   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] bench/run_deep_bench.sh [GENES.fa]
-#   (default ../shared/data/real_cds.fa; sets in bench/out/)
+#   (default bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"

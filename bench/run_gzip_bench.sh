@@ -5,7 +5,7 @@
 # then the plain run). Prints seconds and peak memory of each, and the ratios the targets name.
 #
 #   bench/run_gzip_bench.sh [READS] [GENES.fa] [ROUNDS]
-#                           (default 2000000 reads of which 3% from ../shared/data/real_cds.fa, 3)
+#                           (default 2000000 reads of which 3% from bench/data/real_cds.fa, 3)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 reads="${1:-2000000}"

@@ -4,7 +4,7 @@
 # peak must not grow with their size.
 #
 #   bench/run_memory_bench.sh [READS] [GENES.fa]   (default 10000000 reads and
-#                                                  ../shared/data/real_cds.fa; sets in bench/out/)
+#                                                  bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -12,7 +12,7 @@ reads="${1:-10000000}"
 "$root/scripts/setup.sh" --tests
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set >/dev/null
-real_genes="${2:-$root/../shared/data/real_cds.fa}"
+real_genes="${2:-$here/data/real_cds.fa}"
 if [ ! -f "$real_genes" ]; then
     echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
     exit 1

@@ -9,7 +9,7 @@
 # neither a wild type nor a planted mutant, and the run time.
 #
 #   bench/run_paired_bench.sh [GENES.fa] [DEPTHS] [SHARES] [GENE_COUNT]
-#   (defaults: ../shared/data/real_cds.fa, "30 100 300", "0.5 0.2", 5; sets in bench/out/)
+#   (defaults: bench/data/real_cds.fa, "30 100 300", "0.5 0.2", 5; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"

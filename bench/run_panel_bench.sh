@@ -5,7 +5,7 @@
 # With a compressed copy of the reads it also compares the run on the .fq.gz with `igzip -dc`
 # alone, the floor the decompressor sets.
 #
-#   bench/run_panel_bench.sh [GENES.fa] [ROUNDS]   (default ../shared/data/real_cds.fa, 5)
+#   bench/run_panel_bench.sh [GENES.fa] [ROUNDS]   (default bench/data/real_cds.fa, 5)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"

@@ -9,7 +9,7 @@
 # results file (every one is false), and the reads' length quartiles.
 #
 #   bench/run_read_length_bench.sh [GENES.fa] [DEPTHS]
-#   (defaults: ../shared/data/real_cds.fa, "15 50 150 1000"; sets in bench/out/)
+#   (defaults: bench/data/real_cds.fa, "15 50 150 1000"; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"

@@ -6,7 +6,7 @@
 # mutants found whole in the all-results file; then the extract-only time with the option against
 # without it on the 3 % set of run_bench.sh (hyperfine, side by side).
 #
-#   bench/run_strand_bench.sh [GENES.fa]   (default ../shared/data/real_cds.fa; sets in bench/out/)
+#   bench/run_strand_bench.sh [GENES.fa]   (default bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"

@@ -13,7 +13,7 @@
 # time.
 #
 #   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
-#   (defaults: ../shared/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
+#   (defaults: bench/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
 #   bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
