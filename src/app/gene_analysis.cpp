@@ -129,9 +129,8 @@ SearchedMutations search_mutants(Session& session, const GeneInFile& at,
     if (selected.empty()) return {};
     SearchedMutations out{selected.keys(), {}};
     WorkingCopy copy = working_copy_of(at, marked);
-    const GeneContext context{at.slices(),    at.file.name, at.pass,
-                              at.read_length, results,      record_number};
-    run_combination_search(session, std::move(selected), copy, context);
+    run_combination_search(session, std::move(selected), copy, at.in_pass(),
+                           {results, record_number});
     out.carried = carried_mutations(copy, out.keys);
     return out;
 }
@@ -164,8 +163,7 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
         record_reference(session, at, grade, records, record_number);
 
     Selection selection = select_gene_mutations(session, at, marked);
-    GeneTrack track = track_of_gene(gene, at.table.k, at.pass, at.file.name, at.read_length,
-                                    at.linked.size(), support, grade, selection);
+    GeneTrack track = track_of_gene(at.in_pass(), at.linked.size(), support, grade, selection);
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
     const SearchedMutations searched =

@@ -26,6 +26,8 @@ struct GeneInFile {
     bool keep_fragments = false;
 
     const GeneSlices& slices() const { return table.genes[gene]; }
+    // What the steps read of it.
+    GeneInPass in_pass() const { return {slices(), file.name, table.k, pass, read_length}; }
 };
 
 // Where one gene's records go: a table of its own, and at each checkpoint (after the reference's

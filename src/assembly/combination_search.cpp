@@ -66,13 +66,14 @@ class CountedSupport {
 // own order.
 class CombinationSearch {
   public:
-    CombinationSearch(Session& session, WorkingCopy& copy, const GeneContext& context,
-                      std::size_t chain_budget)
+    CombinationSearch(Session& session, WorkingCopy& copy, const GeneInPass& gene,
+                      RecordSink records, std::size_t chain_budget)
         : session_(session),
           copy_(copy),
-          context_(context),
+          gene_(gene),
+          records_(records),
           chain_budget_(chain_budget),
-          coverage_messages_(context.gene.gene_id) {}
+          coverage_messages_(gene.gene.gene_id) {}
 
     void run(MutationTable table) {
         remark(table);
@@ -92,7 +93,7 @@ class CombinationSearch {
             n, [&](std::span<const std::uint32_t> kept, std::span<const std::size_t> removed) {
                 attempt(kept, removed);
                 if (++done % 256 == 0)
-                    session_.progress({context_.gene.gene_id, done, attempts, 0, true});
+                    session_.progress({gene_.gene.gene_id, done, attempts, 0, true});
             });
         session_.progress_done();
     }
@@ -125,7 +126,7 @@ class CombinationSearch {
     // Content ids: slice s is s, then the mutations; 0 is any other marker content.
     void name_contents(const MutationTable& table) {
         contents_.push_back({});
-        for (const Slice& slice : context_.gene.slices) add_content(slice.key, slice.sequence);
+        for (const Slice& slice : gene_.gene.slices) add_content(slice.key, slice.sequence);
         std::vector<std::pair<std::string_view, std::string_view>> mutations;
         for (const auto& [key, sequence] : table) {
             add_content(key, sequence);
@@ -139,14 +140,14 @@ class CombinationSearch {
         const std::string_view kept_key = owned_.emplace_back(key);
         const std::string_view kept = owned_.emplace_back(sequence);
         id_of_.emplace(kept_key, static_cast<std::uint32_t>(contents_.size()));
-        const bool is_mutation = contents_.size() > context_.gene.slices.size();
+        const bool is_mutation = contents_.size() > gene_.gene.slices.size();
         contents_.push_back({kept_key, kept, static_cast<std::int64_t>(utf8::length(kept)),
                              is_mutation ? key_numbers(key) : KeyNumbers{}});
     }
 
     // The mutation at table position p has content id first_mutation_id() + p.
     std::uint32_t first_mutation_id() const {
-        return static_cast<std::uint32_t>(context_.gene.slices.size() + 1);
+        return static_cast<std::uint32_t>(gene_.gene.slices.size() + 1);
     }
 
     void attempt(std::span<const std::uint32_t> kept, std::span<const std::size_t> removed) {
@@ -156,7 +157,7 @@ class CombinationSearch {
             kept_ids_.push_back(first_mutation_id() + position);
             kept_numbers_.push_back(contents_[kept_ids_.back()].numbers);
         }
-        plan_layout(kept_numbers_, context_.gene.slices.size(), plan_);
+        plan_layout(kept_numbers_, gene_.gene.slices.size(), plan_);
         sorted_positions_.clear();
         for (const std::uint32_t place : plan_.sorted) sorted_positions_.push_back(kept[place]);
         texts_->announce(session_, sorted_positions_, removed);
@@ -170,7 +171,7 @@ class CombinationSearch {
         }
         const MutantGrade grade =
             counted_ ? grade_mutant(CountedSupport(counts_, reads_, order_ids_, contents_),
-                                    lengths_, context_.read_length)
+                                    lengths_, gene_.read_length)
                      : grade_by_recount();
         std::vector<std::string> keys;
         std::string assembled;
@@ -180,7 +181,7 @@ class CombinationSearch {
             for (const std::uint32_t id : order_ids_) assembled.append(contents_[id].sequence);
         }
         report_and_record(session_, grade, coverage_messages_, std::move(keys),
-                          std::move(assembled), context_);
+                          std::move(assembled), gene_, records_);
     }
 
     // Without chain counts (reads of very long marker runs), every read is placed anew.
@@ -191,12 +192,13 @@ class CombinationSearch {
             return marker(contents_[order_ids_[static_cast<std::size_t>(i - 1)]].key);
         });
         for (const std::uint32_t id : order_ids_) position_of_[id] = 0;
-        return grade_mutant(support_, lengths_, context_.read_length);
+        return grade_mutant(support_, lengths_, gene_.read_length);
     }
 
     Session& session_;
     WorkingCopy& copy_;
-    const GeneContext& context_;
+    const GeneInPass& gene_;
+    RecordSink records_;
     std::deque<std::string> owned_;  // never moves what it holds
     std::size_t chain_budget_;
     std::unordered_map<std::string_view, std::uint32_t> id_of_;
@@ -219,9 +221,9 @@ class CombinationSearch {
 }  // namespace
 
 void run_combination_search(Session& session, MutationTable selected, WorkingCopy& copy,
-                            const GeneContext& context, std::size_t chain_budget) {
+                            const GeneInPass& gene, RecordSink records, std::size_t chain_budget) {
     if (selected.empty()) return;
-    CombinationSearch(session, copy, context, chain_budget).run(std::move(selected));
+    CombinationSearch(session, copy, gene, records, chain_budget).run(std::move(selected));
 }
 
 }  // namespace genestitch

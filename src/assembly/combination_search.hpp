@@ -20,6 +20,7 @@ inline constexpr std::size_t kChainBudget = std::size_t{1} << 22;
 
 // Tries every non-empty combination of the selected mutations, grading and recording each.
 void run_combination_search(Session& session, MutationTable selected, WorkingCopy& copy,
-                            const GeneContext& context, std::size_t chain_budget = kChainBudget);
+                            const GeneInPass& gene, RecordSink records,
+                            std::size_t chain_budget = kChainBudget);
 
 }  // namespace genestitch

@@ -47,7 +47,7 @@ void CoverageMessages::tell(Session& session, CoverageLevel reached) const {
 
 void report_and_record(Session& session, const MutantGrade& grade, const CoverageMessages& messages,
                        std::vector<std::string> mutation_keys, std::string assembled,
-                       const GeneContext& context) {
+                       const GeneInPass& gene, RecordSink records) {
     const CoverageLevel level =
         grade_in_cascade([&] { return grade.good_windows; },
                          [&] { return grade.excellent_windows; }, [&] { return grade.triples; },
@@ -55,11 +55,10 @@ void report_and_record(Session& session, const MutantGrade& grade, const Coverag
     if (!grade.pairs) return;
     const std::string_view label = level_label(level, kPoor);
     const std::size_t count = mutation_keys.size();
-    context.results.record(
-        session,
-        {context.gene.gene_id, context.file_name, context.pass, RecordKind::mutant, label, count,
-         std::move(assembled), std::move(mutation_keys)},
-        context.record_number);
+    records.results.record(session,
+                           {gene.gene.gene_id, gene.file_name, gene.pass, RecordKind::mutant, label,
+                            count, std::move(assembled), std::move(mutation_keys)},
+                           records.record_number);
 }
 
 }  // namespace genestitch

@@ -9,6 +9,7 @@
 #include "assembly/mutant_layout.hpp"
 #include "method/parameters.hpp"
 #include "reference/slices.hpp"
+#include "results/gene_in_pass.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"
 
@@ -88,15 +89,6 @@ MutantGrade grade_mutant(const Support& support, const std::vector<std::int64_t>
     return grade;
 }
 
-struct GeneContext {
-    const GeneSlices& gene;
-    std::string_view file_name;
-    PassKind pass;
-    std::int64_t read_length;
-    ResultTable& results;
-    int& record_number;
-};
-
 // A gene's mutant coverage messages, console and log forms, made once for all its attempts.
 class CoverageMessages {
   public:
@@ -114,6 +106,6 @@ class CoverageMessages {
 // `mutation_keys` (the kept mutations by start) and `assembled` count only then.
 void report_and_record(Session& session, const MutantGrade& grade, const CoverageMessages& messages,
                        std::vector<std::string> mutation_keys, std::string assembled,
-                       const GeneContext& context);
+                       const GeneInPass& gene, RecordSink records);
 
 }  // namespace genestitch

@@ -132,17 +132,17 @@ bool read_length_too_short(const GeneTrack& track) {
     return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
 }
 
-GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,
-                        std::int64_t read_length, std::size_t linked_reads,
+GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
                         const Selection& selection) {
+    const GeneSlices& gene = in_pass.gene;
     GeneTrack track;
     track.gene_id = gene.gene_id;
-    track.file_name = std::move(file_name);
-    track.k = k;
-    track.pass = pass;
+    track.file_name = std::string(in_pass.file_name);
+    track.k = in_pass.k;
+    track.pass = in_pass.pass;
     track.linked_reads = linked_reads;
-    track.read_length = read_length;
+    track.read_length = in_pass.read_length;
     track.lower_case_reference =
         std::any_of(gene.slices.begin(), gene.slices.end(),
                     [](const Slice& slice) { return has_lower_case_letters(slice.sequence); });

@@ -15,6 +15,7 @@
 #include "reads/read_length.hpp"
 #include "reference/slices.hpp"
 #include "report/hgvs.hpp"
+#include "results/gene_in_pass.hpp"
 #include "results/result_table.hpp"
 
 // What the report shows of a run: no read is kept, only counts per slice, so its size grows with
@@ -129,8 +130,7 @@ struct RunReport {
 bool read_length_too_short(const GeneTrack& track);
 
 // The track of a gene from its support, its grade and its selected mutations.
-GeneTrack track_of_gene(const GeneSlices& gene, int k, PassKind pass, std::string file_name,
-                        std::int64_t read_length, std::size_t linked_reads,
+GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
                         const Selection& selection);
 

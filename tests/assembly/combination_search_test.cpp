@@ -26,11 +26,12 @@ SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
     WorkingCopy copy{std::move(reads)};
     ResultTable results;
     int record_number = 1;
-    const GeneContext context{gene, "r.fq", PassKind::first, read_length, results, record_number};
+    const GeneInPass in_pass{gene, "r.fq", 18, PassKind::first, read_length};
+    const RecordSink records{results, record_number};
     if (path == Path::literal)
-        testing::run_combination_search_literally(h.session(), selected, copy, context);
+        testing::run_combination_search_literally(h.session(), selected, copy, in_pass, records);
     else
-        run_combination_search(h.session(), selected, copy, context,
+        run_combination_search(h.session(), selected, copy, in_pass, records,
                                path == Path::fast ? kChainBudget : 0);
     std::vector<std::string> texts;
     for (const MarkedRead& read : copy.reads) texts.push_back(read.text);

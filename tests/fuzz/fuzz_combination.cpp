@@ -24,11 +24,13 @@ Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTab
     WorkingCopy copy{reads};
     ResultTable results;
     int number = 1;
-    const GeneContext context{gene, "r.fq", PassKind::first, 60, results, number};
+    const GeneInPass in_pass{gene, "r.fq", 18, PassKind::first, 60};
+    const RecordSink records{results, number};
     if (path == Path::literal)
-        genestitch::testing::run_combination_search_literally(h.session(), table, copy, context);
+        genestitch::testing::run_combination_search_literally(h.session(), table, copy, in_pass,
+                                                              records);
     else
-        run_combination_search(h.session(), table, copy, context,
+        run_combination_search(h.session(), table, copy, in_pass, records,
                                path == Path::fast ? kChainBudget : 0);
     std::vector<std::string> texts;
     for (const MarkedRead& read : copy.reads) texts.push_back(read.text);

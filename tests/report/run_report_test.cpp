@@ -61,7 +61,7 @@ TEST(MutationEvidence, ReferenceReadsAreTheReadsHoldingTheReferenceAtThePlace) {
             places.emplace_back(a, b);
         }
         const GeneTrack track =
-            track_of_gene(gene, 18, PassKind::first, "r.fq", 150, views.size(),
+            track_of_gene({gene, "r.fq", 18, PassKind::first, 150}, views.size(),
                           slice_chain_support(gene, views), CoverageGrade{}, selection);
         ASSERT_EQ(track.mutations.size(), places.size());
         for (const auto& [a, b] : places) {
@@ -91,7 +91,7 @@ TEST(MutationEvidence, CutEntriesAreReportedAndRealOnesComeFirst) {
     selection.support[region_key("G", 4, 4)] = 40;  // 40 of 240: real
     selection.cut.push_back({region_key("G", 5, 5), "A", 30});
     const GeneTrack track =
-        track_of_gene(gene, 18, PassKind::first, "r.fq", 150, views.size(),
+        track_of_gene({gene, "r.fq", 18, PassKind::first, 150}, views.size(),
                       slice_chain_support(gene, views), CoverageGrade{}, selection);
     ASSERT_EQ(track.mutations.size(), 3u);
     EXPECT_EQ(track.mutations[0].key, region_key("G", 4, 4));

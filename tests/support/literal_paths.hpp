@@ -149,7 +149,8 @@ inline std::string mark_literal(std::string_view read, const GeneSlices& gene) {
 }
 
 inline void grade_and_record_from_texts(Session& session, const MutantLayout& layout,
-                                        const WorkingCopy& copy, const GeneContext& context) {
+                                        const WorkingCopy& copy, const GeneInPass& in_pass,
+                                        RecordSink records) {
     std::unordered_map<std::string, std::string_view> sequence_of;
     for (const auto& [key, sequence] : layout.slice_table) sequence_of.emplace(key, sequence);
     std::unordered_map<std::string_view, int> position;
@@ -170,12 +171,12 @@ inline void grade_and_record_from_texts(Session& session, const MutantLayout& la
             return it == position.end() ? 0 : it->second;
         },
         [&layout](int i) { return marker(layout.order[static_cast<std::size_t>(i - 1)]); });
-    const MutantGrade grade = grade_mutant(support, lengths, context.read_length);
+    const MutantGrade grade = grade_mutant(support, lengths, in_pass.read_length);
     std::vector<std::string> keys;
     for (const auto& [key, sequence] : layout.sorted_mutations) keys.push_back(key);
-    report_and_record(session, grade, CoverageMessages(context.gene.gene_id),
+    report_and_record(session, grade, CoverageMessages(in_pass.gene.gene_id),
                       grade.pairs ? keys : std::vector<std::string>(),
-                      grade.pairs ? assembled : std::string(), context);
+                      grade.pairs ? assembled : std::string(), in_pass, records);
 }
 
 // The messages that open an attempt: what was left out, and the mutations it keeps.
@@ -189,10 +190,11 @@ inline void announce_attempt(Session& session, const Entries& sorted_mutations,
 }
 
 inline void run_combination_search_literally(Session& session, MutationTable selected,
-                                             WorkingCopy& copy, const GeneContext& context) {
+                                             WorkingCopy& copy, const GeneInPass& in_pass,
+                                             RecordSink records) {
     for_each_attempt(std::move(selected),
                      [&](const MutationTable& kept, const std::vector<std::string>& removed) {
-                         const MutantLayout layout = lay_out(kept, context.gene);
+                         const MutantLayout layout = lay_out(kept, in_pass.gene);
                          announce_attempt(session, layout.sorted_mutations, removed);
                          for (MarkedRead& read : copy.reads) {
                              PieceRead pieces = pieces_of(read);
@@ -200,7 +202,7 @@ inline void run_combination_search_literally(Session& session, MutationTable sel
                                  mark_plainly(pieces, sequence, marker(key));
                              read = marked_of(pieces);
                          }
-                         grade_and_record_from_texts(session, layout, copy, context);
+                         grade_and_record_from_texts(session, layout, copy, in_pass, records);
                      });
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "reference/slices.hpp"
+#include "results/result_table.hpp"
+
+namespace genestitch {
+
+// One gene in one clean-data file in one pass: what every step of its analysis reads and none
+// changes. What the steps change, the gene's records, goes apart (RecordSink).
+struct GeneInPass {
+    const GeneSlices& gene;
+    std::string_view file_name;
+    int k = 0;  // the pass's slice length
+    PassKind pass = PassKind::first;
+    std::int64_t read_length = 0;  // the settled answer
+};
+
+// Where a gene's records go: its table, and the number its next record takes.
+struct RecordSink {
+    ResultTable& results;
+    int& record_number;
+};
+
+}  // namespace genestitch
