@@ -11,24 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 [ "${1:-}" = "--windows" ] && exec scripts/test-windows.sh
 ./scripts/setup.sh --tests
-build=build
-flags=(-DCMAKE_BUILD_TYPE=Release)
-only=()
+# Each build is a preset of CMakePresets.json, the one place its options are written.
+preset=release
 case "${1:-}" in
-    --sanitize)
-        build=build-sanitize
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_SANITIZE=ON) ;;
-    --zlib)
-        build=build-zlib
-        flags=(-DCMAKE_BUILD_TYPE=Release -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF
-            "-DGENESTITCH_TESTS_ONLY=io/gzip_source_test|runs/compressed_input_test|fuzz_regressions_test") ;;
-    --thread)
-        build=build-tsan
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGENESTITCH_BENCH=OFF
-            -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
-        only=(-R 'GzipSource|CompressedInput|OrderedOutput|HeldSession|GenePipeline') ;;
+    --sanitize) preset=sanitize ;;
+    --zlib) preset=zlib ;;
+    --thread) preset=tsan ;;
 esac
-flags+=(-DGENESTITCH_TESTS=ON -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${only[@]}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)"

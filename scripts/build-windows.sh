@@ -15,16 +15,12 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 utf8proc=$(scripts/setup-windows.sh "${setup[@]}" | tail -1)
 build=build-windows
-flags=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-    -DGENESTITCH_INFLATE=zlib -DGENESTITCH_BENCH=OFF -DGENESTITCH_UTF8PROC_SOURCE="$utf8proc"
-    -DGENESTITCH_TESTS="$with_tests" -DGENESTITCH_GTEST_SOURCE=/usr/src/googletest
-    -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}")
-# Only platform/, io/ (the files and the folder) and app/ differ by system, and the whole runs go
-# through them; the rest of the suite runs on Linux alone.
-[ "$with_tests" = ON ] && flags+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh"
-    "-DGENESTITCH_TESTS_ONLY=platform/|io/|app/|runs/")
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# The options are the presets' (CMakePresets.json): windows, and windows-tests with the tests of
+# what differs by system (platform/, io/, app/ and the whole runs) run under Wine.
+preset=windows
+[ "$with_tests" = ON ] && preset=windows-tests
+GENESTITCH_UTF8PROC_SOURCE="$utf8proc" cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
 x86_64-w64-mingw32-strip "$build/genestitch.exe"
 
 # The example sits in a folder of its own: unzipped into a data folder, it must not become input.

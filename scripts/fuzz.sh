@@ -8,10 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 budget="${FUZZ_SECONDS:-60}"  # seconds per target
 ./scripts/setup.sh --fuzz
-build=build-fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGENESTITCH_FUZZ=ON -DGENESTITCH_WERROR="${GENESTITCH_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+build=build-fuzz  # the fuzz preset's
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || mapfile -t targets < <(ls tests/fuzz/corpus)
 scratch="$(mktemp -d)"

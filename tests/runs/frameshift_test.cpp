@@ -27,7 +27,8 @@ std::string open_reading_frame(SampleData& data) {
     return gene + "TAA";
 }
 
-void write_set(const TempFolder& folder) {
+// Returns the gene.
+std::string write_set(const TempFolder& folder) {
     SampleData data(5);
     const std::string gene = open_reading_frame(data);
     std::string deleted = gene;
@@ -39,11 +40,12 @@ void write_set(const TempFolder& folder) {
     const auto rare = data.tiled_reads(inserted, 100, 40);
     folder.write("ref.fa", ">g\n" + gene + "\n");
     folder.write("r.fq", fastq_of(wild, "w") + fastq_of(mutant, "m") + fastq_of(rare, "x"));
+    return gene;
 }
 
 TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     TempFolder folder;
-    write_set(folder);
+    const std::string gene = write_set(folder);
     const RunResult shifted = run_tool(folder, {"", "", ""});
     ASSERT_EQ(shifted.status, 0) << shifted.console;
 
@@ -79,7 +81,7 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     EXPECT_TRUE(contains(concluded[0], " 野生型 ")) << concluded[0];
     EXPECT_TRUE(contains(concluded[2], " c.100del ")) << concluded[2];
     EXPECT_TRUE(contains(concluded[2], " 验证轮确认 移码（未拼接）")) << concluded[2];
-    std::string deleted = lines_of(folder.read("ref.fa"))[1];
+    std::string deleted = gene;
     deleted.erase(99, 1);
     EXPECT_EQ(concluded[3], deleted);
 }
