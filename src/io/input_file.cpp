@@ -10,7 +10,8 @@ namespace genestitch {
 
 std::optional<InputFile> InputFile::open(const std::filesystem::path& path, std::string name) {
     FileStamp stamp;
-    const auto file = open_for_reading(path, stamp);
+    std::error_code failure;  // the caller says what it could not open
+    const auto file = open_for_reading(path, stamp, failure);
     if (!file) return std::nullopt;
     return InputFile(*file, std::move(name), stamp);
 }
@@ -25,7 +26,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) close_file(fd_);
+    if (fd_ >= 0) close_quietly(fd_);
 }
 
 std::string_view InputFile::peek(std::size_t size) {
@@ -47,8 +48,9 @@ std::size_t InputFile::read(char* into, std::size_t size) {
 }
 
 std::size_t InputFile::read_from_file(char* into, std::size_t size) {
-    const long long n = read_some(fd_, into, size);
-    if (n < 0) throw system_error("无法读取文件", name_);
+    std::error_code failure;
+    const long long n = read_some(fd_, into, size, failure);
+    if (n < 0) throw SystemFailure("无法读取文件", name_, failure);
     bytes_read_ += static_cast<std::uint64_t>(n);
     return static_cast<std::size_t>(n);
 }

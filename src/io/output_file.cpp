@@ -12,15 +12,17 @@ OutputFile OutputFile::create(const std::filesystem::path& path) {
 }
 
 OutputFile OutputFile::create(const std::filesystem::path& path, std::string name) {
-    const FileHandle fd = open_for_writing(path);
-    if (fd < 0) throw system_error("无法写入文件", name);
+    std::error_code failure;
+    const FileHandle fd = open_for_writing(path, failure);
+    if (fd < 0) throw SystemFailure("无法写入文件", name, failure);
     return OutputFile(fd, std::move(name));
 }
 
 OutputFile OutputFile::create_afresh(const std::filesystem::path& path) {
     std::string name = utf8_of(path.filename());
-    const FileHandle fd = genestitch::create_afresh(path);
-    if (fd < 0) throw system_error("无法写入文件", name);
+    std::error_code failure;
+    const FileHandle fd = genestitch::create_afresh(path, failure);
+    if (fd < 0) throw SystemFailure("无法写入文件", name, failure);
     return OutputFile(fd, std::move(name));
 }
 
@@ -39,7 +41,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
                 flush_buffer();
             } catch (...) {
             }
-            close_file(fd_);
+            close_quietly(fd_);
         }
         fd_ = other.fd_;
         name_ = std::move(other.name_);
@@ -57,21 +59,22 @@ OutputFile::~OutputFile() {
     } catch (...) {
         // A destructor cannot report it; close() is where write failures surface.
     }
-    close_file(fd_);
+    close_quietly(fd_);
 }
 
 void OutputFile::write_through(std::string_view text) {
     if (failed_) return;
     if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
     while (!text.empty()) {
-        const long long n = write_some(fd_, text.data(), text.size());
-        if (n < 0) fail("无法写入文件");
+        std::error_code failure;
+        const long long n = write_some(fd_, text.data(), text.size(), failure);
+        if (n < 0) fail("无法写入文件", failure);
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-void OutputFile::fail(const char* what) {
-    const std::runtime_error failure = system_error(what, name_);
+void OutputFile::fail(const char* what, std::error_code reason) {
+    const SystemFailure failure(what, name_, reason);
     failed_ = true;
     buffer_.clear();
     buffer_.shrink_to_fit();
@@ -97,7 +100,8 @@ void OutputFile::sync() {
     flush_buffer();
     if (failed_) return;
     if (fd_ < 0) throw std::runtime_error("文件已关闭：" + name_);
-    if (!sync_file(fd_)) fail("无法写入文件");
+    std::error_code failure;
+    if (!sync_file(fd_, failure)) fail("无法写入文件", failure);
 }
 
 void OutputFile::close() {
@@ -105,14 +109,15 @@ void OutputFile::close() {
     try {
         flush_buffer();
     } catch (...) {
-        close_file(fd_);
+        close_quietly(fd_);
         fd_ = -1;
         throw;
     }
     const int fd = fd_;
     fd_ = -1;
     // A failure already reported is not reported again; a late one (NFS reports ENOSPC here) is.
-    if (!close_file(fd) && !failed_) fail("无法关闭文件");
+    std::error_code failure;
+    if (!close_file(fd, failure) && !failed_) fail("无法关闭文件", failure);
 }
 
 }  // namespace genestitch

@@ -58,7 +58,7 @@ class OutputFile {
     void append_with_line_ends(std::string_view text);
     void flush_buffer();
     void write_through(std::string_view text);
-    [[noreturn]] void fail(const char* what);
+    [[noreturn]] void fail(const char* what, std::error_code reason);
     FileHandle fd_;
     std::string name_;
     std::string buffer_;

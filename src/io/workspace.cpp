@@ -9,14 +9,16 @@
 namespace genestitch {
 
 std::vector<std::string> Workspace::list_names() const {
-    auto names = list_folder(dir_);
-    if (!names) throw system_error("无法列出文件夹", utf8_of(dir_));
+    std::error_code failure;
+    auto names = list_folder(dir_, failure);
+    if (!names) throw SystemFailure("无法列出文件夹", utf8_of(dir_), failure);
     return std::move(*names);
 }
 
 std::uint64_t Workspace::size_of(std::string_view name) const {
-    const auto size = size_of_entry(path_of(name));
-    if (!size) throw system_error("无法读取文件大小", std::string(name));
+    std::error_code failure;
+    const auto size = size_of_entry(path_of(name), failure);
+    if (!size) throw SystemFailure("无法读取文件大小", std::string(name), failure);
     return *size;
 }
 
@@ -57,12 +59,14 @@ void Workspace::replace_whole(std::string_view name,
         if (synced) out.sync();
         out.close();
     } catch (...) {
-        (void)remove_file(path_of(temporary));
+        std::error_code ignored;  // the failure that brought us here is the one to report
+        (void)remove_file(path_of(temporary), ignored);
         throw;
     }
-    const bool renamed = synced ? rename_durably(path_of(temporary), path_of(name))
-                                : rename_file(path_of(temporary), path_of(name));
-    if (!renamed) throw system_error("无法重命名文件", temporary);
+    std::error_code failure;
+    const bool renamed = synced ? rename_durably(path_of(temporary), path_of(name), failure)
+                                : rename_file(path_of(temporary), path_of(name), failure);
+    if (!renamed) throw SystemFailure("无法重命名文件", temporary, failure);
 }
 
 bool Workspace::is_file_or_folder(std::string_view name) const {
@@ -71,22 +75,27 @@ bool Workspace::is_file_or_folder(std::string_view name) const {
 }
 
 bool Workspace::exists(std::string_view name) const {
-    return size_of_entry(path_of(name)).has_value();
+    std::error_code absent;
+    return size_of_entry(path_of(name), absent).has_value();
 }
 
 void Workspace::remove(std::string_view name) const {
-    if (!remove_file(path_of(name))) throw system_error("无法删除文件", std::string(name));
+    std::error_code failure;
+    if (!remove_file(path_of(name), failure))
+        throw SystemFailure("无法删除文件", std::string(name), failure);
 }
 
 void Workspace::rename(std::string_view from, std::string_view to) const {
-    if (!rename_file(path_of(from), path_of(to)))
-        throw system_error("无法重命名文件", std::string(from));
+    std::error_code failure;
+    if (!rename_file(path_of(from), path_of(to), failure))
+        throw SystemFailure("无法重命名文件", std::string(from), failure);
 }
 
 std::optional<FolderLock> Workspace::lock(std::string_view name) const {
     std::optional<FolderLock> lock;
-    if (FolderLock::take(path_of(name), lock) == FolderLock::Outcome::failed)
-        throw system_error("无法写入文件", std::string(name));
+    std::error_code failure;
+    if (FolderLock::take(path_of(name), lock, failure) == FolderLock::Outcome::failed)
+        throw SystemFailure("无法写入文件", std::string(name), failure);
     return lock;
 }
 

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The calls on files that differ between the systems, each implemented once per system
-// (file_system_posix.cpp, file_system_windows.cpp). Failures set errno for system_error().
+// (file_system_posix.cpp, file_system_windows.cpp). A call that fails sets `failure` to the
+// system's reason (system_error.hpp).
 
 namespace genestitch {
 
@@ -29,34 +31,41 @@ using FileHandle = int;
 
 // Opens a regular file for reading; nullopt when it cannot be opened or is a folder, a FIFO or a
 // device (the open itself never waits for a writer). `stamp` is its length and last write.
-std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp);
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp,
+                                           std::error_code& failure);
 // Creates or empties a file for writing; -1 on failure. The file is always one of the folder's
 // own: an entry of that name that is a symbolic link, a hard link to a file elsewhere, a FIFO, a
 // socket or a device is removed and a new file takes its name, so that nothing outside the folder
 // is ever written through it. A folder of that name stays and fails the call.
-FileHandle open_for_writing(const std::filesystem::path& path);
+FileHandle open_for_writing(const std::filesystem::path& path, std::error_code& failure);
 // Creates a new file for writing, after removing any entry of that name (never a folder): for
 // temporary files, which must never be opened through whatever already holds their name.
-FileHandle create_afresh(const std::filesystem::path& path);
+FileHandle create_afresh(const std::filesystem::path& path, std::error_code& failure);
 // Puts what was written to the file on the disk, so that a rename after it cannot leave an empty
 // file under the new name after a power loss.
-bool sync_file(FileHandle file);
+bool sync_file(FileHandle file, std::error_code& failure);
 // Bytes read or written, -1 on failure (an interruption is retried, not reported).
-long long read_some(FileHandle file, char* into, std::size_t size);
-long long write_some(FileHandle file, const char* from, std::size_t size);
-bool close_file(FileHandle file);
+long long read_some(FileHandle file, char* into, std::size_t size, std::error_code& failure);
+long long write_some(FileHandle file, const char* from, std::size_t size, std::error_code& failure);
+bool close_file(FileHandle file, std::error_code& failure);
+// For a file whose failure is already known, or where none can be reported.
+void close_quietly(FileHandle file);
 
 // Entry names of a folder, in the system's listing order; nullopt when it cannot be listed.
-std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
-std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path);
+std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder,
+                                                    std::error_code& failure);
+std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path,
+                                           std::error_code& failure);
 // A regular file or a folder, after following links: not a FIFO, socket or device, whose reading
 // could block or never end, nor a dangling link.
 bool is_file_or_folder(const std::filesystem::path& path);
-bool remove_file(const std::filesystem::path& path);
+bool remove_file(const std::filesystem::path& path, std::error_code& failure);
 // Replaces `to` where it exists, as POSIX rename does.
-bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::error_code& failure);
 // Replaces `to` as rename_file does, the new name on the disk when the call returns.
-bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to);
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
+                    std::error_code& failure);
 
 // The line end of text files and the console: LF, or CR LF on Windows.
 #ifdef _WIN32

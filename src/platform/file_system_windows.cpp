@@ -8,34 +8,16 @@
 #include <climits>
 
 #include "platform/file_system.hpp"
+#include "platform/system_error.hpp"
 #include "platform/windows_text.hpp"
 
 namespace genestitch {
 
 namespace {
 
-void set_errno_from_last_error() {
-    switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            errno = EACCES;
-            break;
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_INVALID_NAME:
-            errno = ENAMETOOLONG;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        default:
-            errno = EIO;
-    }
+// The reason of the Win32 call that just failed, in the system's own terms.
+std::error_code last_error() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 }  // namespace
@@ -48,11 +30,16 @@ std::string utf8_of(const std::filesystem::path& path) {
     return utf8_of_wide(path.native());
 }
 
-std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp) {
+std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp,
+                                           std::error_code& failure) {
     const int fd = _wopen(long_form(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        failure = errno_failure();
+        return std::nullopt;
+    }
     struct _stat64 info {};
     if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFREG) == 0) {
+        failure = std::make_error_code(std::errc::invalid_argument);
         _close(fd);
         return std::nullopt;
     }
@@ -72,22 +59,22 @@ namespace {
 
 // Removes whatever but a real folder holds the name (a link to a folder is removed as a link);
 // a name already gone is no failure.
-bool remove_entry_unless_folder(const std::wstring& name) {
+bool remove_entry_unless_folder(const std::wstring& name, std::error_code& failure) {
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-        set_errno_from_last_error();
+        failure = {static_cast<int>(error), std::system_category()};
         return false;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && RemoveDirectoryW(name.c_str()))
             return true;
-        errno = EISDIR;
+        failure = std::make_error_code(std::errc::is_a_directory);
         return false;
     }
     if (DeleteFileW(name.c_str())) return true;
-    set_errno_from_last_error();
+    failure = last_error();
     return false;
 }
 
@@ -104,78 +91,93 @@ bool is_own_regular_file(HANDLE file) {
            info.nNumberOfLinks == 1 && GetFileType(file) == FILE_TYPE_DISK;
 }
 
-FileHandle descriptor_of(HANDLE file) {
+FileHandle descriptor_of(HANDLE file, std::error_code& failure) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-    if (fd < 0) CloseHandle(file);
+    if (fd < 0) {
+        failure = errno_failure();
+        CloseHandle(file);
+    }
     return fd;
 }
 
 }  // namespace
 
-FileHandle open_for_writing(const std::filesystem::path& path) {
+FileHandle open_for_writing(const std::filesystem::path& path, std::error_code& failure) {
     const std::wstring name = long_form(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const HANDLE file = open_entry_for_writing(name, OPEN_ALWAYS);
         if (file == INVALID_HANDLE_VALUE) {
-            set_errno_from_last_error();
+            failure = last_error();
             return -1;
         }
         if (is_own_regular_file(file)) {
             // Emptied only now that it is known to be the folder's own file.
             if (!SetEndOfFile(file)) {
-                set_errno_from_last_error();
+                failure = last_error();
                 CloseHandle(file);
                 return -1;
             }
-            return descriptor_of(file);
+            return descriptor_of(file, failure);
         }
         CloseHandle(file);
-        if (!remove_entry_unless_folder(name)) return -1;
+        if (!remove_entry_unless_folder(name, failure)) return -1;
     }
-    errno = EBUSY;
+    failure = std::make_error_code(std::errc::device_or_resource_busy);
     return -1;
 }
 
-FileHandle create_afresh(const std::filesystem::path& path) {
+FileHandle create_afresh(const std::filesystem::path& path, std::error_code& failure) {
     const std::wstring name = long_form(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (!remove_entry_unless_folder(name)) return -1;
+        if (!remove_entry_unless_folder(name, failure)) return -1;
         const HANDLE file = open_entry_for_writing(name, CREATE_NEW);
-        if (file != INVALID_HANDLE_VALUE) return descriptor_of(file);
+        if (file != INVALID_HANDLE_VALUE) return descriptor_of(file, failure);
         if (GetLastError() != ERROR_FILE_EXISTS) {
-            set_errno_from_last_error();
+            failure = last_error();
             return -1;
         }
     }
-    errno = EBUSY;
+    failure = std::make_error_code(std::errc::device_or_resource_busy);
     return -1;
 }
 
-bool sync_file(FileHandle file) {
+bool sync_file(FileHandle file, std::error_code& failure) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
     if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
-    set_errno_from_last_error();
+    failure = last_error();
     return false;
 }
 
-long long read_some(FileHandle file, char* into, std::size_t size) {
-    return _read(file, into, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+long long read_some(FileHandle file, char* into, std::size_t size, std::error_code& failure) {
+    const int n = _read(file, into, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    if (n < 0) failure = errno_failure();
+    return n;
 }
 
-long long write_some(FileHandle file, const char* from, std::size_t size) {
-    return _write(file, from, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+long long write_some(FileHandle file, const char* from, std::size_t size,
+                     std::error_code& failure) {
+    const int n = _write(file, from, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    if (n < 0) failure = errno_failure();
+    return n;
 }
 
-bool close_file(FileHandle file) {
-    return _close(file) == 0;
+bool close_file(FileHandle file, std::error_code& failure) {
+    if (_close(file) == 0) return true;
+    failure = errno_failure();
+    return false;
 }
 
-std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder) {
+void close_quietly(FileHandle file) {
+    (void)_close(file);
+}
+
+std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder,
+                                                    std::error_code& failure) {
     WIN32_FIND_DATAW entry;
     const HANDLE search = FindFirstFileExW((long_form(folder) + L"\\*").c_str(), FindExInfoBasic,
                                            &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
-        set_errno_from_last_error();
+        failure = last_error();
         return std::nullopt;
     }
     std::vector<std::string> names;
@@ -187,10 +189,11 @@ std::optional<std::vector<std::string>> list_folder(const std::filesystem::path&
     return names;
 }
 
-std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path) {
+std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path,
+                                           std::error_code& failure) {
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (!GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &info)) {
-        set_errno_from_last_error();
+        failure = last_error();
         return std::nullopt;
     }
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -202,24 +205,26 @@ bool is_file_or_folder(const std::filesystem::path& path) {
     return GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &info) != 0;
 }
 
-bool remove_file(const std::filesystem::path& path) {
+bool remove_file(const std::filesystem::path& path, std::error_code& failure) {
     if (DeleteFileW(long_form(path).c_str())) return true;
-    set_errno_from_last_error();
+    failure = last_error();
     return false;
 }
 
-bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::error_code& failure) {
     if (MoveFileExW(long_form(from).c_str(), long_form(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    set_errno_from_last_error();
+    failure = last_error();
     return false;
 }
 
-bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
+                    std::error_code& failure) {
     if (MoveFileExW(long_form(from).c_str(), long_form(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    set_errno_from_last_error();
+    failure = last_error();
     return false;
 }
 

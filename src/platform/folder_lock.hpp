@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace genestitch {
@@ -12,8 +13,9 @@ class FolderLock {
   public:
     enum class Outcome { taken, held_elsewhere, failed };
     // Creates the file if need be (a link at its name is replaced, not followed) and locks it
-    // without waiting. On `failed` errno holds the system's reason.
-    static Outcome take(const std::filesystem::path& path, std::optional<FolderLock>& lock);
+    // without waiting. On `failed`, `failure` holds the system's reason.
+    static Outcome take(const std::filesystem::path& path, std::optional<FolderLock>& lock,
+                        std::error_code& failure);
     FolderLock(FolderLock&& other) noexcept
         : path_(std::move(other.path_)), handle_(other.handle_) {
         other.handle_ = -1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/folder_lock.hpp"
+#include "platform/system_error.hpp"
 
 namespace genestitch {
 
@@ -23,22 +24,25 @@ bool still_named(int fd, const std::filesystem::path& path) {
 }  // namespace
 
 FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
-                                     std::optional<FolderLock>& lock) {
+                                     std::optional<FolderLock>& lock, std::error_code& failure) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0) {
-            if (errno != ELOOP && errno != ENXIO) return Outcome::failed;
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Outcome::failed;
+            const bool not_a_file = errno == ELOOP || errno == ENXIO;
+            if (!not_a_file || (::unlink(path.c_str()) != 0 && errno != ENOENT)) {
+                failure = errno_failure();
+                return Outcome::failed;
+            }
             continue;
         }
         // flock, unlike fcntl's locks, belongs to the open file, so two opens in one process
         // exclude each other as two processes do.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int reason = errno;
+            const std::error_code reason = errno_failure();
             ::close(fd);
-            if (reason == EWOULDBLOCK) return Outcome::held_elsewhere;
-            errno = reason;
+            if (reason.value() == EWOULDBLOCK) return Outcome::held_elsewhere;
+            failure = reason;
             return Outcome::failed;
         }
         if (still_named(fd, path)) {
@@ -47,7 +51,7 @@ FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
         }
         ::close(fd);
     }
-    errno = EBUSY;
+    failure = std::make_error_code(std::errc::device_or_resource_busy);
     return Outcome::failed;
 }
 

@@ -1,14 +1,12 @@
 #include <windows.h>
 
-#include <cerrno>
-
 #include "platform/folder_lock.hpp"
 #include "platform/windows_text.hpp"
 
 namespace genestitch {
 
 FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
-                                     std::optional<FolderLock>& lock) {
+                                     std::optional<FolderLock>& lock, std::error_code& failure) {
     // The system removes the file when the last handle goes, a crashed holder's too.
     const std::wstring name = long_form(path);
     const HANDLE file = CreateFileW(
@@ -22,7 +20,7 @@ FolderLock::Outcome FolderLock::take(const std::filesystem::path& path,
         if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
             GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
             return Outcome::held_elsewhere;
-        errno = EACCES;
+        failure = {static_cast<int>(error), std::system_category()};
         return Outcome::failed;
     }
     OVERLAPPED whole{};

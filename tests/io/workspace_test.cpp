@@ -2,12 +2,16 @@
 #include "io/workspace.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
+#include "platform/system_error.hpp"
 #include "support/gzip_data.hpp"
 #include "support/run_harness.hpp"
+#include "text/utf8.hpp"
 
 namespace genestitch {
 namespace {
@@ -127,6 +131,38 @@ TEST(Workspace, AFolderAtAnOutputNameFailsTheWrite) {
     folder.write("out.txt/inside", "x");
     EXPECT_THROW(files.create("out.txt"), std::runtime_error);
     EXPECT_EQ(folder.read_bytes("out.txt/inside"), "x");
+}
+
+// A failure names the file and keeps the system's own reason, taken at the failing call: here a
+// folder that is not there.
+TEST(Workspace, AFailureKeepsTheSystemsReason) {
+    TempFolder folder;
+    const Workspace files(folder.path());
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"无法写入文件：", [&] { files.create("no_such_folder/out.txt"); }},
+        {"无法删除文件：", [&] { files.remove("gone.txt"); }},
+        {"无法重命名文件：", [&] { files.rename("gone.txt", "other.txt"); }},
+        {"无法读取文件大小：", [&] { (void)files.size_of("gone.txt"); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << " did not fail";
+        } catch (const SystemFailure& failure) {
+            const std::string message = failure.what();
+            EXPECT_TRUE(message.starts_with(c.what)) << message;
+            EXPECT_NE(failure.reason().value(), 0) << message;
+            // "（reason）": the system's wording, readable UTF-8.
+            const std::size_t open = message.find("（");
+            ASSERT_NE(open, std::string::npos) << message;
+            EXPECT_GT(message.size(), open + std::string("（）").size()) << message;
+            EXPECT_TRUE(message.ends_with("）")) << message;
+            EXPECT_TRUE(utf8::is_valid(message)) << message;
+        }
+    }
 }
 
 }  // namespace
