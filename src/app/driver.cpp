@@ -21,6 +21,7 @@
 #include "report/html_report.hpp"
 #include "report/run_report.hpp"
 #include "report/samples.hpp"
+#include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "session/stops.hpp"
 #include "text/list_text.hpp"
@@ -256,12 +257,12 @@ class Run {
             genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate});
         const unsigned at_once =
             options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
-        for (GeneTrack& track : analyse_genes(session_, genes, results_, at_once))
+        for (GeneTrack& track : analyse_genes(session_, genes, results_, result_files_, at_once))
             report_.tracks.push_back(std::move(track));
     }
 
     void end_pass(PassKind pass) {
-        results_.rewrite_at_end_of_pass(session_, pass);
+        result_files_.rewrite_at_end_of_pass(session_, results_, pass);
         ++report_.passes_done;
         report_.running_k = 0;
         report_.finished = pass == PassKind::verification;
@@ -287,6 +288,7 @@ class Run {
     std::optional<FolderLock> lock_;
     InputFiles inputs_;
     ResultTable results_;
+    ResultFiles result_files_;
     ExtractionFiles extraction_;
     // The clean data's reads that the verification pass searches, gathered by the first.
     std::unique_ptr<NextPassReads> next_pass_;

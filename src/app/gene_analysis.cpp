@@ -73,16 +73,16 @@ void record_reference(Session& session, const GeneInFile& at, const CoverageGrad
     const GeneSlices& gene = at.slices();
     std::string sequence;
     for (const Slice& slice : gene.slices) sequence += slice.sequence;
-    records.own.record(session,
-                       {gene.gene_id,
-                        at.file.name,
-                        at.pass,
-                        RecordKind::unmutated,
-                        grade.label(static_cast<int>(gene.slices.size())),
-                        0,
-                        std::move(sequence),
-                        {}},
-                       record_number);
+    records.printer.record(session, records.own,
+                           {gene.gene_id,
+                            at.file.name,
+                            at.pass,
+                            RecordKind::unmutated,
+                            grade.label(static_cast<int>(gene.slices.size())),
+                            0,
+                            std::move(sequence),
+                            {}},
+                           record_number);
     checkpoint(records, false);
 }
 
@@ -125,12 +125,12 @@ struct SearchedMutations {
 // Every supported mutant recorded.
 SearchedMutations search_mutants(Session& session, const GeneInFile& at,
                                  const std::vector<std::string_view>& marked,
-                                 MutationTable selected, ResultTable& results, int& record_number) {
+                                 MutationTable selected, GeneRecords& records, int& record_number) {
     if (selected.empty()) return {};
     SearchedMutations out{selected.keys(), {}};
     WorkingCopy copy = working_copy_of(at, marked);
     run_combination_search(session, std::move(selected), copy, at.in_pass(),
-                           {results, record_number});
+                           {records.own, records.printer, record_number});
     out.carried = carried_mutations(copy, out.keys);
     return out;
 }
@@ -167,7 +167,7 @@ GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& reco
     if (at.gene < at.file.reverse_only.size())
         track.reverse_only_sampled = at.file.reverse_only[at.gene];
     const SearchedMutations searched =
-        search_mutants(session, at, marked, std::move(selection.table), records.own, record_number);
+        search_mutants(session, at, marked, std::move(selection.table), records, record_number);
     const MutationLinks links(searched.carried, searched.keys);
     add_records_since(track, records.own, records_before, links);
     add_links(track, links);

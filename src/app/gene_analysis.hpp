@@ -8,6 +8,7 @@
 #include "reads/hit_collector.hpp"
 #include "reference/slices.hpp"
 #include "report/run_report.hpp"
+#include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"
 
@@ -34,6 +35,7 @@ struct GeneInFile {
 // record and at the gene's end) what is new in it, to reach the run's result files.
 struct GeneRecords {
     ResultTable own;
+    RecordPrinter printer;
     std::function<void(ResultTable&& added)> checkpoint;
     std::size_t sent = 0;  // records of `own` given to checkpoint
 };

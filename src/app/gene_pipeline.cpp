@@ -14,12 +14,12 @@ namespace {
 
 std::vector<GeneTrack> analyse_one_after_another(Session& session,
                                                  const std::vector<GeneInFile>& genes,
-                                                 ResultTable& results) {
+                                                 ResultTable& results, ResultFiles& files) {
     std::vector<GeneTrack> tracks;
     for (const GeneInFile& gene : genes) {
-        GeneRecords records{{}, [&](ResultTable&& added) {
+        GeneRecords records{{}, {}, [&](ResultTable&& added) {
                                 results.append(std::move(added));
-                                results.checkpoint(session);
+                                files.checkpoint(session, results);
                             }};
         tracks.push_back(analyse_gene(session, gene, records));
     }
@@ -29,7 +29,8 @@ std::vector<GeneTrack> analyse_one_after_another(Session& session,
 // Each worker takes the next gene not yet taken; this thread replays the genes' output in order
 // and is the only one to touch the session and the run's result table.
 std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<GeneInFile>& genes,
-                                            ResultTable& results, unsigned at_once) {
+                                            ResultTable& results, ResultFiles& result_files,
+                                            unsigned at_once) {
     OrderedOutput output(genes.size(), kHeldBytesPerGene, kHeldBytesAhead);
     std::vector<std::optional<GeneTrack>> tracks(genes.size());
     std::atomic<std::size_t> next = 0;
@@ -37,11 +38,11 @@ std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<
     const auto work = [&] {
         for (std::size_t g; (g = next.fetch_add(1)) < genes.size() && !output.cancelled();) {
             HeldSession held(output, g, files);
-            GeneRecords records{{}, [&](ResultTable&& added) {
+            GeneRecords records{{}, {}, [&](ResultTable&& added) {
                                     auto part = std::make_shared<ResultTable>(std::move(added));
-                                    held.in_turn([&results, part](Session& real) {
+                                    held.in_turn([&results, &result_files, part](Session& real) {
                                         results.append(std::move(*part));
-                                        results.checkpoint(real);
+                                        result_files.checkpoint(real, results);
                                     });
                                 }};
             try {
@@ -80,10 +81,10 @@ unsigned genes_at_once_on_this_machine() {
 }
 
 std::vector<GeneTrack> analyse_genes(Session& session, const std::vector<GeneInFile>& genes,
-                                     ResultTable& results, unsigned at_once) {
+                                     ResultTable& results, ResultFiles& files, unsigned at_once) {
     if (at_once <= 1 || genes.size() <= 1)
-        return analyse_one_after_another(session, genes, results);
-    return analyse_side_by_side(session, genes, results, at_once);
+        return analyse_one_after_another(session, genes, results, files);
+    return analyse_side_by_side(session, genes, results, files, at_once);
 }
 
 }  // namespace genestitch

@@ -4,6 +4,7 @@
 
 #include "app/gene_analysis.hpp"
 #include "report/run_report.hpp"
+#include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"
 
@@ -26,6 +27,6 @@ unsigned genes_at_once_on_this_machine();
 // thread). The session and the run's result table get what each gene says and records in gene
 // order: the same, byte for byte, as one gene after another. Returns the genes' tracks in order.
 std::vector<GeneTrack> analyse_genes(Session& session, const std::vector<GeneInFile>& genes,
-                                     ResultTable& results, unsigned at_once);
+                                     ResultTable& results, ResultFiles& files, unsigned at_once);
 
 }  // namespace genestitch

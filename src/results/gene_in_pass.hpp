@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "reference/slices.hpp"
+#include "results/result_files.hpp"
 #include "results/result_table.hpp"
 
 namespace genestitch {
@@ -17,9 +18,10 @@ struct GeneInPass {
     std::int64_t read_length = 0;  // the settled answer
 };
 
-// Where a gene's records go: its table, and the number its next record takes.
+// Where a gene's records go: its table, what shows them, and the number its next record takes.
 struct RecordSink {
     ResultTable& results;
+    RecordPrinter& printer;
     int& record_number;
 };
 

@@ -33,12 +33,10 @@ bool is_reliable(std::string_view name) {
 
 // Copied, not moved: an assembled sequence has room to spare, which a table of hundreds of
 // thousands of records would keep.
-void ResultTable::record(Session& session, const Assembly& assembly, int& record_number) {
+void ResultTable::add(const Assembly& assembly, int& record_number) {
     const std::size_t length = utf8::length(assembly.sequence);
     Record nucleotide{nucleotide_record_name(assembly, record_number), assembly.sequence};
     ++record_number;
-    show(session, nucleotide);
-
     Record protein{nucleotide.name + "_蛋白序列", {}};
     if (length % 3 != 0) {
         protein.name += "(注意：基因序列不是3的倍数)";
@@ -50,43 +48,7 @@ void ResultTable::record(Session& session, const Assembly& assembly, int& record
         {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
     if (facts_.back().reliable) reliable_.push_back(nucleotides_.size());
     nucleotides_.push_back(std::move(nucleotide));
-    if (length % 3 == 0 && protein.text.find('X') != std::string::npos) {
-        session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
-    }
-    show(session, protein);
     proteins_.push_back(std::move(protein));
-}
-
-// Deep coverage records hundreds of thousands of mutants: both forms are made in one buffer that
-// keeps its room from one record to the next.
-void ResultTable::show(Session& session, const Record& record) {
-    line_.assign(record.name).append(" ").append(record.text);
-    session.print(line_);
-    line_.assign("    ").append(record.name).append("    ").append(record.text);
-    session.log(line_);
-}
-
-void ResultTable::write_reliable_file(Session& session, Workspace::Durability durability) {
-    session.files().replace_whole(
-        kReliableResultsName,
-        [&](OutputFile& out) {
-            out.line("拼接结果较可靠的序列：");
-            // A protein record's name is its nucleotide record's and a suffix: equally reliable.
-            for (const auto* records : {&nucleotides_, &proteins_})
-                for (const std::size_t r : reliable_) {
-                    out.line((*records)[r].name);
-                    out.line((*records)[r].text);
-                }
-        },
-        durability);
-    written_ = nucleotides_.size();
-}
-
-// A checkpoint is replaced at the next gene; each one synced cost 15 % of a 3,000-fold run, and a
-// crash before the end of the pass makes the pass run again anyway.
-void ResultTable::checkpoint(Session& session) {
-    if (nucleotides_.size() != written_)
-        write_reliable_file(session, Workspace::Durability::left_to_the_system);
 }
 
 namespace {
@@ -128,7 +90,6 @@ ResultTable ResultTable::split_off(std::size_t first) {
     move_tail(nucleotides_, first, part.nucleotides_);
     move_tail(facts_, first, part.facts_);
     move_tail(proteins_, first, part.proteins_);
-    written_ = std::min(written_, first);
     return part;
 }
 
@@ -138,24 +99,6 @@ void ResultTable::append(ResultTable&& part) {
     std::move(part.nucleotides_.begin(), part.nucleotides_.end(), std::back_inserter(nucleotides_));
     std::move(part.facts_.begin(), part.facts_.end(), std::back_inserter(facts_));
     std::move(part.proteins_.begin(), part.proteins_.end(), std::back_inserter(proteins_));
-}
-
-void ResultTable::rewrite_at_end_of_pass(Session& session, PassKind pass) {
-    write_reliable_file(session, Workspace::Durability::synced);
-    session.files().replace_whole(kAllResultsName, [&](OutputFile& all) {
-        all.line("所有拼接结果：");
-        for (const auto* records : {&nucleotides_, &proteins_})
-            for (const Record& r : *records) {
-                all.line(r.name);
-                all.line(r.text);
-            }
-    });
-    session.log(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
-    for (const auto* records : {&nucleotides_, &proteins_})
-        for (const Record& r : *records) {
-            session.log_untimed(r.name);
-            session.log_untimed(r.text);
-        }
 }
 
 }  // namespace genestitch

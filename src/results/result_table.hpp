@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "session/session.hpp"
-
 namespace genestitch {
 
 inline constexpr std::string_view kReliableResultsName = "00_拼接结果（较可靠）.txt";
@@ -53,40 +51,34 @@ bool is_reliable(std::string_view record_name);
 
 // Every record of the run, nucleotide and protein records each in creation order.
 // Records are kept as pairs, so two records that happen to share a name both keep their text.
+// What shows them and writes them into files is result_files.hpp's.
 class ResultTable {
   public:
-    // Adds the nucleotide and protein records, showing and logging both. Uses and advances the
-    // gene's record number.
-    void record(Session& session, const Assembly& assembly, int& record_number);
+    // Adds the nucleotide record and its protein record. Uses and advances the gene's record
+    // number.
+    void add(const Assembly& assembly, int& record_number);
 
-    // Writes the reliable-results file whole, unless nothing was added since it was last written.
-    void checkpoint(Session& session);
     // A gene analysed apart records into a table of its own: the records from `first` on, as a
     // table, and such a table's records appended after this one's.
     ResultTable since(std::size_t first) const;
     ResultTable split_off(std::size_t first);  // the same, taken out of this one
     void append(ResultTable&& part);
-    // Both result files from the table, and the table into the run log.
-    void rewrite_at_end_of_pass(Session& session, PassKind pass);
 
     const std::vector<Record>& nucleotides() const { return nucleotides_; }
     // Of each nucleotide record, in the same order.
     const std::vector<RecordFacts>& facts() const { return facts_; }
     const std::vector<Record>& proteins() const { return proteins_; }
+    // The reliable records' places, in creation order.
+    const std::vector<std::size_t>& reliable() const { return reliable_; }
 
   private:
-    // A record shown and logged, "name text" and "    name    text".
-    void show(Session& session, const Record& record);
-    void write_reliable_file(Session& session, Workspace::Durability durability);
     // The places of the reliable records from `first` on, counted from there.
     std::vector<std::size_t> reliable_from(std::size_t first) const;
 
     std::vector<Record> nucleotides_;
     std::vector<RecordFacts> facts_;
     std::vector<Record> proteins_;
-    std::vector<std::size_t> reliable_;  // the reliable records' places, in creation order
-    std::size_t written_ = 0;  // records in the table when the reliable-results file was written
-    std::string line_;         // show()'s
+    std::vector<std::size_t> reliable_;
 };
 
 }  // namespace genestitch

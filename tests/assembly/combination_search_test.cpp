@@ -27,7 +27,8 @@ SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
     ResultTable results;
     int record_number = 1;
     const GeneInPass in_pass{gene, "r.fq", 18, PassKind::first, read_length};
-    const RecordSink records{results, record_number};
+    RecordPrinter printer;
+    const RecordSink records{results, printer, record_number};
     if (path == Path::literal)
         testing::run_combination_search_literally(h.session(), selected, copy, in_pass, records);
     else

@@ -25,7 +25,8 @@ Outcome search(const genestitch::GeneSlices& gene, const genestitch::MutationTab
     ResultTable results;
     int number = 1;
     const GeneInPass in_pass{gene, "r.fq", 18, PassKind::first, 60};
-    const RecordSink records{results, number};
+    RecordPrinter printer;
+    const RecordSink records{results, printer, number};
     if (path == Path::literal)
         genestitch::testing::run_combination_search_literally(h.session(), table, copy, in_pass,
                                                               records);
