@@ -48,7 +48,7 @@ void BM_MatchFile(benchmark::State& state) {
     HitCollector collector(table);
     for (auto _ : state) {
         HitReads hits;
-        for (const std::string& read : set.reads) collector.take_read("@r", read, hits);
+        for (const std::string& read : set.reads) collector.search_read("@r", read, hits);
         benchmark::DoNotOptimize(hits.size());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.reads.size()));
@@ -61,7 +61,7 @@ void BM_GradeFile(benchmark::State& state) {
     HitCollector collector(table);
     HitReads hits;
     for (std::size_t i = 0; i < set.reads.size(); ++i)
-        collector.take_read("@r" + std::to_string(i), set.reads[i], hits);
+        collector.search_read("@r" + std::to_string(i), set.reads[i], hits);
     std::vector<std::vector<std::string_view>> linked(table.genes.size());
     for (std::size_t e = 0; e < hits.size(); ++e)
         if (hits[e].linked) linked[hits[e].gene].push_back(hits[e].marked);

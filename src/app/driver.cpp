@@ -187,7 +187,7 @@ class Run {
         // Compressed input is being inflated ahead, into buffers the search of kept reads
         // would hold through the analysis.
         if (kept) input.reset();
-        std::optional<ReadsAhead> ahead;
+        std::optional<NextPassSearch> ahead;
         if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
         CleanDataFile file = kept ? read_kept_clean_data(session_, *kept, collector)
                                   : read_clean_data(session_, std::move(input), collector,

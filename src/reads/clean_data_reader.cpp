@@ -55,7 +55,7 @@ void report_collected(Session& session, CleanDataFile& file, const HitCollector&
 }  // namespace
 
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
-                              HitCollector& collector, bool extract_only, ReadsAhead* ahead) {
+                              HitCollector& collector, bool extract_only, NextPassSearch* ahead) {
     CleanDataFile file;
     file.name = input->name();
     LineReader lines(std::move(input));

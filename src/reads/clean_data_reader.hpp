@@ -36,7 +36,7 @@ bool reads_as_fasta(std::unique_ptr<ByteSource> input);
 // reads the next pass may hit are kept for it on the way.
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only,
-                              ReadsAhead* ahead = nullptr);
+                              NextPassSearch* ahead = nullptr);
 // The same from the reads an earlier pass kept of the file, which stand for reading it.
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector);

@@ -87,37 +87,37 @@ void HitCollector::mark_again(std::string_view strand, std::uint32_t gene, Remar
     write_marked(strand, table_.genes[gene], scratch.marking, out);
 }
 
-void HitCollector::take_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                             ReadTexts texts) {
+void HitCollector::search_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                               ReadTexts texts) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     forward_genes_.clear();
     if (sampled != 0) {
         hits.begin_read(header, sequence, texts);
-        if (find_occurrences(sequence, sampled)) take_strand(sequence, hits);
+        if (find_occurrences(sequence, sampled)) mark_strand(sequence, hits);
         // With both strands the filter holds the other strand's stretches too.
         if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
-            take_other_strand(header, sequence, hits);
+            search_other_strand(header, sequence, hits);
     } else if (strands_ == Strands::both && holds_u(sequence)) {
         // The filter knows the other strand's stretches with T, never with U.
-        take_other_strand(header, sequence, hits);
+        search_other_strand(header, sequence, hits);
     }
 }
 
-void HitCollector::take_sampled_read(std::string_view header, std::string_view sequence,
-                                     HitReads& hits, ReadTexts texts) {
-    take_read(header, sequence, hits, texts);
-    if (strands_ == Strands::forward) take_other_strand(header, sequence, hits);
+void HitCollector::search_sampled_read(std::string_view header, std::string_view sequence,
+                                       HitReads& hits, ReadTexts texts) {
+    search_read(header, sequence, hits, texts);
+    if (strands_ == Strands::forward) search_other_strand(header, sequence, hits);
 }
 
-void HitCollector::take(std::string_view header, std::string_view sequence, bool sampled,
-                        HitReads& hits, ReadTexts texts) {
+void HitCollector::search(std::string_view header, std::string_view sequence, bool sampled,
+                          HitReads& hits, ReadTexts texts) {
     if (sampled)
-        take_sampled_read(header, sequence, hits, texts);
+        search_sampled_read(header, sequence, hits, texts);
     else
-        take_read(header, sequence, hits, texts);
+        search_read(header, sequence, hits, texts);
 }
 
-// Follows take()'s tests without marking anything.
+// Follows search()'s tests without marking anything.
 bool HitCollector::holds_slice(std::string_view sequence, bool sampled_read) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     if (sampled != 0) {
@@ -136,19 +136,19 @@ bool HitCollector::other_strand_holds_slice(std::string_view sequence) {
     return sampled != 0 && find_occurrences(reversed_, sampled);
 }
 
-void HitCollector::take_other_strand(std::string_view header, std::string_view sequence,
-                                     HitReads& hits) {
+void HitCollector::search_other_strand(std::string_view header, std::string_view sequence,
+                                       HitReads& hits) {
     reverse_complement(sequence, reversed_);
     const std::uint64_t sampled = filter_.sampled_hits(reversed_);
     if (sampled == 0 || !find_occurrences(reversed_, sampled)) return;
     if (strands_ == Strands::forward) return count_reverse_only(reversed_);
     reversed_header_.assign(header).append(kReverseStrandSuffix);
     hits.begin_read(reversed_header_, reversed_);
-    take_strand(reversed_, hits);
+    mark_strand(reversed_, hits);
 }
 
 // Marks one strand for each gene whose slices it holds (occurrences_, grouped by gene).
-void HitCollector::take_strand(std::string_view sequence, HitReads& hits) {
+void HitCollector::mark_strand(std::string_view sequence, HitReads& hits) {
     // Brackets among the read's own letters count as well; almost no read has any, and a read of
     // ASCII letters none.
     const bool ascii = utf8::is_ascii(sequence);
@@ -192,7 +192,7 @@ void HitCollector::count_reverse_only(std::string_view reversed) {
 }
 
 LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to,
-                                         ReadsAhead* ahead) {
+                                         NextPassSearch* ahead) {
     bool header_pending = false;
     std::string_view raw;
     std::uint64_t reads = 0;
@@ -215,14 +215,14 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
             header_pending = false;
             const bool sampled = ++reads % kReverseStrandSampling == 0;
             if (!ahead) {
-                take(header_, line, sampled, hits, {});
+                search(header_, line, sampled, hits, {});
                 continue;
             }
             // Its texts stored once for both passes: a hit of this pass is kept at its first
             // add, whether the next pass's slices hit it or not (they nearly always do, and
             // asking costs a search); of the other reads those the next pass may hit.
             const std::size_t kept = ahead->kept.size();
-            take(header_, line, sampled, hits, {.keep_in = &ahead->kept, .sampled = sampled});
+            search(header_, line, sampled, hits, {.keep_in = &ahead->kept, .sampled = sampled});
             if (ahead->kept.size() == kept && ahead->next.holds_slice(line, sampled))
                 ahead->kept.keep(header_, line, sampled);
         }
@@ -236,7 +236,7 @@ void HitCollector::collect_kept(const KeptReads& kept, HitReads& hits, Session* 
         if (progress_to && i % (1 << 16) == 0)
             progress_to->progress({kept.name(), kept.file_size() * i / count, kept.file_size(),
                                    kept.reads_of_file() * i / count, false});
-        take(read.header, read.sequence, read.sampled, hits, {.stored = true});
+        search(read.header, read.sequence, read.sampled, hits, {.stored = true});
     });
     reads_seen_ = kept.reads_of_file();
 }

@@ -24,7 +24,7 @@ class HitCollector;
 
 // The next pass's collector, searching each read of this pass's reading, and where the reads it
 // would take are kept.
-struct ReadsAhead {
+struct NextPassSearch {
     HitCollector& next;
     KeptReads& kept;
 };
@@ -48,7 +48,7 @@ class HitCollector {
     // How far it has come goes to `progress_to`, when given.
     // With `ahead`, every read the next pass's collector would take is kept for it as well.
     LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr,
-                               ReadsAhead* ahead = nullptr);
+                               NextPassSearch* ahead = nullptr);
     // What `collect` gives for the file whose reads an earlier pass kept, from those reads alone.
     void collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to = nullptr);
 
@@ -61,11 +61,11 @@ class HitCollector {
 
     // Tests and marks one read; exposed for tests and benchmarks. `texts`: where the read's
     // texts go if it hits (those of its other strand go into the hit reads' arena).
-    void take_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                   ReadTexts texts = {});
+    void search_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                     ReadTexts texts = {});
     // The same for a read of the sample whose other strand is counted.
-    void take_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits,
-                           ReadTexts texts = {});
+    void search_sampled_read(std::string_view header, std::string_view sequence, HitReads& hits,
+                             ReadTexts texts = {});
     // Whether taking the read would find a slice on a strand this collector searches or counts
     // (`sampled`: one of the sample whose other strand is counted), so that skipping it would
     // change nothing.
@@ -79,8 +79,8 @@ class HitCollector {
                     std::string& out) const;
 
   private:
-    void take(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
-              ReadTexts texts);
+    void search(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
+                ReadTexts texts);
     bool other_strand_holds_slice(std::string_view sequence);
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled,
                                  std::vector<Occurrence>& out) const;
@@ -90,8 +90,8 @@ class HitCollector {
     }
     bool find_occurrences(std::string_view sequence, std::uint64_t sampled,
                           std::vector<Occurrence>& out) const;
-    void take_strand(std::string_view sequence, HitReads& hits);
-    void take_other_strand(std::string_view header, std::string_view sequence, HitReads& hits);
+    void mark_strand(std::string_view sequence, HitReads& hits);
+    void search_other_strand(std::string_view header, std::string_view sequence, HitReads& hits);
     void count_reverse_only(std::string_view reversed);
 
     const SliceTable& table_;

@@ -8,7 +8,7 @@ NextPassReads::NextPassReads(const ReferenceGenes& genes, int k, Strands strands
       table_(std::make_unique<SliceTable>(cut_slices(genes, k))),
       collector_(std::make_unique<HitCollector>(*table_, /*keep_marked_text=*/false, strands)) {}
 
-ReadsAhead NextPassReads::ahead_of(const ByteSource& input) {
+NextPassSearch NextPassReads::ahead_of(const ByteSource& input) {
     // The file before is done with this pass, its hit reads gone.
     drop_incomplete_last_file();
     files_.push_back(std::make_unique<KeptReads>(input.name(), input.stamp(), budget_));

@@ -21,7 +21,7 @@ class NextPassReads {
 
     // Where the reading of this pass's next clean-data file keeps its reads; the hit reads of the
     // file before must be gone.
-    ReadsAhead ahead_of(const ByteSource& input);
+    NextPassSearch ahead_of(const ByteSource& input);
     // This pass is done with every file (their hit reads gone): the next pass's collector goes,
     // and so do the reads of a file that cannot stand for it.
     void stop_searching();

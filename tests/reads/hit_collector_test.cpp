@@ -102,7 +102,7 @@ TEST(HitCollector, MatchesTheLiteralDefinitionOnRandomReads) {
             for (int r = 0; r < 200; ++r) {
                 const std::string read = random_read(rng, genes, alphabet);
                 HitReads hits;
-                collector.take_read("@r", read, hits);
+                collector.search_read("@r", read, hits);
                 const auto expected = literal_hits(table, read);
                 ASSERT_EQ(hits.size(), expected.size()) << read;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -176,12 +176,12 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
                 reads += "@r" + std::to_string(r) + "\n" + read + "\n";
                 const std::string reversed = plain_reverse_complement(read);
                 HitReads got;
-                both.take_read("@r", read, got);
+                both.search_read("@r", read, got);
                 HitReads expected;
-                forward.take_read("@r", read, expected);
-                forward.take_read("@r/rc", reversed, expected);
+                forward.search_read("@r", read, expected);
+                forward.search_read("@r/rc", reversed, expected);
                 HitReads unmarked;
-                both_unmarked.take_read("@r", read, unmarked);
+                both_unmarked.search_read("@r", read, unmarked);
                 ASSERT_EQ(got.size(), expected.size()) << read;
                 ASSERT_EQ(unmarked.size(), got.size()) << read;
                 for (std::size_t i = 0; i < got.size(); ++i) {
@@ -240,11 +240,11 @@ TEST(Marking, OrderRulesOfTheLiteralReplacement) {
     const SliceTable table = cut_slices(genes, 18);
     HitCollector collector(table);
     HitReads hits;
-    collector.take_read("@r", "xGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCCy", hits);
+    collector.search_read("@r", "xGGGGGGGGGGGGGGGGGGCCCCCCCCCCCCCCCCCCy", hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].marked, "x《G<3》《G<2》y");  // read order, not slice order
     HitReads twice;
-    collector.take_read("@r", std::string(40, 'T'), twice);
+    collector.search_read("@r", std::string(40, 'T'), twice);
     EXPECT_EQ(twice[0].marked, "《H<1》《H<1》TTTT");
 }
 
@@ -253,9 +253,9 @@ TEST(HitReads, RepeatedHitKeyKeepsFirstPlaceWithNewerRead) {
     const SliceTable table = cut_slices(genes, 18);
     HitCollector collector(table);
     HitReads hits;
-    collector.take_read("@a", "ACGTTGCAACGTTGCAAC", hits);
-    collector.take_read("@b", "TTTTTGGGGGCCCCCAAAACGTTGCAACGTTGCAAC", hits);
-    collector.take_read("@a", "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC", hits);
+    collector.search_read("@a", "ACGTTGCAACGTTGCAAC", hits);
+    collector.search_read("@b", "TTTTTGGGGGCCCCCAAAACGTTGCAACGTTGCAAC", hits);
+    collector.search_read("@a", "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC", hits);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].header, "@a");
     EXPECT_EQ(hits[0].sequence, "ACGTTGCAACGTTGCAACACGTTGCAACGTTGCAAC");

@@ -100,7 +100,7 @@ TEST(NextPassReads, KeptReadsGiveTheNextPassWhatTheWholeFileGives) {
         HitCollector first(first_table, true, strands);
         HitReads first_hits;
         auto input = files.open_input("r.fq");
-        ReadsAhead ahead = next.ahead_of(*input);
+        NextPassSearch ahead = next.ahead_of(*input);
         LineReader first_lines(std::move(input));
         ASSERT_EQ(first.collect(first_lines, first_hits, nullptr, &ahead), LineReader::Result::end);
         ahead.kept.finish(first.reads_seen());

@@ -186,7 +186,7 @@ TEST(ReadLength, FilterKeepsLinkedReadsOfAtLeastTheLengthInOrder) {
     file.name = "r.fq";
     const std::vector<std::size_t> sizes = {50, 49, 50, 51, 40};
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        collector.take_read("@" + std::to_string(i), kGene.substr(0, sizes[i]), file.hits);
+        collector.search_read("@" + std::to_string(i), kGene.substr(0, sizes[i]), file.hits);
     for (std::uint32_t e = 0; e < file.hits.size(); ++e)
         if (file.hits[e].linked) file.linked.push_back(e);
     ASSERT_EQ(file.linked.size(), 5u);
