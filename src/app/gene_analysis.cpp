@@ -17,7 +17,8 @@ namespace genestitch {
 
 namespace {
 
-// The gene's linked reads marked, in the order of at.linked; held for the gene's analysis only.
+// The gene's linked reads marked, in the order of in_file.linked; held for the gene's analysis
+// only.
 struct MarkedReads {
     Arena texts;
     std::vector<std::string_view> views;
@@ -27,30 +28,32 @@ struct MarkedReads {
 // miss: those a few places ahead are fetched while one is worked on. Inlined by force: a
 // function of prefetches alone counts as free of effects, and its calls are dropped.
 constexpr std::size_t kFetchAhead = 8;
-[[gnu::always_inline]] inline void fetch_ahead(const GeneInFile& at, std::size_t i) {
-    if (i + kFetchAhead < at.linked.size())
-        __builtin_prefetch(&at.file.hits[at.linked[i + kFetchAhead]]);
-    if (i + kFetchAhead / 2 < at.linked.size())
-        __builtin_prefetch(at.file.hits[at.linked[i + kFetchAhead / 2]].sequence.data());
+[[gnu::always_inline]] inline void fetch_ahead(const GeneInFile& in_file, std::size_t i) {
+    if (i + kFetchAhead < in_file.linked.size())
+        __builtin_prefetch(&in_file.file.hits[in_file.linked[i + kFetchAhead]]);
+    if (i + kFetchAhead / 2 < in_file.linked.size())
+        __builtin_prefetch(in_file.file.hits[in_file.linked[i + kFetchAhead / 2]].sequence.data());
 }
 
-MarkedReads mark_linked_reads(const GeneInFile& at) {
+MarkedReads mark_linked_reads(const GeneInFile& in_file) {
     MarkedReads marked;
-    marked.views.reserve(at.linked.size());
+    marked.views.reserve(in_file.linked.size());
     RemarkScratch scratch;
     std::string text;
-    for (std::size_t i = 0; i < at.linked.size(); ++i) {
-        fetch_ahead(at, i);
-        at.collector.mark_again(at.file.hits[at.linked[i]].sequence, at.gene, scratch, text);
+    for (std::size_t i = 0; i < in_file.linked.size(); ++i) {
+        fetch_ahead(in_file, i);
+        in_file.collector.mark_again(in_file.file.hits[in_file.linked[i]].sequence, in_file.gene,
+                                     scratch, text);
         marked.views.push_back(marked.texts.store(text));
     }
     return marked;
 }
 
-CoverageGrade grade_reference(Session& session, const GeneInFile& at, const ChainSupport& support) {
-    const GeneSlices& gene = at.slices();
-    return grade_coverage(support, static_cast<int>(gene.slices.size()), at.table.k, at.read_length,
-                          [&](CoverageLevel m) {
+CoverageGrade grade_reference(Session& session, const GeneInFile& in_file,
+                              const ChainSupport& support) {
+    const GeneSlices& gene = in_file.slices();
+    return grade_coverage(support, static_cast<int>(gene.slices.size()), in_file.table.k,
+                          in_file.read_length, [&](CoverageLevel m) {
                               const char* level = m == CoverageLevel::good ? "参考基因覆盖度程度好"
                                                   : m == CoverageLevel::excellent
                                                       ? "参考基因覆盖度程度极佳"
@@ -59,7 +62,8 @@ CoverageGrade grade_reference(Session& session, const GeneInFile& at, const Chai
                           });
 }
 
-// The records since the last checkpoint go on: copied while the gene goes on, moved at its end.
+// The records since the last checkpoint go on: copied while the gene goes on, moved at its
+// end.
 void checkpoint(GeneRecords& records, bool gene_done) {
     const std::size_t recorded = records.own.nucleotides().size();
     if (recorded == records.sent) return;
@@ -68,15 +72,15 @@ void checkpoint(GeneRecords& records, bool gene_done) {
     records.sent = recorded;
 }
 
-void record_reference(Session& session, const GeneInFile& at, const CoverageGrade& grade,
+void record_reference(Session& session, const GeneInFile& in_file, const CoverageGrade& grade,
                       GeneRecords& records, int& record_number) {
-    const GeneSlices& gene = at.slices();
+    const GeneSlices& gene = in_file.slices();
     std::string sequence;
     for (const Slice& slice : gene.slices) sequence += slice.sequence;
     records.printer.record(session, records.own,
                            {gene.gene_id,
-                            at.file.name,
-                            at.pass,
+                            in_file.file.name,
+                            in_file.pass,
                             RecordKind::unmutated,
                             grade.label(static_cast<int>(gene.slices.size())),
                             0,
@@ -86,10 +90,10 @@ void record_reference(Session& session, const GeneInFile& at, const CoverageGrad
     checkpoint(records, false);
 }
 
-Selection select_gene_mutations(Session& session, const GeneInFile& at,
+Selection select_gene_mutations(Session& session, const GeneInFile& in_file,
                                 const std::vector<std::string_view>& marked) {
-    const GeneSlices& gene = at.slices();
-    const int k = at.table.k;
+    const GeneSlices& gene = in_file.slices();
+    const int k = in_file.table.k;
     const ReadClasses classes = classify_reads(marked, gene, k);
     CandidateLists lists;
     lists.left = left_candidates(marked, classes.left_open, gene, k);
@@ -104,13 +108,14 @@ Selection select_gene_mutations(Session& session, const GeneInFile& at,
 }
 
 // The re-markable copy of a gene's linked reads, made only when there is something to try.
-WorkingCopy working_copy_of(const GeneInFile& at, const std::vector<std::string_view>& marked) {
+WorkingCopy working_copy_of(const GeneInFile& in_file,
+                            const std::vector<std::string_view>& marked) {
     WorkingCopy copy;
-    copy.reads.reserve(at.linked.size());
-    for (std::size_t i = 0; i < at.linked.size(); ++i) {
-        fetch_ahead(at, i);
-        const HitRead& hit = at.file.hits[at.linked[i]];
-        copy.reads.push_back(marked_read_of(hit.sequence, marked[i], at.slices(),
+    copy.reads.reserve(in_file.linked.size());
+    for (std::size_t i = 0; i < in_file.linked.size(); ++i) {
+        fetch_ahead(in_file, i);
+        const HitRead& hit = in_file.file.hits[in_file.linked[i]];
+        copy.reads.push_back(marked_read_of(hit.sequence, marked[i], in_file.slices(),
                                             hit.length == hit.sequence.size()));
     }
     return copy;
@@ -123,13 +128,13 @@ struct SearchedMutations {
 };
 
 // Every supported mutant recorded.
-SearchedMutations search_mutants(Session& session, const GeneInFile& at,
+SearchedMutations search_mutants(Session& session, const GeneInFile& in_file,
                                  const std::vector<std::string_view>& marked,
                                  MutationTable selected, GeneRecords& records, int& record_number) {
     if (selected.empty()) return {};
     SearchedMutations out{selected.keys(), {}};
-    WorkingCopy copy = working_copy_of(at, marked);
-    run_combination_search(session, std::move(selected), copy, at.in_pass(),
+    WorkingCopy copy = working_copy_of(in_file, marked);
+    run_combination_search(session, std::move(selected), copy, in_file.in_pass(),
                            {records.own, records.printer, record_number});
     out.carried = carried_mutations(copy, out.keys);
     return out;
@@ -150,30 +155,32 @@ void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t
 
 }  // namespace
 
-GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& records) {
-    const GeneSlices& gene = at.slices();
+GeneTrack analyse_gene(Session& session, const GeneInFile& in_file, GeneRecords& records) {
+    const GeneSlices& gene = in_file.slices();
     const std::size_t records_before = records.own.nucleotides().size();
     int record_number = 1;  // of the gene's next record
-    const MarkedReads marked_reads = mark_linked_reads(at);
+    const MarkedReads marked_reads = mark_linked_reads(in_file);
     const std::vector<std::string_view>& marked = marked_reads.views;
 
     const ChainSupport support = slice_chain_support(gene, marked);
-    const CoverageGrade grade = grade_reference(session, at, support);
+    const CoverageGrade grade = grade_reference(session, in_file, support);
     if (grade.assembled(static_cast<int>(gene.slices.size())))
-        record_reference(session, at, grade, records, record_number);
+        record_reference(session, in_file, grade, records, record_number);
 
-    Selection selection = select_gene_mutations(session, at, marked);
-    GeneTrack track = track_of_gene(at.in_pass(), at.linked.size(), support, grade, selection);
-    if (at.gene < at.file.reverse_only.size())
-        track.reverse_only_sampled = at.file.reverse_only[at.gene];
-    const SearchedMutations searched =
-        search_mutants(session, at, marked, std::move(selection.table), records, record_number);
+    Selection selection = select_gene_mutations(session, in_file, marked);
+    GeneTrack track =
+        track_of_gene(in_file.in_pass(), in_file.linked.size(), support, grade, selection);
+    if (in_file.gene < in_file.file.reverse_only.size())
+        track.reverse_only_sampled = in_file.file.reverse_only[in_file.gene];
+    const SearchedMutations searched = search_mutants(
+        session, in_file, marked, std::move(selection.table), records, record_number);
     const MutationLinks links(searched.carried, searched.keys);
     add_records_since(track, records.own, records_before, links);
     add_links(track, links);
-    if (at.keep_fragments)
-        add_carrying_reads(track, searched.carried, searched.keys,
-                           [&](std::size_t read) { return at.file.hits[at.linked[read]].header; });
+    if (in_file.keep_fragments)
+        add_carrying_reads(track, searched.carried, searched.keys, [&](std::size_t read) {
+            return in_file.file.hits[in_file.linked[read]].header;
+        });
     checkpoint(records, true);
     return track;
 }

@@ -43,6 +43,6 @@ struct GeneRecords {
 // The whole analysis of one gene: its coverage graded and, when assembled, its unmutated record;
 // its mutations selected and every supported mutant searched and recorded. Returns the gene's
 // track for the report, with the records it added.
-GeneTrack analyse_gene(Session& session, const GeneInFile& at, GeneRecords& records);
+GeneTrack analyse_gene(Session& session, const GeneInFile& in_file, GeneRecords& records);
 
 }  // namespace genestitch
