@@ -15,9 +15,9 @@ namespace genestitch {
 // and up to kHeldBytesPerGene of output).
 inline constexpr unsigned kMostGenesAtOnce = 4;
 // What a gene may say before it waits for its output to be written out, and what the genes
-// ahead of their turn may say together. Deep coverage has a gene say tens of megabytes: with
-// 4 MiB each, the genes ahead waited through most of the turn before theirs; the shared bound
-// keeps a slow turn from having every gene ahead hold its whole limit.
+// ahead of their turn may say together. Deep coverage has a gene say tens of megabytes, so the
+// bound per gene is large enough that the genes ahead rarely wait for the turn before theirs; the
+// shared bound keeps a slow turn from having every gene ahead hold its whole limit.
 inline constexpr std::size_t kHeldBytesPerGene = std::size_t{16} << 20;
 inline constexpr std::size_t kHeldBytesAhead = std::size_t{24} << 20;
 

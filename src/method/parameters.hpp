@@ -36,18 +36,16 @@ inline constexpr int kReverseStrandSampling = 16;
 // `--read-length auto`: trimmed reads reach a gene's ends mostly when short, so at shallow coverage
 // every read is needed and auto answers twice the slice length; from this coverage on (hit-read
 // bases over reference bases) it answers the reads' lower quartile, whose stricter grading windows
-// keep sequencing errors' mutants out of the reliable file. On trimmed 150-nt reads: at ~42-fold
-// the lower quartile assembled 3 of 44 genes and twice the slice length 36; at ~850-fold both
-// assembled all 44, the shorter with 4 false mutant records in the reliable file, the quartile
-// none.
+// keep sequencing errors' mutants out of the reliable file (bench/run_read_length_bench.sh shows
+// both sides of the bound).
 inline constexpr double kAutoDeepCoverage = 100;
 
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.
 inline constexpr double kErrorRatePerRead = 0.005;
 // A mutation is real when so many mutant reads, or more, would arise by error less often than this.
-// A gene offers thousands of places for an error, so at 1e-3 a few errors at 50- to 150-fold pass
-// in every run; at 1e-4 none did in the benchmark, at the cost of some 10 % forms at 150-fold.
+// A gene offers thousands of places for an error, so the bound is far below what one place would
+// need; it costs some rare forms at shallow depth (bench/run_verdict_bench.sh).
 inline constexpr double kRealMutationP = 1e-4;
 // A real mutation carried by at least this share of the reads at its place is the major form.
 inline constexpr double kMajorFraction = 0.5;
