@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "method/parameters.hpp"
+#include "reads/read_records.hpp"
 #include "reads/strand.hpp"
 #include "reference/notation.hpp"
 #include "text/utf8.hpp"
@@ -193,40 +194,21 @@ void HitCollector::count_reverse_only(std::string_view reversed) {
 
 LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to,
                                          NextPassSearch* ahead) {
-    bool header_pending = false;
-    std::string_view raw;
-    std::uint64_t reads = 0;
     std::fill(reverse_only_.begin(), reverse_only_.end(), 0);
-    for (std::uint64_t line_number = 1;; ++line_number) {
-        const auto result = lines.next(raw);
-        if (result != LineReader::Result::line) {
-            reads_seen_ = reads;
-            return result;
-        }
-        if (progress_to && line_number % (1 << 18) == 0)
-            progress_to->progress(
-                {lines.name(), lines.source().bytes_read(), lines.source().size(), reads, false});
-        const std::string_view line = utf8::strip(raw);
-        if (line.empty()) continue;
-        if (line.find('@') != std::string_view::npos) {
-            header_.assign(line);
-            header_pending = true;
-        } else if (header_pending) {
-            header_pending = false;
-            const bool sampled = ++reads % kReverseStrandSampling == 0;
-            if (!ahead) {
-                search(header_, line, sampled, hits, {});
-                continue;
-            }
-            // Its texts stored once for both passes: a hit of this pass is kept at its first
-            // add, whether the next pass's slices hit it or not (they nearly always do, and
-            // asking costs a search); of the other reads those the next pass may hit.
-            const std::size_t kept = ahead->kept.size();
-            search(header_, line, sampled, hits, {.keep_in = &ahead->kept, .sampled = sampled});
-            if (ahead->kept.size() == kept && ahead->next.holds_slice(line, sampled))
-                ahead->kept.keep(header_, line, sampled);
-        }
-    }
+    ReadRecords records(lines, progress_to);
+    const LineReader::Result ended = records.for_each([&](const ReadRecord& read) {
+        if (!ahead) return search(read.header, read.sequence, read.sampled, hits, {});
+        // Its texts stored once for both passes: a hit of this pass is kept at its first add,
+        // whether the next pass's slices hit it or not (they nearly always do, and asking costs
+        // a search); of the other reads those the next pass may hit.
+        const std::size_t kept = ahead->kept.size();
+        search(read.header, read.sequence, read.sampled, hits,
+               {.keep_in = &ahead->kept, .sampled = read.sampled});
+        if (ahead->kept.size() == kept && ahead->next.holds_slice(read.sequence, read.sampled))
+            ahead->kept.keep(read.header, read.sequence, read.sampled);
+    });
+    reads_seen_ = records.reads();
+    return ended;
 }
 
 void HitCollector::collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to) {

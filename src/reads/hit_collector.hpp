@@ -42,11 +42,9 @@ class HitCollector {
     HitCollector(const SliceTable& table, bool keep_marked_text = true,
                  Strands strands = Strands::forward);
 
-    // Reads FASTQ-like lines: a line holding '@' is a header, the next non-empty line its read.
-    // Returns how the lines ended: end, or where they stopped being readable (the reads before
-    // that point are kept).
-    // How far it has come goes to `progress_to`, when given.
-    // With `ahead`, every read the next pass's collector would take is kept for it as well.
+    // Searches every read of the lines (read_records.hpp: the FASTQ-like reading, progress to
+    // `progress_to`); returns how the lines ended. With `ahead`, every read the next pass's
+    // collector would take is kept for it as well.
     LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr,
                                NextPassSearch* ahead = nullptr);
     // What `collect` gives for the file whose reads an earlier pass kept, from those reads alone.
@@ -101,7 +99,6 @@ class HitCollector {
     std::vector<Occurrence> occurrences_;
     MarkingScratch scratch_;
     std::string marked_;
-    std::string header_;
     Strands strands_;
     std::string reversed_;                      // the read's other strand
     std::string reversed_header_;               // its header, with the suffix
