@@ -9,12 +9,14 @@
 
 #include "io/output_file.hpp"
 #include "method/parameters.hpp"
+#include "report/conclusion_section.hpp"
 #include "report/conclusions.hpp"
 #include "report/html_text.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
 #include "report/read_length_section.hpp"
 #include "report/samples.hpp"
+#include "report/support_plot.hpp"
 #include "report/variant_file.hpp"
 
 namespace genestitch {
@@ -24,11 +26,6 @@ namespace {
 // The page lists a track's first records; the result files hold them all.
 constexpr std::size_t kRecordsShown = 15;
 constexpr std::size_t kTracksOpen = 3;
-
-// Whole pixels: the plots stay small, and a pixel is as fine as a screen shows.
-std::string number(double value) {
-    return std::to_string(std::lround(value));
-}
 
 std::string pass_name(const GeneTrack& track) {
     return std::to_string(track.k) + " nt" +
@@ -106,95 +103,6 @@ svg{display:block;margin:4px 0 8px}svg text{font-size:11px;fill:#33404c}
 .mutation{fill:#b36ae2;fill-opacity:.22;stroke:#8a3ec2;stroke-width:1}.mutation-label{fill:#6b2a9a}
 .axis{stroke:#55626e;stroke-width:1}
 )";
-
-// The y scale: reads from 0 to thousands on one plot, so log(1 + reads).
-struct Scale {
-    double width = 900, height = 160, left = 52, top = 26;
-    double length = 1, top_value = 1;
-    double x(double position) const { return left + position / length * width; }
-    double y(double reads) const {
-        return top + height - std::log10(1 + reads) / std::log10(1 + top_value) * height;
-    }
-};
-
-void draw_axes(std::string& out, const Scale& s) {
-    const double bottom = s.top + s.height;
-    out += "<line class=\"axis\" x1=\"" + number(s.left) + "\" y1=\"" + number(bottom) +
-           "\" x2=\"" + number(s.left + s.width) + "\" y2=\"" + number(bottom) + "\"/>";
-    out += "<line class=\"axis\" x1=\"" + number(s.left) + "\" y1=\"" + number(s.top) + "\" x2=\"" +
-           number(s.left) + "\" y2=\"" + number(bottom) + "\"/>";
-    for (double v = 1; v <= s.top_value; v *= 10)
-        out += "<text x=\"" + number(s.left - 6) + "\" y=\"" + number(s.y(v) + 4) +
-               "\" text-anchor=\"end\">" + number(v) + "</text>";
-    const double raw = std::max(1.0, s.length / 8);
-    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
-    const double fraction = raw / magnitude;
-    const double step = magnitude * (fraction < 2 ? 2 : fraction < 5 ? 5 : 10);
-    for (double p = 0; p <= s.length; p += step)
-        out += "<text x=\"" + number(s.x(p)) + "\" y=\"" + number(bottom + 14) +
-               "\" text-anchor=\"middle\">" + number(p == 0 ? 1 : p) + "</text>";
-    out +=
-        "<text x=\"" + number(s.left + s.width / 2) + "\" y=\"" + number(bottom + 30) +
-        "\" text-anchor=\"middle\">核苷酸位置 <tspan class=\"en\">CDS position (nt)</tspan></text>";
-    out += "<text x=\"12\" y=\"" + number(s.top + s.height / 2) + "\" transform=\"rotate(-90 12 " +
-           number(s.top + s.height / 2) + ")\" text-anchor=\"middle\">reads</text>";
-}
-
-// Reads per slice as steps, pair support as a line at the slice borders, the unconfirmed pairs
-// marked, the support threshold, and the selected mutation regions.
-std::string support_plot(const GeneTrack& t) {
-    Scale s;
-    s.length = static_cast<double>(std::max<std::size_t>(1, t.slice_starts.back()));
-    int most = kSupportThreshold * 2;
-    for (const int r : t.slice_reads) most = std::max(most, r);
-    s.top_value = std::pow(10, std::ceil(std::log10(most + 1)));
-    std::string out = "<svg class=\"track\" width=\"" + number(s.left + s.width + 20) +
-                      "\" height=\"" + number(s.top + s.height + 40) +
-                      "\" role=\"img\" aria-label=\"" + escaped(t.gene_id) + " " +
-                      escaped(pass_name(t)) + "\">";
-    for (std::size_t i = 0; i < mutations_shown(t); ++i) {
-        const ReportedMutation& m = t.mutations[i];
-        const double x0 = s.x(static_cast<double>(m.cds_begin));
-        const double x1 = std::max(x0 + 3, s.x(static_cast<double>(m.cds_end)));
-        out += "<rect class=\"mutation\" x=\"" + number(x0 - (m.cds_begin == m.cds_end ? 1.5 : 0)) +
-               "\" y=\"" + number(s.top) + "\" width=\"" + number(x1 - x0) + "\" height=\"" +
-               number(s.height) + "\"><title>" + escaped(m.notation.dna) + "</title></rect>";
-        out += "<text class=\"mutation-label\" x=\"" + number(x0) + "\" y=\"" + number(s.top - 6) +
-               "\">#" + std::to_string(i + 1) + " " +
-               escaped(m.notation.dna.size() > 24 ? m.notation.dna.substr(0, 22) + "…"
-                                                  : m.notation.dna) +
-               "</text>";
-    }
-    // A step or a point at the height of the one before needs no new height: a run of a deep
-    // gene's slices is mostly level, and the report stays small.
-    std::string steps = "M" + number(s.x(0)) + " " + number(s.y(0));
-    std::string height = number(s.y(0));
-    for (std::size_t i = 0; i < t.slice_reads.size(); ++i) {
-        const std::string y = number(s.y(t.slice_reads[i]));
-        if (y != height) steps += "V" + y;
-        height = y;
-        steps += "H" + number(s.x(static_cast<double>(t.slice_starts[i + 1])));
-    }
-    steps += "V" + number(s.y(0)) + "Z";
-    out += "<path class=\"reads\" d=\"" + steps + "\"/>";
-    std::string line, weak;
-    for (std::size_t i = 0; i < t.pair_support.size(); ++i) {
-        const std::string x = number(s.x(static_cast<double>(t.slice_starts[i + 1])));
-        const std::string y = number(s.y(t.pair_support[i]));
-        line += i == 0 ? "M" + x + " " + y : y == height ? "H" + x : "L" + x + " " + y;
-        height = y;
-        if (t.pair_support[i] < kSupportThreshold) weak += "M" + x + " " + y + "h0";
-    }
-    if (!line.empty()) out += "<path class=\"pairs\" d=\"" + line + "\"/>";
-    // Each unconfirmed pair a round dot: a zero-length stroke with round caps.
-    if (!weak.empty()) out += "<path class=\"weak\" d=\"" + weak + "\"/>";
-    const double threshold_y = s.y(kSupportThreshold);
-    out += "<line class=\"threshold\" x1=\"" + number(s.left) + "\" y1=\"" + number(threshold_y) +
-           "\" x2=\"" + number(s.left + s.width) + "\" y2=\"" + number(threshold_y) + "\"/>";
-    draw_axes(out, s);
-    out += "</svg>";
-    return out;
-}
 
 const char* kLegend =
     "<p><small>蓝色：携带每个切片的linked reads数（slice coverage）；绿线：相邻切片对的支持reads数"
@@ -412,105 +320,6 @@ const char* grade_class(const GeneTrack& t) {
     return "poor";
 }
 
-// The run's conclusions, worked out once for the page, and each track's among them.
-struct Conclusions {
-    explicit Conclusions(const RunReport& r)
-        : samples(samples_of(r)), all(conclusions_of(r, samples)) {
-        for (std::size_t s = 0; s < samples.size(); ++s)
-            for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
-        for (const GeneConclusion& c : all)
-            by_gene.emplace(std::tuple(c.sample, std::string_view(c.gene_id), c.k), &c);
-    }
-    const GeneConclusion* of(const GeneTrack& t) const {
-        const auto sample = sample_of_file.find(t.file_name);
-        if (sample == sample_of_file.end()) return nullptr;
-        const auto found =
-            by_gene.find(std::tuple(sample->second, std::string_view(t.gene_id), t.k));
-        return found == by_gene.end() ? nullptr : found->second;
-    }
-    std::vector<Sample> samples;
-    std::vector<GeneConclusion> all;
-    std::map<std::string_view, std::size_t> sample_of_file;
-    std::map<std::tuple<std::size_t, std::string_view, int>, const GeneConclusion*> by_gene;
-};
-
-// Whether the reliable-results file holds a concluded mutant, and why not.
-std::string reliable_text(const ConcludedSequence& s) {
-    if (s.frameshift) return "移码：不拼接，不在结果文件中";
-    if (s.joined) return "未拼接出含全部这些突变的记录，不在结果文件中";
-    if (s.reliable) return "在较可靠文件中";
-    return "不在较可靠文件中：" + s.record_grade + "（较可靠文件只收覆盖度好及极佳的突变记录）";
-}
-
-// The reliable records the listing leaves out, grouped by why.
-std::string left_out_text(const GeneConclusion& c) {
-    std::map<std::string_view, std::pair<int, std::string>> by_reason;
-    for (const LeftOutRecord& o : c.left_out) {
-        auto& [count, names] = by_reason[o.reason];
-        ++count;
-        names += (names.empty() ? "" : "、") +
-                 escaped(o.name.starts_with('>') ? o.name.substr(1) : o.name);
-    }
-    std::string out;
-    for (const auto& [reason, left] : by_reason)
-        out += "<li class=\"warning\">较可靠文件中有" + std::to_string(left.first) +
-               "条记录未列入结论序列（" + escaped(reason) + "）：<small>" + left.second +
-               "</small></li>";
-    return out;
-}
-
-std::string concluded_text(const ConcludedSequence& s) {
-    std::string out;
-    for (const std::string& change : s.changes) out += (out.empty() ? "" : " + ") + change;
-    if (out.empty()) out = "野生型";
-    out += " (" + percent(s.fraction) + "，深度" + std::to_string(s.depth) + ")";
-    if (s.linkage_unconfirmed) out += " 连锁未经reads证实";
-    if (s.linked_by_mates) out += " 连锁经配对reads证实";
-    return out;
-}
-
-// One row per sample and gene: what 00_结论序列.fa lists of it, of the first pass where it ran.
-std::string conclusion_table(const Conclusions& concluded) {
-    const std::vector<Sample>& samples = concluded.samples;
-    const std::vector<GeneConclusion>& all = concluded.all;
-    const std::vector<const GeneConclusion*> others = other_passes(all);
-    std::string rows;
-    for (std::size_t g = 0; g < all.size(); ++g) {
-        const GeneConclusion& c = all[g];
-        const GeneConclusion* other = others[g];
-        if (c.pass == PassKind::verification && other) continue;
-        std::string listed, reliable;
-        for (const ConcludedSequence& s : c.sequences) {
-            listed += "<li>" + escaped(concluded_text(s));
-            if (c.pass == PassKind::first && other)
-                listed += std::any_of(
-                              other->sequences.begin(), other->sequences.end(),
-                              [&](const ConcludedSequence& o) { return o.sequence == s.sequence; })
-                              ? "，验证轮确认"
-                              : "，<span class=\"warning\">验证轮未见</span>";
-            listed += "</li>";
-            if (!s.changes.empty()) reliable += "<li>" + escaped(reliable_text(s)) + "</li>";
-        }
-        for (const UnlistedChange& u : c.unlisted)
-            reliable +=
-                "<li>" + escaped(u.change) + "（真实突变）未列入：" + escaped(u.reason) + "</li>";
-        reliable += left_out_text(c);
-        if (listed.empty() && reliable.empty()) continue;
-        rows += "<tr><td>" + escaped(samples[c.sample].name) + "</td><td>" + escaped(c.gene_id) +
-                "</td><td><ul>" + (listed.empty() ? "<li>无</li>" : listed) + "</ul></td><td><ul>" +
-                (reliable.empty() ? "<li>—</li>" : reliable) + "</ul></td></tr>";
-    }
-    if (rows.empty()) return {};
-    return "<h2>结论 <small>per sample and gene</small></h2><p>" +
-           std::string(kConclusionSequencesName) +
-           "列出的序列：只含真实突变；多个突变只在reads同时携带它们时（或相距超过读长而比例一致时）"
-           "组合在一起；比例为该序列在样品中所占的份额。下表“总览”按文件和轮次列出。</p>"
-           "<table class=\"conclusions\"><tr><th>样品</th><th>基因</th><th>结论序列 "
-           "<small>sequences, share</small></th><th>较可靠文件 <small>reliable "
-           "file</small></th></tr>" +
-           rows + "</table>";
-}
-
 std::string summary_table(const RunReport& r) {
     std::string out =
         "<h2>总览 <small>summary</small></h2><table "
@@ -575,7 +384,8 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
             out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
             out += track_warnings(*t, "p");
             if (t->linked_reads > 0)
-                out += support_plot(*t) + mutation_table(*t) + record_table(*t, concluded.of(*t));
+                out += support_plot(*t, mutations_shown(*t), pass_name(*t)) + mutation_table(*t) +
+                       record_table(*t, concluded.of(*t));
         }
         out += "</details>";
     }
@@ -595,8 +405,8 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
     if (report.extract_only)
         out += extract_only_table(report);
     else
-        out += conclusion_table(*concluded) + summary_table(report) + read_length_section(report) +
-               gene_sections(report, *concluded);
+        out += conclusion_section(*concluded) + summary_table(report) +
+               read_length_section(report) + gene_sections(report, *concluded);
     out += "</body></html>\n";
     return out;
 }
