@@ -4,10 +4,10 @@
 #include <functional>
 #include <span>
 
+#include "evidence/gene_track.hpp"
 #include "reads/clean_data_reader.hpp"
 #include "reads/hit_collector.hpp"
 #include "reference/slices.hpp"
-#include "report/run_report.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"

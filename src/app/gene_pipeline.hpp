@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/gene_analysis.hpp"
-#include "report/run_report.hpp"
+#include "evidence/gene_track.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "session/session.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/run_report.hpp"
+#include "evidence/gene_track.hpp"
 
 namespace genestitch {
 

@@ -2,7 +2,7 @@
 // Small gene tracks for the report's tests: what a page shows of a gene without a whole run.
 #include <string>
 
-#include "report/run_report.hpp"
+#include "evidence/gene_track.hpp"
 
 namespace genestitch::testing {
 

@@ -1,4 +1,4 @@
-#include "report/hgvs.hpp"
+#include "evidence/hgvs.hpp"
 
 #include <algorithm>
 

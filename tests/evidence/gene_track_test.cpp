@@ -1,4 +1,4 @@
-#include "report/run_report.hpp"
+#include "evidence/gene_track.hpp"
 
 #include <gtest/gtest.h>
 
