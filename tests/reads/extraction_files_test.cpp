@@ -1,6 +1,7 @@
+#include "reads/extraction_files.hpp"
+
 #include <gtest/gtest.h>
 
-#include "reads/extraction_files.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 #include "text/checksum.hpp"
