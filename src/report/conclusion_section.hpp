@@ -21,11 +21,11 @@ struct Conclusions {
         for (const GeneConclusion& c : all)
             by_gene.emplace(std::tuple(c.sample, std::string_view(c.gene_id), c.k), &c);
     }
-    const GeneConclusion* of(const GeneTrack& t) const {
-        const auto sample = sample_of_file.find(t.file_name);
+    const GeneConclusion* of(const GeneTrack& track) const {
+        const auto sample = sample_of_file.find(track.file_name);
         if (sample == sample_of_file.end()) return nullptr;
         const auto found =
-            by_gene.find(std::tuple(sample->second, std::string_view(t.gene_id), t.k));
+            by_gene.find(std::tuple(sample->second, std::string_view(track.gene_id), track.k));
         return found == by_gene.end() ? nullptr : found->second;
     }
     std::vector<Sample> samples;

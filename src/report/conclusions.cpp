@@ -49,11 +49,12 @@ class SampleRecords {
         for (std::size_t i = 0; i < sum.mutations.size(); ++i)
             if (sum.mutations[i].searched && bits < 64) bit[i] = bits++;
         for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
-            const GeneTrack& t = *gene.tracks[f];
+            const GeneTrack& track = *gene.tracks[f];
             std::unordered_map<std::string_view, std::size_t> index;
-            for (std::size_t i = 0; i < t.mutations.size(); ++i)
-                if (t.mutations[i].searched) index.emplace(t.mutations[i].key, sum.place[f][i]);
-            for (const ReportedRecord& r : t.records) add(r, index, bit, sum);
+            for (std::size_t i = 0; i < track.mutations.size(); ++i)
+                if (track.mutations[i].searched)
+                    index.emplace(track.mutations[i].key, sum.place[f][i]);
+            for (const ReportedRecord& r : track.records) add(r, index, bit, sum);
         }
     }
     const std::vector<RecordSeen>& all() const { return seen_; }
@@ -317,9 +318,10 @@ void list_wild_type(GeneConclusion& out, const SampleGene& gene, const GeneFacts
     if (!any_real) {
         // The reads at the gene's thinnest slice, over the sample's files.
         std::vector<int> reads;
-        for (const GeneTrack* t : gene.tracks) {
-            reads.resize(std::max(reads.size(), t->slice_reads.size()), 0);
-            for (std::size_t i = 0; i < t->slice_reads.size(); ++i) reads[i] += t->slice_reads[i];
+        for (const GeneTrack* track : gene.tracks) {
+            reads.resize(std::max(reads.size(), track->slice_reads.size()), 0);
+            for (std::size_t i = 0; i < track->slice_reads.size(); ++i)
+                reads[i] += track->slice_reads[i];
         }
         depth = reads.empty() ? 0 : *std::min_element(reads.begin(), reads.end());
     }
@@ -365,9 +367,9 @@ GeneConclusion conclusion_of(const SampleGene& gene) {
     out.pass = gene.pass;
     std::string cds;
     std::int64_t read_length = 0;
-    for (const GeneTrack* t : gene.tracks) {
-        if (cds.empty()) cds = t->cds;
-        read_length = std::max(read_length, t->read_length);
+    for (const GeneTrack* track : gene.tracks) {
+        if (cds.empty()) cds = track->cds;
+        read_length = std::max(read_length, track->read_length);
     }
     if (cds.empty()) return out;
     out.sum = summed_mutations(gene);

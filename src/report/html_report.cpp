@@ -53,18 +53,18 @@ std::string mutation_with_fraction(const ReportedMutation& m) {
 }
 
 // What the reads say of the gene in one line: its form, or why nothing can be said.
-std::string gene_verdict(const GeneTrack& t) {
+std::string gene_verdict(const GeneTrack& track) {
     std::string major, minor;
-    for (const ReportedMutation& m : t.mutations) {
+    for (const ReportedMutation& m : track.mutations) {
         const MutationVerdict v = m.evidence.verdict();
         std::string& list = v == MutationVerdict::major ? major : minor;
         if (is_real(v)) list += " + " + mutation_with_fraction(m);
     }
     if (!major.empty()) return "突变体 " + major.substr(3) + minor;
-    if (t.linked_reads == 0) return "覆盖不足：无reads";
-    if (!t.assembled)
-        return "覆盖不足：" + std::to_string(t.pair_support.size()) + "个相邻切片对中" +
-               std::to_string(t.pairs_confirmed) + "个得到确认" +
+    if (track.linked_reads == 0) return "覆盖不足：无reads";
+    if (!track.assembled)
+        return "覆盖不足：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
+               std::to_string(track.pairs_confirmed) + "个得到确认" +
                (minor.empty() ? "" : "；另见" + minor.substr(3));
     return "野生型" + minor;
 }
@@ -74,14 +74,15 @@ std::string gene_verdict(const GeneTrack& t) {
 constexpr std::size_t kLikelyErrorsShown = 5;
 
 // The mutations the page shows: every real one, then the first few likely errors.
-std::size_t mutations_shown(const GeneTrack& t) {
+std::size_t mutations_shown(const GeneTrack& track) {
     std::size_t real = 0;
-    while (real < t.mutations.size() && is_real(t.mutations[real].evidence.verdict())) ++real;
-    return std::min(t.mutations.size(), real + kLikelyErrorsShown);
+    while (real < track.mutations.size() && is_real(track.mutations[real].evidence.verdict()))
+        ++real;
+    return std::min(track.mutations.size(), real + kLikelyErrorsShown);
 }
 
-bool has_real_mutation(const GeneTrack& t) {
-    return std::any_of(t.mutations.begin(), t.mutations.end(),
+bool has_real_mutation(const GeneTrack& track) {
+    return std::any_of(track.mutations.begin(), track.mutations.end(),
                        [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
 }
 
@@ -135,25 +136,25 @@ std::string reverse_strand_note(std::size_t sampled, std::size_t linked) {
            "--both-strands（双链搜索）重新运行";
 }
 
-std::string read_length_warning(const GeneTrack& t) {
-    return "读长设置为" + std::to_string(t.read_length) + "，低于2×切片长度：覆盖度等级不可信";
+std::string read_length_warning(const GeneTrack& track) {
+    return "读长设置为" + std::to_string(track.read_length) + "，低于2×切片长度：覆盖度等级不可信";
 }
 
 // What makes a track's figures doubtful, each in an element of `tag`.
-std::string track_warnings(const GeneTrack& t, const std::string& tag) {
+std::string track_warnings(const GeneTrack& track, const std::string& tag) {
     std::string out;
     const auto warn = [&](const std::string& text) {
         out += (tag == "span" ? "<br><" : "<") + tag + " class=\"warning\">" + escaped(text) +
                "</" + tag + ">";
     };
-    if (read_length_too_short(t)) warn(read_length_warning(t));
-    const std::string loss = reverse_strand_note(t.reverse_only_sampled, t.linked_reads);
+    if (read_length_too_short(track)) warn(read_length_warning(track));
+    const std::string loss = reverse_strand_note(track.reverse_only_sampled, track.linked_reads);
     if (!loss.empty()) warn(loss);
     return out;
 }
 
-std::string mutation_table(const GeneTrack& t) {
-    if (t.mutations.empty()) return "<p>未检测到突变。</p>";
+std::string mutation_table(const GeneTrack& track) {
+    if (track.mutations.empty()) return "<p>未检测到突变。</p>";
     std::string out =
         "<table class=\"mutations\"><tr><th>#</th><th>DNA <small>HGVS</small></th><th>蛋白 "
         "<small>protein</small>"
@@ -161,9 +162,9 @@ std::string mutation_table(const GeneTrack& t) {
         "<th>参考reads <small>reference</small></th><th>深度 <small>depth</small></th>"
         "<th>比例 <small>fraction</small></th><th>p</th><th>结论 <small>verdict</small></th>"
         "<th>切片写法</th></tr>";
-    const std::size_t shown = mutations_shown(t);
+    const std::size_t shown = mutations_shown(track);
     for (std::size_t i = 0; i < shown; ++i) {
-        const ReportedMutation& m = t.mutations[i];
+        const ReportedMutation& m = track.mutations[i];
         const MutationVerdict verdict = m.evidence.verdict();
         out += std::string("<tr") + (is_real(verdict) ? "" : " class=\"error\"") + "><td>#" +
                std::to_string(i + 1) + "</td><td><code>" + escaped(m.notation.dna) +
@@ -177,8 +178,8 @@ std::string mutation_table(const GeneTrack& t) {
                "</td><td><code>" + escaped(m.key) + "@" + escaped(m.sequence) + "</code></td></tr>";
     }
     out += "</table>";
-    if (shown < t.mutations.size())
-        out += "<p>另有" + std::to_string(t.mutations.size() - shown) +
+    if (shown < track.mutations.size())
+        out += "<p>另有" + std::to_string(track.mutations.size() - shown) +
                "个可能是测序错误的突变未列出（见" + std::string(kMutationSummaryName) + "）。</p>";
     return out;
 }
@@ -191,24 +192,25 @@ std::string listing_of(const ReportedRecord& r, const GeneConclusion* conclusion
     return r.mutation_keys.empty() ? "未列入：各真实突变处的reads没有留给野生型的份额" : "未列入";
 }
 
-std::string record_table(const GeneTrack& t, const GeneConclusion* conclusion) {
-    if (t.records.empty()) return "<p>未写出记录。</p>";
+std::string record_table(const GeneTrack& track, const GeneConclusion* conclusion) {
+    if (track.records.empty()) return "<p>未写出记录。</p>";
     std::string out =
         "<table class=\"records\"><tr><th>记录 <small>record</small></th><th>覆盖度 "
         "<small>coverage</small></th><th>所含突变（#）</th><th>reads支持 "
         "<small>linkage</small></th>"
         "<th>较可靠</th><th>结论序列</th></tr>";
-    const auto listed = t.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(t));
-    for (std::size_t i = 0; i < t.records.size() && i < kRecordsShown; ++i) {
-        const ReportedRecord& r = t.records[i];
+    const auto listed =
+        track.mutations.begin() + static_cast<std::ptrdiff_t>(mutations_shown(track));
+    for (std::size_t i = 0; i < track.records.size() && i < kRecordsShown; ++i) {
+        const ReportedRecord& r = track.records[i];
         // By their numbers in the mutation table above.
         std::string held;
         for (const std::string& key : r.mutation_keys) {
-            const auto m = std::find_if(t.mutations.begin(), listed,
+            const auto m = std::find_if(track.mutations.begin(), listed,
                                         [&](const ReportedMutation& x) { return x.key == key; });
-            held +=
-                (held.empty() ? "" : " ") +
-                (m == listed ? escaped(key) : "#" + std::to_string(m - t.mutations.begin() + 1));
+            held += (held.empty() ? "" : " ") +
+                    (m == listed ? escaped(key)
+                                 : "#" + std::to_string(m - track.mutations.begin() + 1));
         }
         out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
                (held.empty() ? "—" : held) + "</td><td>" +
@@ -217,8 +219,9 @@ std::string record_table(const GeneTrack& t, const GeneConclusion* conclusion) {
                "</td></tr>";
     }
     out += "</table>";
-    if (t.records.size() > kRecordsShown)
-        out += "<p>另有" + std::to_string(t.records.size() - kRecordsShown) + "条记录未列出。</p>";
+    if (track.records.size() > kRecordsShown)
+        out +=
+            "<p>另有" + std::to_string(track.records.size() - kRecordsShown) + "条记录未列出。</p>";
     return out;
 }
 
@@ -313,10 +316,10 @@ std::string extract_only_table(const RunReport& r) {
 
 // The colour a grade reads as: green for excellent and good, amber for fair, red for poor, very
 // poor and a gene not assembled.
-const char* grade_class(const GeneTrack& t) {
-    if (!t.assembled) return "bad";
-    if (t.grade == "覆盖度极佳" || t.grade == "覆盖度好") return "good";
-    if (t.grade == "覆盖度一般") return "fair";
+const char* grade_class(const GeneTrack& track) {
+    if (!track.assembled) return "bad";
+    if (track.grade == "覆盖度极佳" || track.grade == "覆盖度好") return "good";
+    if (track.grade == "覆盖度一般") return "fair";
     return "poor";
 }
 
@@ -329,20 +332,21 @@ std::string summary_table(const RunReport& r) {
         "</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
         "</th><th>结论：真实突变及其比例 <small>verdict: real mutations, fraction</small></th>"
         "<th>记录</th><th>较可靠</th></tr>";
-    for (const GeneTrack& t : r.tracks) {
+    for (const GeneTrack& track : r.tracks) {
         std::size_t reliable = 0;
-        for (const ReportedRecord& record : t.records) reliable += record.reliable;
-        out += std::string("<tr class=\"") + (t.assembled ? "ok" : "bad") + "\"><td>" +
-               escaped(t.gene_id) + "</td><td>" + escaped(t.file_name) + "</td><td>" +
-               escaped(pass_name(t)) + "</td><td class=\"n\">" + std::to_string(t.linked_reads) +
-               "</td><td class=\"n\">" +
+        for (const ReportedRecord& record : track.records) reliable += record.reliable;
+        out += std::string("<tr class=\"") + (track.assembled ? "ok" : "bad") + "\"><td>" +
+               escaped(track.gene_id) + "</td><td>" + escaped(track.file_name) + "</td><td>" +
+               escaped(pass_name(track)) + "</td><td class=\"n\">" +
+               std::to_string(track.linked_reads) + "</td><td class=\"n\">" +
                (r.both_strands
                     ? std::string("—")
-                    : "约" + std::to_string(reverse_only_estimate(t.reverse_only_sampled))) +
-               "</td><td class=\"n\">" + std::to_string(t.read_length) + "</td><td class=\"grade " +
-               grade_class(t) + "\">" + escaped(coverage_text(t)) + track_warnings(t, "span") +
-               "</td><td>" + escaped(gene_verdict(t)) + "</td><td class=\"n\">" +
-               std::to_string(t.records.size()) + "</td><td class=\"n\">" +
+                    : "约" + std::to_string(reverse_only_estimate(track.reverse_only_sampled))) +
+               "</td><td class=\"n\">" + std::to_string(track.read_length) +
+               "</td><td class=\"grade " + grade_class(track) + "\">" +
+               escaped(coverage_text(track)) + track_warnings(track, "span") + "</td><td>" +
+               escaped(gene_verdict(track)) + "</td><td class=\"n\">" +
+               std::to_string(track.records.size()) + "</td><td class=\"n\">" +
                std::to_string(reliable) + "</td></tr>";
     }
     return out + "</table>";
@@ -355,18 +359,19 @@ std::string summary_table(const RunReport& r) {
 std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
     std::vector<std::vector<const GeneTrack*>> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
-    for (const GeneTrack& t : r.tracks) {
-        const auto [at, fresh] = group_of.try_emplace({t.gene_id, t.file_name}, groups.size());
+    for (const GeneTrack& track : r.tracks) {
+        const auto [at, fresh] =
+            group_of.try_emplace({track.gene_id, track.file_name}, groups.size());
         if (fresh) groups.emplace_back();
-        groups[at->second].push_back(&t);
+        groups[at->second].push_back(&track);
     }
     const auto has_mutations = [](const std::vector<const GeneTrack*>& group) {
         return std::any_of(group.begin(), group.end(),
-                           [](const GeneTrack* t) { return !t->mutations.empty(); });
+                           [](const GeneTrack* track) { return !track->mutations.empty(); });
     };
     const auto has_real_mutations = [](const std::vector<const GeneTrack*>& group) {
         return std::any_of(group.begin(), group.end(),
-                           [](const GeneTrack* t) { return has_real_mutation(*t); });
+                           [](const GeneTrack* track) { return has_real_mutation(*track); });
     };
     std::stable_partition(groups.begin(), groups.end(), has_mutations);
     std::stable_partition(groups.begin(), groups.end(), has_real_mutations);
@@ -374,18 +379,19 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
     std::size_t opened = 0;
     for (const auto& group : groups) {
         if (std::none_of(group.begin(), group.end(),
-                         [](const GeneTrack* t) { return t->linked_reads > 0; }))
+                         [](const GeneTrack* track) { return track->linked_reads > 0; }))
             continue;
         const bool open = opened++ < kTracksOpen;
         out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
                escaped(group.front()->gene_id) + " — " + escaped(group.front()->file_name) +
                "</summary>";
-        for (const GeneTrack* t : group) {
-            out += "<h3>" + escaped(pass_name(*t)) + "：" + escaped(coverage_text(*t)) + "</h3>";
-            out += track_warnings(*t, "p");
-            if (t->linked_reads > 0)
-                out += support_plot(*t, mutations_shown(*t), pass_name(*t)) + mutation_table(*t) +
-                       record_table(*t, concluded.of(*t));
+        for (const GeneTrack* track : group) {
+            out += "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) +
+                   "</h3>";
+            out += track_warnings(*track, "p");
+            if (track->linked_reads > 0)
+                out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
+                       mutation_table(*track) + record_table(*track, concluded.of(*track));
         }
         out += "</details>";
     }

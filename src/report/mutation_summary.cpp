@@ -51,15 +51,15 @@ std::vector<std::string> records_by_mutation(const SampleGene& gene, const Sampl
     std::vector<std::string> out(sum.mutations.size());
     const bool several_files = gene.tracks.size() > 1;
     for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
-        const GeneTrack& t = *gene.tracks[f];
-        const auto records = records_by_key(t);
-        for (std::size_t i = 0; i < t.mutations.size(); ++i) {
-            if (!t.mutations[i].searched) continue;  // in no record
-            const auto found = records.find(t.mutations[i].key);
+        const GeneTrack& track = *gene.tracks[f];
+        const auto records = records_by_key(track);
+        for (std::size_t i = 0; i < track.mutations.size(); ++i) {
+            if (!track.mutations[i].searched) continue;  // in no record
+            const auto found = records.find(track.mutations[i].key);
             if (found == records.end()) continue;
             std::string& text = out[sum.place[f][i]];
             if (!text.empty()) text += "；";
-            text += several_files ? t.file_name + ": " + found->second : found->second;
+            text += several_files ? track.file_name + ": " + found->second : found->second;
         }
     }
     return out;

@@ -87,8 +87,9 @@ std::vector<Sample> samples_of(const RunReport& report) {
     for (const ReportedFile& f : report.files) files.push_back(f.name);
     std::vector<Sample> samples = samples_of(files);
     std::set<std::string_view> listed(files.begin(), files.end());
-    for (const GeneTrack& t : report.tracks)
-        if (listed.insert(t.file_name).second) samples.push_back({t.file_name, {t.file_name}});
+    for (const GeneTrack& track : report.tracks)
+        if (listed.insert(track.file_name).second)
+            samples.push_back({track.file_name, {track.file_name}});
     return samples;
 }
 
@@ -108,13 +109,13 @@ std::vector<SampleGene> genes_by_sample(const RunReport& report,
         for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
     std::vector<SampleGene> out;
     std::map<std::tuple<std::size_t, std::string_view, int>, std::size_t> place;
-    for (const GeneTrack& t : report.tracks) {
-        const auto found = sample_of_file.find(t.file_name);
+    for (const GeneTrack& track : report.tracks) {
+        const auto found = sample_of_file.find(track.file_name);
         if (found == sample_of_file.end()) continue;
-        const auto [at, fresh] =
-            place.emplace(std::tuple(found->second, std::string_view(t.gene_id), t.k), out.size());
-        if (fresh) out.push_back({found->second, t.gene_id, t.k, t.pass, {}});
-        out[at->second].tracks.push_back(&t);
+        const auto [at, fresh] = place.emplace(
+            std::tuple(found->second, std::string_view(track.gene_id), track.k), out.size());
+        if (fresh) out.push_back({found->second, track.gene_id, track.k, track.pass, {}});
+        out[at->second].tracks.push_back(&track);
     }
     return out;
 }
@@ -122,9 +123,9 @@ std::vector<SampleGene> genes_by_sample(const RunReport& report,
 SampleMutations summed_mutations(const SampleGene& gene) {
     SampleMutations out;
     std::unordered_map<std::string, std::size_t> place;  // "key@text"
-    for (const GeneTrack* t : gene.tracks) {
+    for (const GeneTrack* track : gene.tracks) {
         std::vector<std::size_t>& places = out.place.emplace_back();
-        for (const ReportedMutation& m : t->mutations) {
+        for (const ReportedMutation& m : track->mutations) {
             const auto [at, fresh] =
                 place.try_emplace(m.key + "@" + m.sequence, out.mutations.size());
             if (fresh) {
@@ -139,9 +140,9 @@ SampleMutations summed_mutations(const SampleGene& gene) {
     }
     const std::size_t n = out.mutations.size();
     out.together.assign(n * n, 0);
-    out.by_fragments =
-        gene.tracks.size() > 1 && std::all_of(gene.tracks.begin(), gene.tracks.end(),
-                                              [](const GeneTrack* t) { return t->fragments_kept; });
+    out.by_fragments = gene.tracks.size() > 1 &&
+                       std::all_of(gene.tracks.begin(), gene.tracks.end(),
+                                   [](const GeneTrack* track) { return track->fragments_kept; });
     if (out.by_fragments) {
         std::unordered_map<std::string_view, std::vector<std::size_t>> by_fragment;
         for (std::size_t f = 0; f < gene.tracks.size(); ++f)
@@ -158,12 +159,12 @@ SampleMutations summed_mutations(const SampleGene& gene) {
         return out;
     }
     for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
-        const GeneTrack& t = *gene.tracks[f];
-        const std::size_t m = t.mutations.size();
-        if (t.together.size() != m * m) continue;
+        const GeneTrack& track = *gene.tracks[f];
+        const std::size_t m = track.mutations.size();
+        if (track.together.size() != m * m) continue;
         for (std::size_t a = 0; a < m; ++a)
             for (std::size_t b = 0; b < m; ++b)
-                out.together[out.place[f][a] * n + out.place[f][b]] += t.together[a * m + b];
+                out.together[out.place[f][a] * n + out.place[f][b]] += track.together[a * m + b];
     }
     return out;
 }

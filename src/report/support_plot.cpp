@@ -69,18 +69,19 @@ std::string path_element(std::string_view css_class, std::string_view d) {
 
 }  // namespace
 
-std::string support_plot(const GeneTrack& t, std::size_t mutations_shown, std::string_view label) {
+std::string support_plot(const GeneTrack& track, std::size_t mutations_shown,
+                         std::string_view label) {
     Scale s;
-    s.length = static_cast<double>(std::max<std::size_t>(1, t.slice_starts.back()));
+    s.length = static_cast<double>(std::max<std::size_t>(1, track.slice_starts.back()));
     int most = kSupportThreshold * 2;
-    for (const int r : t.slice_reads) most = std::max(most, r);
+    for (const int r : track.slice_reads) most = std::max(most, r);
     s.top_value = std::pow(10, std::ceil(std::log10(most + 1)));
     std::string out = Tag("svg")("class", "track")("width", number(s.left + s.width + 20))(
                           "height", number(s.top + s.height + 40))("role", "img")(
-                          "aria-label", escaped(t.gene_id) + " " + escaped(label))
+                          "aria-label", escaped(track.gene_id) + " " + escaped(label))
                           .open();
     for (std::size_t i = 0; i < mutations_shown; ++i) {
-        const ReportedMutation& m = t.mutations[i];
+        const ReportedMutation& m = track.mutations[i];
         const double x0 = s.x(static_cast<double>(m.cds_begin));
         const double x1 = std::max(x0 + 3, s.x(static_cast<double>(m.cds_end)));
         out += Tag("rect")("class", "mutation")(
@@ -101,18 +102,18 @@ std::string support_plot(const GeneTrack& t, std::size_t mutations_shown, std::s
     std::string steps = "M";
     steps.append(number(s.x(0))).append(" ").append(number(s.y(0)));
     std::string height = number(s.y(0));
-    for (std::size_t i = 0; i < t.slice_reads.size(); ++i) {
-        const std::string y = number(s.y(t.slice_reads[i]));
+    for (std::size_t i = 0; i < track.slice_reads.size(); ++i) {
+        const std::string y = number(s.y(track.slice_reads[i]));
         if (y != height) steps.append("V").append(y);
         height = y;
-        steps.append("H").append(number(s.x(static_cast<double>(t.slice_starts[i + 1]))));
+        steps.append("H").append(number(s.x(static_cast<double>(track.slice_starts[i + 1]))));
     }
     steps.append("V").append(number(s.y(0))).append("Z");
     out += path_element("reads", steps);
     std::string line, weak;
-    for (std::size_t i = 0; i < t.pair_support.size(); ++i) {
-        const std::string x = number(s.x(static_cast<double>(t.slice_starts[i + 1])));
-        const std::string y = number(s.y(t.pair_support[i]));
+    for (std::size_t i = 0; i < track.pair_support.size(); ++i) {
+        const std::string x = number(s.x(static_cast<double>(track.slice_starts[i + 1])));
+        const std::string y = number(s.y(track.pair_support[i]));
         if (i == 0)
             line.append("M").append(x).append(" ").append(y);
         else if (y == height)
@@ -120,7 +121,7 @@ std::string support_plot(const GeneTrack& t, std::size_t mutations_shown, std::s
         else
             line.append("L").append(x).append(" ").append(y);
         height = y;
-        if (t.pair_support[i] < kSupportThreshold)
+        if (track.pair_support[i] < kSupportThreshold)
             weak.append("M").append(x).append(" ").append(y).append("h0");
     }
     if (!line.empty()) out += path_element("pairs", line);

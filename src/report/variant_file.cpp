@@ -145,22 +145,22 @@ using Site =
 std::map<Site, Call> real_calls(const RunReport& report, const std::vector<Sample>& samples,
                                 std::vector<Contig>& contigs) {
     PassKind last = PassKind::first;
-    for (const GeneTrack& t : report.tracks)
-        if (t.pass == PassKind::verification) last = PassKind::verification;
+    for (const GeneTrack& track : report.tracks)
+        if (track.pass == PassKind::verification) last = PassKind::verification;
     std::map<std::string, std::size_t, std::less<>> sample_of_file;
     for (std::size_t s = 0; s < samples.size(); ++s)
         for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
     std::map<std::string, std::size_t, std::less<>> contig_number;
     std::map<std::pair<Site, std::size_t>, MutationEvidence> summed;
-    for (const GeneTrack& t : report.tracks) {
-        if (t.pass != last || t.slice_starts.empty()) continue;
-        const auto [at, fresh] = contig_number.emplace(t.gene_id, contigs.size());
-        if (fresh) contigs.push_back({t.gene_id, "", t.slice_starts.back()});
-        const auto sample = sample_of_file.find(t.file_name);
+    for (const GeneTrack& track : report.tracks) {
+        if (track.pass != last || track.slice_starts.empty()) continue;
+        const auto [at, fresh] = contig_number.emplace(track.gene_id, contigs.size());
+        if (fresh) contigs.push_back({track.gene_id, "", track.slice_starts.back()});
+        const auto sample = sample_of_file.find(track.file_name);
         if (sample == sample_of_file.end()) continue;
-        for (const ReportedMutation& m : t.mutations) {
+        for (const ReportedMutation& m : track.mutations) {
             VcfAllele allele;
-            if (!vcf_allele(t.cds, m.cds_begin, m.cds_end, m.sequence, allele)) continue;
+            if (!vcf_allele(track.cds, m.cds_begin, m.cds_end, m.sequence, allele)) continue;
             MutationEvidence& sum =
                 summed[{{at->second, allele.pos, allele.ref, allele.alt}, sample->second}];
             sum = {sum.mutant + m.evidence.mutant, sum.reference + m.evidence.reference};
