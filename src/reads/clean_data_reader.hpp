@@ -37,7 +37,7 @@ bool reads_as_fasta(std::unique_ptr<ByteSource> input);
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only,
                               NextPassSearch* ahead = nullptr);
-// The same from the reads an earlier pass kept of the file, which stand for reading it.
+// The same from the reads an earlier pass kept of the file, in place of reading it again.
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector);
 

@@ -49,7 +49,7 @@ class KeptReads {
 
     // Every read the next pass may hit is here.
     bool complete() const { return finished_ && !abandoned_; }
-    // Whether these reads stand for reading `input` now.
+    // Whether these reads are still what reading `input` would give: the same file, unchanged.
     bool stand_for(const ByteSource& input) const {
         return complete() && stamp_ && input.name() == name_ && input.stamp() == stamp_;
     }

@@ -26,8 +26,9 @@ class NextPassReads {
     // and so do the reads of a file that cannot stand for it.
     void stop_searching();
 
-    // The kept reads of the `file`-th file this pass read, where they stand for reading `input`
-    // now, its slices cut from `genes` into `k` characters; null otherwise.
+    // The kept reads of the `file`-th file this pass read, where they are still what reading
+    // `input` would give and were kept for the slices `genes` gives cut into `k` characters; null
+    // otherwise.
     const KeptReads* kept_for(std::size_t file, const ByteSource& input,
                               const ReferenceGenes& genes, int k) const;
     // The next pass is done with the file.

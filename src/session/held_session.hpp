@@ -34,7 +34,8 @@ class OrderedOutput {
     // Gives the real session everything piece `piece` says, up to its end, waiting for it as
     // needed. Rethrows, in turn, what the piece failed with.
     void replay(Session& real, std::size_t piece);
-    // The pieces that have not ended stop at their next word (they throw `Cancelled`).
+    // The pieces that have not ended stop the next time they say something (it throws
+    // `Cancelled`).
     void cancel();
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
