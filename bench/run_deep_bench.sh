@@ -9,8 +9,11 @@
 # build follow each of ours, side by side, so that both meet the same load. ROUNDS=n (default 1)
 # runs each n times, interleaved, and prints the medians: on a shared machine one extract-only
 # run can take half as long again as the next. SETS picks sets (default "300x 1000x 3000x").
+# TERMINAL=1 also runs each whole run with its console on a pseudo-terminal (script(1) draws it,
+# as a terminal window would) and prints those seconds against the run into a file and the
+# extract-only run.
 #
-#   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] bench/run_deep_bench.sh [GENES.fa]
+#   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] [TERMINAL=1] bench/run_deep_bench.sh [GENES.fa]
 #   (default bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -31,6 +34,14 @@ run() {
     written=$(find "$work" -type f -printf '%s\n' | awk -v c="$(stat -c %s "$tmp/console")" \
         '{ s += $1 } END { print s + c }')
     echo "$(cat "$tmp/time") $written"
+}
+# The same whole run with console and progress line on a pseudo-terminal; prints its seconds.
+run_on_terminal() {
+    local binary="$1" set_dir="$2" work="$tmp/work"
+    bench_folder "$work" "$set_dir" genes.fa reads.fq
+    (cd "$work" && /usr/bin/time -f '%e' -o "$tmp/time" \
+        script -qfec "yes 149 | '$binary'" /dev/null >/dev/null 2>&1) || true
+    cat "$tmp/time"
 }
 extract_only() { printf 'T\n\n'; }
 every_answer_149() { yes 149; }
@@ -60,6 +71,7 @@ for row in "300x:300:9870000" "1000x:1000:4000000" "3000x:3000:4000000"; do
             read -r s kb written < <(run "${builds[$b]}" "$set_dir" every_answer_149)
             echo "$s" >>"$tmp/full_$b"
             echo "$kb" >>"$tmp/peak_$b"
+            [ -n "${TERMINAL:-}" ] && run_on_terminal "${builds[$b]}" "$set_dir" >>"$tmp/terminal_$b"
             # Every round writes the same; the last one's figures stand.
             echo "$written $(grep -c " 参考以下突变位置进行序列拼接：" "$tmp/log" || true)" \
                 "$(grep -c "个进行组合拼接，以下不参与拼接：" "$tmp/log" || true)" \
@@ -72,12 +84,18 @@ for row in "300x:300:9870000" "1000x:1000:4000000" "3000x:3000:4000000"; do
         full_s=$(median <"$tmp/full_$b")
         full_kb=$(sort -n "$tmp/peak_$b" | tail -1)
         read -r written attempts cut console_bytes log_bytes <"$tmp/output_$b"
-        rm -f "$tmp/extract_$b" "$tmp/full_$b" "$tmp/peak_$b"
+        terminal_s=0
+        [ -n "${TERMINAL:-}" ] && terminal_s=$(median <"$tmp/terminal_$b")
+        rm -f "$tmp/extract_$b" "$tmp/full_$b" "$tmp/peak_$b" "$tmp/terminal_$b"
         awk -v name="$name" -v label="$label" -v reads="$reads" -v cut="$cut" -v a="$attempts" \
             -v e="$extract_s" -v f="$full_s" -v kb="$full_kb" -v w="$written" \
             -v cb="$console_bytes" -v lb="$log_bytes" 'BEGIN {
             printf "%-7s %-8s %9d %9d %8d %9.2f %8.2f %8.1f %10.0f %9.1f %8.1f %10.0f\n",
                 name, label, reads, cut, a, e, f, f / e, kb / 1024, cb / 1e6, lb / 1e6,
                 w / 1e6 / f }'
+        [ -n "${TERMINAL:-}" ] && awk -v name="$name" -v label="$label" -v t="$terminal_s" \
+            -v f="$full_s" -v e="$extract_s" 'BEGIN {
+            printf "%-7s %-8s on a terminal %8.2f s: %.2f x the run into a file, %.2f x extract-only\n",
+                name, label, t, t / f, t / e }'
     done
 done
