@@ -20,6 +20,13 @@ bench_build() {
     cmake --build "$root/build" -j "$(nproc)" --target "$@" >/dev/null
 }
 
+bench_install_art() {
+    command -v art_illumina >/dev/null && return
+    local sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get install -y --no-install-recommends art-nextgen-simulation-tools
+}
+
 bench_install_igzip() {
     command -v igzip >/dev/null && return
     local sudo_cmd=()

@@ -17,11 +17,7 @@ depths="${2:-30 100 300}"
 shares="${3:-0.5 0.2}"
 gene_count="${4:-5}"
 bench_build genestitch
-command -v art_illumina >/dev/null || {
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get install -y --no-install-recommends art-nextgen-simulation-tools
-}
+bench_install_art
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

@@ -15,11 +15,7 @@ source "$(dirname "$0")/common.sh"
 bench_genes "${1:-$default_genes}"
 depths="${2:-15 50 150 1000}"
 bench_build genestitch
-command -v art_illumina >/dev/null || {
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get install -y --no-install-recommends art-nextgen-simulation-tools
-}
+bench_install_art
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 

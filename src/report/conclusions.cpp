@@ -96,13 +96,17 @@ class SampleRecords {
     Combination held_;
 };
 
-// What the analysis of one sample gene needs throughout.
+// What the analysis of one sample gene needs throughout: a view of its conclusion's own facts.
 struct GeneFacts {
     const SampleMutations& sum;
     int k = 0;
     std::int64_t read_length = 0;
-    std::vector<bool> shadowed;  // per summed mutation: another reading of a real frameshift
+    const std::vector<bool>& shadowed;  // per summed mutation: another reading of a real frameshift
 };
+
+GeneFacts facts_of(const GeneConclusion& c) {
+    return {c.sum, c.k, c.read_length, c.shadowed};
+}
 
 // A changed start or end that is real out of frame: the search's in-frame text of the same end
 // comes from the same reads (the slices' length cut from them), so it is no change of its own.
@@ -375,8 +379,8 @@ GeneConclusion conclusion_of(const SampleGene& gene) {
     out.sum = summed_mutations(gene);
     out.read_length = read_length;
     const std::size_t slices = gene.tracks.front()->slice_starts.size() - 1;
-    const GeneFacts facts{out.sum, gene.k, read_length, shadowed_by_frameshifts(out.sum, slices)};
-    out.shadowed = facts.shadowed;
+    out.shadowed = shadowed_by_frameshifts(out.sum, slices);
+    const GeneFacts facts = facts_of(out);
     const SampleRecords records(gene, out.sum);
     std::vector<std::string_view> refused(records.all().size());
     list_mutants(out, facts, records, cds, refused);
@@ -444,7 +448,7 @@ std::string conclusion_of_record(const GeneConclusion& c, const std::vector<std:
         if (m == c.sum.mutations.end()) return {};
         held.push_back(static_cast<std::size_t>(m - c.sum.mutations.begin()));
     }
-    const GeneFacts facts{c.sum, c.k, c.read_length, c.shadowed};
+    const GeneFacts facts = facts_of(c);
     const Linkage linkage = linkage_of(held, facts);
     std::string said = "未列入：";
     said.append(linkage.failure.empty() ? kNoShareLeft : linkage.failure);
