@@ -15,7 +15,9 @@ class ProgressLine {
     ProgressLine(Clock& clock, std::ostream& terminal, bool enabled)
         : clock_(clock), terminal_(terminal), enabled_(enabled) {}
 
-    // `before_drawing` runs first, so that text waiting for the console goes out before it.
+    // `before_drawing` runs first, so that text waiting for the console goes out before it; where
+    // it says that some still waits (a slow terminal), the line is drawn at a later update
+    // rather than the work waiting for the terminal.
     template <typename BeforeDrawing>
     void update(const Session::Progress& progress, const BeforeDrawing& before_drawing) {
         if (!enabled_) return;
@@ -27,7 +29,7 @@ class ProgressLine {
             last_drawn_ = -1;
         }
         if (now - started_ < kDelay || (last_drawn_ >= 0 && now - last_drawn_ < kInterval)) return;
-        before_drawing();
+        if (!before_drawing()) return;
         terminal_ << '\r' << text(progress, now) << "\x1b[K" << std::flush;
         visible_ = true;
         last_drawn_ = now;

@@ -12,6 +12,7 @@ void RunSession::print(std::string_view text) {
 
 void RunSession::warn(std::string_view text) {
     progress_.clear();
+    console_.flush();  // what was printed before shows before it
     errors_ << text << '\n';
     errors_.flush();
 }
@@ -22,10 +23,11 @@ void RunSession::show_prompt(std::string_view text) {
     show_on_console(text);
 }
 
+// The console's read_line() waits for the question to be shown where someone types the answer.
 void RunSession::show_on_console(std::string_view text) {
     progress_.clear();
     console_.write(text);
-    console_.flush();
+    (void)console_.try_flush();
 }
 
 std::string RunSession::prompt(std::string_view text) {

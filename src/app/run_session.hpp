@@ -44,7 +44,7 @@ class RunSession : public Session {
     std::tm now() override { return clock_.now(); }
 
     void progress(const Progress& progress) override {
-        progress_.update(progress, [this] { console_.flush(); });
+        progress_.update(progress, [this] { return console_.try_flush(); });
     }
     void progress_done() override { progress_.done(); }
     void warn(std::string_view text) override;

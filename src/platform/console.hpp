@@ -14,7 +14,14 @@ class Console {
     // Each LF of `text` reaches the terminal as the system's line end.
     virtual void write(std::string_view text) = 0;
     virtual void flush() = 0;
-    // The typed line without its line end; nothing once input has ended.
+    // Flushes where that need not wait for a slow terminal; true once nothing written waits to
+    // be shown, so that something drawn next on the terminal comes after it all.
+    virtual bool try_flush() {
+        flush();
+        return true;
+    }
+    // The typed line without its line end; nothing once input has ended. Where the answer is
+    // typed, what was written is shown first.
     virtual std::optional<std::string> read_line() = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <streambuf>
@@ -9,7 +10,11 @@ namespace genestitch {
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// What one WriteFile or WriteConsoleW is given: Windows 7's console refuses a call of more than
+// about 64 KB.
+constexpr std::size_t kFileChunk = std::size_t{1} << 16;
+constexpr std::size_t kConsoleChunk = std::size_t{1} << 14;  // UTF-16 units
 
 // What the console had before the program started, for the control handler, which runs on a
 // thread of its own.
@@ -57,54 +62,86 @@ BOOL WINAPI ConsoleCodePages::on_control_event(DWORD) {
     return FALSE;
 }
 
-WindowsConsole::WindowsConsole(HANDLE in, HANDLE out)
-    : in_(in), out_(out), in_is_console_(is_console(in)), out_is_console_(is_console(out)) {
-    pending_.reserve(kBlockSize + 1024);
-}
-
-WindowsConsole::~WindowsConsole() {
-    flush();
-}
+WindowsConsole::WindowsConsole(HANDLE in, HANDLE out, bool behind)
+    : in_(in),
+      out_(out),
+      in_is_console_(is_console(in)),
+      out_is_console_(is_console(out)),
+      blocks_(kBlockSize,
+              behind && out_is_console_ ? ConsoleBlocks::Sending::behind
+                                        : ConsoleBlocks::Sending::in_place,
+              [this](std::string_view text) { write_out(text); }) {}
 
 void WindowsConsole::write(std::string_view text) {
-    for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
-        pending_.append(text.substr(0, line_end));
-        pending_.append("\r\n");
-        text.remove_prefix(line_end + 1);
-    }
-    pending_.append(text);
-    if (pending_.size() < kBlockSize) return;
-    const std::size_t cut = whole_characters(pending_);
-    write_out(std::string_view(pending_).substr(0, cut));
-    pending_.erase(0, cut);
+    blocks_.write(text);
 }
 
 void WindowsConsole::flush() {
-    write_out(pending_);
-    pending_.clear();
+    blocks_.flush();
 }
 
-// A console shows the text the same whatever its code page when it is given UTF-16.
+bool WindowsConsole::try_flush() {
+    return blocks_.try_flush();
+}
+
+// A console shows the text the same whatever its code page when it is given UTF-16. A character
+// cut in two by a byte-wise writer waits for its rest.
 void WindowsConsole::write_out(std::string_view text) {
-    if (text.empty()) return;
-    if (out_is_console_) {
-        const std::wstring wide = wide_of_utf8(text);
-        DWORD written;
-        WriteConsoleW(out_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    if (!out_is_console_) {
+        write_bytes(text);
         return;
     }
-    while (!text.empty()) {
+    std::string_view whole = text;
+    if (!carried_.empty()) {
+        carried_.append(text);
+        whole = carried_;
+    }
+    const std::size_t cut = whole_characters(whole);
+    std::wstring wide = wide_of_utf8(whole.substr(0, cut));
+    std::string rest(whole.substr(cut));
+    carried_ = std::move(rest);
+    wide_.clear();
+    for (const wchar_t unit : wide) {
+        if (unit == L'\n') wide_.push_back(L'\r');
+        wide_.push_back(unit);
+    }
+    for (std::wstring_view left = wide_; !left.empty();) {
+        std::size_t size = std::min(left.size(), kConsoleChunk);
+        if (size < left.size() && left[size - 1] >= 0xD800 && left[size - 1] < 0xDC00) --size;
         DWORD written = 0;
-        if (!WriteFile(out_, text.data(), static_cast<DWORD>(std::min(text.size(), kBlockSize)),
+        if (!WriteConsoleW(out_, left.data(), static_cast<DWORD>(size), &written, nullptr) ||
+            written == 0)
+            return;
+        left.remove_prefix(written);
+    }
+}
+
+void WindowsConsole::write_bytes(std::string_view text) {
+    bytes_.clear();
+    for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
+        bytes_.append(text.substr(0, line_end));
+        bytes_.append("\r\n");
+        text.remove_prefix(line_end + 1);
+    }
+    bytes_.append(text);
+    for (std::string_view left = bytes_; !left.empty();) {
+        DWORD written = 0;
+        if (!WriteFile(out_, left.data(), static_cast<DWORD>(std::min(left.size(), kFileChunk)),
                        &written, nullptr) ||
             written == 0)
             return;  // a closed pipe: the user is gone, nothing to report to
-        text.remove_prefix(written);
+        left.remove_prefix(written);
     }
 }
 
+// Piped answers need not wait for a slow console to show the questions: they come in order.
 std::optional<std::string> WindowsConsole::read_line() {
-    return in_is_console_ ? read_typed_line() : read_piped_line();
+    if (in_is_console_) {
+        flush();
+        return read_typed_line();
+    }
+    (void)try_flush();
+    return read_piped_line();
 }
 
 // Typed at the console: UTF-16, so that Chinese and full-width answers arrive whole. Ctrl+Z at
@@ -157,7 +194,8 @@ namespace {
 // console shows right whatever its code page; through this, std::cerr goes out as UTF-16.
 class ConsoleErrorBuffer : public std::streambuf {
   public:
-    explicit ConsoleErrorBuffer(HANDLE console) : console_(nullptr, console) {}
+    // In place: standard error is flushed at every write.
+    explicit ConsoleErrorBuffer(HANDLE console) : console_(nullptr, console, false) {}
 
   protected:
     int_type overflow(int_type c) override {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/console_blocks.hpp"
 
 // The Windows console, which the tests of the Windows build reach directly.
 
@@ -23,27 +24,32 @@ class ConsoleCodePages {
     static BOOL WINAPI on_control_event(DWORD event);
 };
 
-// Standard output written in large blocks (the console is slow with many small writes), as
-// UTF-16 where it is a console; typed input read as UTF-16 and piped input as bytes.
+// Standard output written in large blocks with CR LF line ends, as UTF-16 where it is a console
+// (and then, with `behind`, from a thread of their own; see ConsoleBlocks); typed input read as
+// UTF-16 and piped input as bytes.
 class WindowsConsole : public Console {
   public:
-    WindowsConsole(HANDLE in, HANDLE out);
-    ~WindowsConsole() override;
+    WindowsConsole(HANDLE in, HANDLE out, bool behind = true);
     void write(std::string_view text) override;
     void flush() override;
+    bool try_flush() override;
     std::optional<std::string> read_line() override;
 
   private:
     void write_out(std::string_view text);
+    void write_bytes(std::string_view text);
     std::optional<std::string> read_typed_line();
     std::optional<std::string> read_piped_line();
     HANDLE in_;
     HANDLE out_;
     bool in_is_console_;
     bool out_is_console_;
-    std::string pending_;
+    std::string carried_;  // the start of a character the next text ends
+    std::wstring wide_;
+    std::string bytes_;
     std::string piped_;  // bytes read past the current answer
     bool piped_ended_ = false;
+    ConsoleBlocks blocks_;  // last: it goes first, sending what it holds through the above
 };
 
 bool is_console(HANDLE handle);

@@ -23,7 +23,10 @@ TEST(ProgressLine, AppearsAfterASecondAtMostFourTimesASecond) {
     int flushed = 0;
     auto update = [&](double at) {
         clock.elapsed = at;
-        line.update(kHalfway, [&] { ++flushed; });
+        line.update(kHalfway, [&] {
+            ++flushed;
+            return true;
+        });
     };
     update(0);
     update(0.9);
@@ -46,12 +49,30 @@ TEST(ProgressLine, AppearsAfterASecondAtMostFourTimesASecond) {
     EXPECT_EQ(terminal.str(), "\r\x1b[K");
 }
 
+// A terminal still showing earlier text: the line waits for it rather than the work for the
+// terminal, and is drawn at the first update that finds it caught up.
+TEST(ProgressLine, WaitsForASlowTerminalWithoutHoldingTheWork) {
+    FixedClock clock;
+    std::ostringstream terminal;
+    ProgressLine line(clock, terminal, true);
+    bool caught_up = false;
+    for (const double at : {0.0, 1.1, 1.15}) {
+        clock.elapsed = at;
+        line.update(kHalfway, [&] { return caught_up; });
+    }
+    EXPECT_EQ(terminal.str(), "");
+    caught_up = true;
+    clock.elapsed = 1.2;
+    line.update(kHalfway, [&] { return caught_up; });
+    EXPECT_NE(terminal.str(), "");
+}
+
 TEST(ProgressLine, TimeLeftAndAttempts) {
     FixedClock clock;
     std::ostringstream terminal;
     ProgressLine line(clock, terminal, true);
     clock.elapsed = 10;
-    line.update({"g", 0, 4095, 0, true}, [] {});
+    line.update({"g", 0, 4095, 0, true}, [] { return true; });
     clock.elapsed = 12;
     EXPECT_EQ(line.text({"g", 1365, 4095, 0, true}, 12),
               "g: 1365/4095 次组合拼接 attempts, 剩余 0:04 left");
@@ -63,7 +84,7 @@ TEST(ProgressLine, NothingWhereNoTerminalWatches) {
     ProgressLine line(clock, terminal, false);
     for (double at : {0.0, 2.0, 5.0}) {
         clock.elapsed = at;
-        line.update(kHalfway, [] {});
+        line.update(kHalfway, [] { return true; });
     }
     line.done();
     EXPECT_EQ(terminal.str(), "");
