@@ -1,5 +1,7 @@
 #include "results/result_files.hpp"
 
+#include <future>
+
 #include "text/utf8.hpp"
 
 namespace genestitch {
@@ -48,15 +50,29 @@ void ResultFiles::checkpoint(Session& session, const ResultTable& table) {
 
 void ResultFiles::rewrite_at_end_of_pass(Session& session, const ResultTable& table,
                                          PassKind pass) {
-    write_reliable_file(session, table, Workspace::Durability::synced);
-    session.files().replace_whole(kAllResultsName, [&](OutputFile& all) {
-        all.line("所有拼接结果：");
-        for (const auto* records : {&table.nucleotides(), &table.proteins()})
-            for (const Record& r : *records) {
-                all.line(r.name);
-                all.line(r.text);
-            }
+    // The two files on a thread of their own while the log takes its copy: each is hundreds of
+    // megabytes in a deep run, and they touch nothing the log does.
+    auto files_written = std::async(std::launch::async, [&] {
+        write_reliable_file(session, table, Workspace::Durability::synced);
+        session.files().replace_whole(kAllResultsName, [&](OutputFile& all) {
+            all.line("所有拼接结果：");
+            for (const auto* records : {&table.nucleotides(), &table.proteins()})
+                for (const Record& r : *records) {
+                    all.line(r.name);
+                    all.line(r.text);
+                }
+        });
     });
+    try {
+        log_all_records(session, table, pass);
+    } catch (...) {
+        files_written.wait();
+        throw;
+    }
+    files_written.get();
+}
+
+void ResultFiles::log_all_records(Session& session, const ResultTable& table, PassKind pass) {
     session.log(pass == PassKind::first ? " 第一阶段拼接的所有结果：" : " 全部拼接结果：");
     for (const auto* records : {&table.nucleotides(), &table.proteins()})
         for (const Record& r : *records) {

@@ -35,6 +35,7 @@ class ResultFiles {
   private:
     void write_reliable_file(Session& session, const ResultTable& table,
                              Workspace::Durability durability);
+    static void log_all_records(Session& session, const ResultTable& table, PassKind pass);
     std::size_t written_ = 0;  // records in the table when the reliable-results file was written
 };
 
