@@ -97,6 +97,21 @@ TEST(LineReader, MatchesThePlainSplitOnRandomText) {
         EXPECT_EQ(read_all(text, chunk).lines, split_lines(text))
             << "round " << round << " chunk " << chunk;
     }
+    // Lines of reads' lengths and beyond, read in chunks of up to some pages: line ends met in
+    // whole windows of the buffer, in its last bytes and across refills.
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const std::size_t lines = rng() % 60;
+        for (std::size_t i = 0; i < lines; ++i) {
+            text.append(rng() % (round % 2 == 0 ? 300 : 70), "ACGT"[rng() % 4]);
+            const unsigned end = rng() % 10;
+            text += end < 7 ? "\n" : end < 8 ? "\r\n" : end < 9 ? "\r" : "\n\n";
+        }
+        if (rng() % 2) text.append(rng() % 100, 'x');
+        const std::size_t chunk = 1 + rng() % 5000;
+        EXPECT_EQ(read_all(text, chunk).lines, split_lines(text))
+            << "long round " << round << " chunk " << chunk;
+    }
 }
 
 }  // namespace
