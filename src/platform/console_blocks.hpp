@@ -19,7 +19,7 @@ namespace genestitch {
 //
 // Into a file or a pipe (`Sending::in_place`) a block goes to the sink when the next text would
 // not fit and on flush. On a terminal (`Sending::behind`) even whole blocks take long to show (a
-// pseudo-terminal takes some 120 MB/s), so a thread of their own sends them while the run goes
+// pseudo-terminal takes some 110 MB/s), so a thread of their own sends them while the run goes
 // on, up to `behind_limit` bytes behind, and sends what waits at least every 100 ms, so that
 // messages still appear at once though nothing flushes them. flush() returns once all is sent.
 class ConsoleBlocks {
@@ -27,8 +27,10 @@ class ConsoleBlocks {
     using Sink = std::function<void(std::string_view)>;
     enum class Sending { in_place, behind };
     static constexpr std::chrono::milliseconds kDelay{100};
-    // A 3,000-fold run prints 666 MB in two bursts of a second and a half each: enough for the
-    // terminal to go on showing the first while the second pass reads (32 MB held the run back).
+    // A 3,000-fold run prints 666 MB in two bursts of a second and a half each, and a terminal
+    // should go on showing the first while the second pass reads: with 128 MB such a run took
+    // 8.9 s on a pseudo-terminal, with 64 MB 9.3 s, and more was no faster. Into a file it costs
+    // nothing; on a terminal the run's peak memory grows by as much.
     static constexpr std::size_t kBehindLimit = std::size_t{128} << 20;
 
     ConsoleBlocks(std::size_t block_size, Sending sending, Sink sink,
