@@ -13,7 +13,7 @@ ConsoleBlocks::ConsoleBlocks(std::size_t block_size, Sending sending, Sink sink,
 
 ConsoleBlocks::~ConsoleBlocks() {
     flush();
-    if (!sender_.joinable()) return;
+    if (!sent_behind()) return;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -24,11 +24,8 @@ ConsoleBlocks::~ConsoleBlocks() {
 
 void ConsoleBlocks::write(std::string_view text) {
     std::unique_lock lock(mutex_);
-    if (!sender_.joinable()) {
-        if (block_.size() + text.size() > block_size_ && !block_.empty()) {
-            sink_(block_);
-            block_.clear();
-        }
+    if (!sent_behind()) {
+        if (block_.size() + text.size() > block_size_) send_in_place();
         if (text.size() >= block_size_)
             sink_(text);
         else
@@ -41,9 +38,8 @@ void ConsoleBlocks::write(std::string_view text) {
 
 void ConsoleBlocks::flush() {
     std::unique_lock lock(mutex_);
-    if (!sender_.joinable()) {
-        if (!block_.empty()) sink_(block_);
-        block_.clear();
+    if (!sent_behind()) {
+        send_in_place();
         return;
     }
     if (!block_.empty()) hand_over(lock);
@@ -52,13 +48,18 @@ void ConsoleBlocks::flush() {
 
 bool ConsoleBlocks::try_flush() {
     std::unique_lock lock(mutex_);
-    if (!sender_.joinable()) {
-        if (!block_.empty()) sink_(block_);
-        block_.clear();
+    if (!sent_behind()) {
+        send_in_place();
         return true;
     }
     if (!block_.empty() && behind_bytes_ < behind_limit_) hand_over(lock);
     return block_.empty() && behind_.empty() && !sending_;
+}
+
+void ConsoleBlocks::send_in_place() {
+    if (block_.empty()) return;
+    sink_(block_);
+    block_.clear();
 }
 
 // Waits while too much is behind: a terminal slower than the run holds the run back rather than

@@ -45,6 +45,8 @@ class ConsoleBlocks {
     bool try_flush();
 
   private:
+    bool sent_behind() const { return sender_.joinable(); }
+    void send_in_place();  // the block being filled, on the writer's thread
     void send_what_comes();
     void hand_over(std::unique_lock<std::mutex>& lock);  // the block being filled
 
