@@ -147,7 +147,7 @@ void add_records_since(GeneTrack& track, const ResultTable& results, std::size_t
         const RecordFacts& facts = results.facts()[r];
         const bool mutant = !facts.mutation_keys.empty();
         track.records.push_back(
-            {results.nucleotides()[r].name, facts.grade, mutant, facts.reliable,
+            {std::string(results.nucleotides()[r].name), facts.grade, mutant, facts.reliable,
              facts.mutation_keys,
              mutant ? record_support(track, by_key, facts.mutation_keys, links) : std::string()});
     }

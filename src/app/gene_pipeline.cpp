@@ -16,8 +16,9 @@ std::vector<GeneTrack> analyse_one_after_another(Session& session,
                                                  const std::vector<GeneInFile>& genes,
                                                  ResultTable& results, ResultFiles& files) {
     std::vector<GeneTrack> tracks;
+    const auto texts = ResultTable::new_texts();
     for (const GeneInFile& gene : genes) {
-        GeneRecords records{{}, {}, [&](ResultTable&& added) {
+        GeneRecords records{ResultTable(texts), {}, [&](ResultTable&& added) {
                                 results.append(std::move(added));
                                 files.checkpoint(session, results);
                             }};
@@ -36,9 +37,10 @@ std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<
     std::atomic<std::size_t> next = 0;
     const Workspace& files = session.files();
     const auto work = [&] {
+        const auto texts = ResultTable::new_texts();  // this worker's genes' records
         for (std::size_t g; (g = next.fetch_add(1)) < genes.size() && !output.cancelled();) {
             HeldSession held(output, g, files);
-            GeneRecords records{{}, {}, [&](ResultTable&& added) {
+            GeneRecords records{ResultTable(texts), {}, [&](ResultTable&& added) {
                                     auto part = std::make_shared<ResultTable>(std::move(added));
                                     held.in_turn([&results, &result_files, part](Session& real) {
                                         results.append(std::move(*part));

@@ -13,7 +13,8 @@ void RecordPrinter::record(Session& session, ResultTable& table, const Assembly&
     const Record& protein = table.proteins().back();
     show(session, nucleotide);
     if (utf8::length(nucleotide.text) % 3 == 0 && protein.text.find('X') != std::string::npos)
-        session.say("请注意！" + protein.name + "含有无法翻译的密码子，已用X表示");
+        session.say(
+            std::string("请注意！").append(protein.name).append("含有无法翻译的密码子，已用X表示"));
     show(session, protein);
 }
 

@@ -31,24 +31,40 @@ bool is_reliable(std::string_view name) {
            name.find(kGood) != std::string_view::npos;
 }
 
-// Copied, not moved: an assembled sequence has room to spare, which a table of hundreds of
-// thousands of records would keep.
-void ResultTable::add(const Assembly& assembly, int& record_number) {
-    const std::size_t length = utf8::length(assembly.sequence);
-    Record nucleotide{nucleotide_record_name(assembly, record_number), assembly.sequence};
-    ++record_number;
-    Record protein{nucleotide.name + "_蛋白序列", {}};
-    if (length % 3 != 0) {
-        protein.name += "(注意：基因序列不是3的倍数)";
-        protein.text = "(注意：基因序列不是3的倍数)";
-    } else {
-        protein.text = translate_gene_to_amino_acid(nucleotide.text);
+std::shared_ptr<Arena> ResultTable::new_texts() {
+    return std::make_shared<Arena>(std::size_t{1} << 16, std::size_t{1} << 21);
+}
+
+std::string_view ResultTable::store(std::string_view text) {
+    if (!own_texts_) {
+        own_texts_ = new_texts();
+        texts_.push_back(own_texts_);
     }
+    return own_texts_->store(text);
+}
+
+void ResultTable::add(const Assembly& assembly, int& record_number) {
+    constexpr std::string_view kNotCodons = "(注意：基因序列不是3的倍数)";
+    const std::size_t length = utf8::length(assembly.sequence);
+    std::string name = nucleotide_record_name(assembly, record_number);
+    ++record_number;
+    const Record nucleotide{store(name), store(assembly.sequence)};
+    name += "_蛋白序列";
+    if (length % 3 != 0) name += kNotCodons;
+    const Record protein{store(name), length % 3 != 0
+                                          ? store(kNotCodons)
+                                          : store(translate_gene_to_amino_acid(nucleotide.text))};
     facts_.push_back(
         {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
     if (facts_.back().reliable) reliable_.push_back(nucleotides_.size());
-    nucleotides_.push_back(std::move(nucleotide));
-    proteins_.push_back(std::move(protein));
+    nucleotides_.push_back(nucleotide);
+    proteins_.push_back(protein);
+}
+
+// A part's records point into the arenas of the table it came from.
+void ResultTable::share_texts_of(const ResultTable& other) {
+    for (const auto& arena : other.texts_)
+        if (std::find(texts_.begin(), texts_.end(), arena) == texts_.end()) texts_.push_back(arena);
 }
 
 namespace {
@@ -76,6 +92,7 @@ std::vector<std::size_t> ResultTable::reliable_from(std::size_t first) const {
 
 ResultTable ResultTable::since(std::size_t first) const {
     ResultTable part;
+    part.share_texts_of(*this);
     copy_tail(nucleotides_, first, part.nucleotides_);
     copy_tail(facts_, first, part.facts_);
     copy_tail(proteins_, first, part.proteins_);
@@ -85,6 +102,7 @@ ResultTable ResultTable::since(std::size_t first) const {
 
 ResultTable ResultTable::split_off(std::size_t first) {
     ResultTable part;
+    part.share_texts_of(*this);
     part.reliable_ = reliable_from(first);
     std::erase_if(reliable_, [&](std::size_t r) { return r >= first; });
     move_tail(nucleotides_, first, part.nucleotides_);
@@ -94,6 +112,7 @@ ResultTable ResultTable::split_off(std::size_t first) {
 }
 
 void ResultTable::append(ResultTable&& part) {
+    share_texts_of(part);
     const std::size_t offset = nucleotides_.size();
     for (const std::size_t r : part.reliable_) reliable_.push_back(offset + r);
     std::move(part.nucleotides_.begin(), part.nucleotides_.end(), std::back_inserter(nucleotides_));

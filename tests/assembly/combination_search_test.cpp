@@ -15,7 +15,7 @@ namespace {
 struct SearchOutcome {
     std::string console;
     std::vector<std::string> reads;
-    std::vector<Record> records;
+    std::vector<std::pair<std::string, std::string>> records;  // name and text
 };
 
 enum class Path { fast, recounted, literal };
@@ -36,7 +36,9 @@ SearchOutcome search(const GeneSlices& gene, const MutationTable& selected,
                                path == Path::fast ? kChainBudget : 0);
     std::vector<std::string> texts;
     for (const MarkedRead& read : copy.reads) texts.push_back(read.text);
-    return {h.console(), texts, results.nucleotides()};
+    std::vector<std::pair<std::string, std::string>> recorded;
+    for (const Record& r : results.nucleotides()) recorded.emplace_back(r.name, r.text);
+    return {h.console(), texts, recorded};
 }
 
 TEST(CombinationSearch, FastPathsEqualTheLiteralOnRandomWorkingCopies) {

@@ -70,5 +70,32 @@ TEST(ResultTable, PartsHandedOnAddUpToTheWholeTable) {
     EXPECT_EQ(occurrences(direct_session.folder().read(reliable), ">b_"), 4u);
 }
 
+// A record's texts live in the arena it was written into, which the tables it reaches share: they
+// outlast the gene's table, and one worker's genes write into one arena one after another.
+TEST(ResultTable, RecordsOutliveTheTablesTheyWereWrittenIn) {
+    StepHarness session;
+    RecordPrinter printer;
+    ResultTable run;
+    const auto texts = ResultTable::new_texts();
+    for (const std::string_view gene : {"a", "b"}) {
+        ResultTable own(texts);
+        int number = 1;
+        printer.record(session, own,
+                       {gene, "r.fq", PassKind::first, RecordKind::unmutated, kGood, 0, "ATGTAA"},
+                       number);
+        run.append(own.since(0));
+        printer.record(session, own,
+                       {gene, "r.fq", PassKind::first, RecordKind::mutant, kFair, 1, "ATGCTAA"},
+                       number);
+        run.append(own.split_off(1));
+    }
+    ASSERT_EQ(run.nucleotides().size(), 4u);
+    EXPECT_EQ(run.nucleotides()[3].name, ">b_r.fq_有突变2_覆盖度一般_1个突变位置");
+    EXPECT_EQ(run.nucleotides()[3].text, "ATGCTAA");
+    EXPECT_EQ(run.proteins()[3].text, "(注意：基因序列不是3的倍数)");
+    EXPECT_EQ(run.proteins()[0].name, ">a_r.fq_无突变1_覆盖度好_蛋白序列");
+    EXPECT_EQ(run.proteins()[0].text, "M_");
+}
+
 }  // namespace
 }  // namespace genestitch
