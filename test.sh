@@ -3,8 +3,9 @@
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-sanitize/
 #   ./test.sh --zlib      .gz input inflated by zlib instead of ISA-L, in build-zlib: the gzip tests
-#   ./test.sh --thread    the tests of the decompressing thread and of the genes analysed side by
-#                         side under ThreadSanitizer, in build-tsan/
+#   ./test.sh --thread    the tests of the decompressing thread, of the genes analysed side by
+#                         side and of the kept reads searched ahead under ThreadSanitizer, in
+#                         build-tsan/
 #   ./test.sh --windows   the Windows build's tests under Wine, in build-windows/ (after ./test.sh)
 # GENESTITCH_WERROR=ON makes every warning an error.
 set -euo pipefail

@@ -189,9 +189,11 @@ class Run {
         if (kept) input.reset();
         std::optional<NextPassSearch> ahead;
         if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
-        CleanDataFile file = kept ? read_kept_clean_data(session_, *kept, collector)
+        CleanDataFile file = kept ? take_kept(i, *kept, collector)
                                   : read_clean_data(session_, std::move(input), collector,
                                                     extract_only, ahead ? &*ahead : nullptr);
+        // The verification pass's search of the kept reads goes on while the genes are analysed.
+        if (ahead) next_pass_->search_ahead(i);
         if (pass == PassKind::first) {
             const auto groups = group_by_gene(file.hits, file.linked);
             extraction_.write_for(session_, file, table, groups);
@@ -204,6 +206,14 @@ class Run {
         if (!settled) return;
         report_.read_lengths.push_back({file.name, table.k, pass, *settled});
         process_genes(table, file, collector, pass, settled->length);
+    }
+
+    // The verification pass's search of the i-th file's kept reads: as the first pass left it,
+    // or done now.
+    CleanDataFile take_kept(std::size_t i, const KeptReads& kept, HitCollector& collector) {
+        std::optional<CleanDataFile> searched = next_pass_->searched_ahead(i);
+        return searched ? report_kept_clean_data(session_, std::move(*searched))
+                        : read_kept_clean_data(session_, kept, collector);
     }
 
     void note_file(const CleanDataFile& file, const SliceTable& table,

@@ -38,11 +38,13 @@ bool reads_as_fasta(std::unique_ptr<ByteSource> input) {
 
 namespace {
 
-void report_collected(Session& session, CleanDataFile& file, const HitCollector& collector,
-                      bool extract_only) {
-    file.hits.end_reading();
+void take_counts(CleanDataFile& file, const HitCollector& collector) {
     file.reads = collector.reads_seen();
     file.reverse_only = collector.reverse_only_reads();
+}
+
+void report_collected(Session& session, CleanDataFile& file, bool extract_only) {
+    file.hits.end_reading();
     if (!extract_only) {
         session.report(session.last_stamp() + " 请耐心等候…………", " 请耐心等候…………");
     }
@@ -64,18 +66,29 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
     if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
     if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);
     if (ahead) ahead->kept.finish(collector.reads_seen());
-    report_collected(session, file, collector, extract_only);
+    take_counts(file, collector);
+    report_collected(session, file, extract_only);
     return file;
+}
+
+CleanDataFile search_kept_reads(const KeptReads& kept, HitCollector& collector,
+                                Session* progress_to) {
+    CleanDataFile file;
+    file.name = kept.name();
+    collector.collect_kept(kept, file.hits, progress_to);
+    take_counts(file, collector);
+    return file;
+}
+
+CleanDataFile report_kept_clean_data(Session& session, CleanDataFile searched) {
+    session.progress_done();
+    report_collected(session, searched, /*extract_only=*/false);
+    return searched;
 }
 
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector) {
-    CleanDataFile file;
-    file.name = kept.name();
-    collector.collect_kept(kept, file.hits, &session);
-    session.progress_done();
-    report_collected(session, file, collector, /*extract_only=*/false);
-    return file;
+    return report_kept_clean_data(session, search_kept_reads(kept, collector, &session));
 }
 
 }  // namespace genestitch

@@ -40,5 +40,10 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
 // The same from the reads an earlier pass kept of the file, in place of reading it again.
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector);
+// The kept reads searched without reporting (on a thread of its own, say), and then reported as
+// read_kept_clean_data reports them.
+CleanDataFile search_kept_reads(const KeptReads& kept, HitCollector& collector,
+                                Session* progress_to = nullptr);
+CleanDataFile report_kept_clean_data(Session& session, CleanDataFile searched);
 
 }  // namespace genestitch

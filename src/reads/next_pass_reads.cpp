@@ -5,7 +5,8 @@ namespace genestitch {
 NextPassReads::NextPassReads(const ReferenceGenes& genes, int k, Strands strands)
     : genes_(genes),
       k_(k),
-      table_(std::make_unique<SliceTable>(cut_slices(genes, k))),
+      strands_(strands),
+      table_(std::make_shared<const SliceTable>(cut_slices(genes, k))),
       collector_(std::make_unique<HitCollector>(*table_, /*keep_marked_text=*/false, strands)) {}
 
 NextPassSearch NextPassReads::ahead_of(const ByteSource& input) {
@@ -31,7 +32,29 @@ void NextPassReads::drop_incomplete_last_file() {
     if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
 }
 
+void NextPassReads::search_ahead(std::size_t file) {
+    if (file >= files_.size() || !files_[file] || !files_[file]->complete()) return;
+    if (searches_.size() <= file) searches_.resize(file + 1);
+    // A collector of its own: the reading of the next file goes on with this one's.
+    searches_[file] =
+        std::async(std::launch::async, [table = table_, strands = strands_, &kept = *files_[file]] {
+            HitCollector collector(*table, false, strands);
+            return search_kept_reads(kept, collector);
+        });
+}
+
+std::optional<CleanDataFile> NextPassReads::searched_ahead(std::size_t file) {
+    if (file >= searches_.size() || !searches_[file].valid()) return std::nullopt;
+    return searches_[file].get();
+}
+
+void NextPassReads::wait_for_search_of(std::size_t file) {
+    if (file < searches_.size() && searches_[file].valid()) searches_[file].wait();
+}
+
 void NextPassReads::release(std::size_t file) {
+    wait_for_search_of(file);
+    if (file < searches_.size()) searches_[file] = {};
     if (file < files_.size()) files_[file].reset();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "io/byte_source.hpp"
+#include "reads/clean_data_reader.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/kept_reads.hpp"
 #include "reference/reference_reader.hpp"
@@ -31,6 +34,12 @@ class NextPassReads {
     // otherwise.
     const KeptReads* kept_for(std::size_t file, const ByteSource& input,
                               const ReferenceGenes& genes, int k) const;
+    // Searches the kept reads of the `file`-th file (once this pass has read all of it) with the
+    // next pass's slices on a thread of their own, while this pass analyses the file's genes.
+    void search_ahead(std::size_t file);
+    // What search_ahead found in the `file`-th file's kept reads, once it is done; nullopt where
+    // they were not searched ahead.
+    std::optional<CleanDataFile> searched_ahead(std::size_t file);
     // The next pass is done with the file.
     void release(std::size_t file);
 
@@ -38,12 +47,17 @@ class NextPassReads {
     // Kept reads that cannot stand for their file only hold memory.
     void drop_incomplete_last_file();
 
+    void wait_for_search_of(std::size_t file);
+
     ReferenceGenes genes_;
     int k_;
-    std::unique_ptr<SliceTable> table_;
+    Strands strands_;
+    std::shared_ptr<const SliceTable> table_;  // shared with the searches ahead
     std::unique_ptr<HitCollector> collector_;
     std::vector<std::unique_ptr<KeptReads>> files_;
     std::uint64_t budget_ = kKeptReadsBudget;
+    // Per file, the search ahead of its kept reads; after files_, so that it ends before they go.
+    std::vector<std::future<CleanDataFile>> searches_;
 };
 
 }  // namespace genestitch

@@ -104,6 +104,7 @@ TEST(NextPassReads, KeptReadsGiveTheNextPassWhatTheWholeFileGives) {
         LineReader first_lines(std::move(input));
         ASSERT_EQ(first.collect(first_lines, first_hits, nullptr, &ahead), LineReader::Result::end);
         ahead.kept.finish(first.reads_seen());
+        next.search_ahead(0);
         expect_same_hits(first_hits, alone_hits, context);
         EXPECT_EQ(first.reverse_only_reads(), alone.reverse_only_reads()) << context;
         next.stop_searching();
@@ -122,7 +123,36 @@ TEST(NextPassReads, KeptReadsGiveTheNextPassWhatTheWholeFileGives) {
         expect_same_hits(kept_hits, file_hits, context);
         EXPECT_EQ(from_kept.reads_seen(), reads.size()) << context;
         EXPECT_EQ(from_kept.reverse_only_reads(), from_file.reverse_only_reads()) << context;
+
+        // Searched ahead, on a thread of its own while the first pass went on, as the
+        // verification pass's collector (no marked texts) finds them.
+        std::optional<CleanDataFile> searched = next.searched_ahead(0);
+        ASSERT_TRUE(searched) << context;
+        HitCollector unmarked(table, false, strands);
+        HitReads unmarked_hits;
+        unmarked.collect_kept(*kept, unmarked_hits);
+        expect_same_hits(searched->hits, unmarked_hits, context);
+        EXPECT_EQ(searched->name, "r.fq");
+        EXPECT_EQ(searched->reads, reads.size()) << context;
+        EXPECT_EQ(searched->reverse_only, from_file.reverse_only_reads()) << context;
+        EXPECT_FALSE(next.searched_ahead(0)) << context;  // taken once
+        EXPECT_FALSE(next.searched_ahead(1)) << context;  // no such file
+        next.release(0);
     }
+}
+
+// Only a file read to its end is searched ahead: the kept reads of one the budget cut short
+// stand for nothing.
+TEST(NextPassReads, OnlyACompleteFileIsSearchedAhead) {
+    const ReferenceGenes genes = {{"g", testing::kNinetyLetterGene}};
+    testing::TempFolder folder;
+    folder.write("r.fq", fastq_of_reads({testing::kNinetyLetterGene.substr(0, 60)}));
+    const Workspace files(folder.path());
+    NextPassReads next(genes, 21, Strands::forward);
+    auto input = files.open_input("r.fq");
+    next.ahead_of(*input);  // its reading never finished
+    next.search_ahead(0);
+    EXPECT_FALSE(next.searched_ahead(0));
 }
 
 class NamedSource : public ByteSource {
