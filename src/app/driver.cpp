@@ -192,8 +192,11 @@ class Run {
         CleanDataFile file = kept ? take_kept(i, *kept, collector)
                                   : read_clean_data(session_, std::move(input), collector,
                                                     extract_only, ahead ? &*ahead : nullptr);
-        // The verification pass's search of the kept reads goes on while the genes are analysed.
-        if (ahead) next_pass_->search_ahead(i);
+        // The verification pass's search of the kept reads it takes next goes on while these genes
+        // are analysed: one file's at a time, as each holds its hit reads until its turn.
+        if (next_pass_ && (pass == PassKind::verification || last)) {
+            next_pass_->search_ahead(pass == PassKind::verification ? i + 1 : 0);
+        }
         if (pass == PassKind::first) {
             const auto groups = group_by_gene(file.hits, file.linked);
             extraction_.write_for(session_, file, table, groups);

@@ -76,6 +76,7 @@ CleanDataFile search_kept_reads(const KeptReads& kept, HitCollector& collector,
     CleanDataFile file;
     file.name = kept.name();
     collector.collect_kept(kept, file.hits, progress_to);
+    file.hits.end_reading();  // its map, while it waits for its turn
     take_counts(file, collector);
     return file;
 }

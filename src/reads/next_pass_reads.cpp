@@ -16,9 +16,9 @@ NextPassSearch NextPassReads::ahead_of(const ByteSource& input) {
     return {*collector_, *files_.back()};
 }
 
+// The slices stay: the verification pass searches the kept reads of each file ahead with them.
 void NextPassReads::stop_searching() {
     collector_.reset();
-    table_.reset();
     drop_incomplete_last_file();
 }
 

@@ -26,7 +26,7 @@ class NextPassReads {
     // file before must be gone.
     NextPassSearch ahead_of(const ByteSource& input);
     // This pass is done with every file (their hit reads gone): the next pass's collector goes,
-    // and so do the reads of a file that cannot stand for it.
+    // and so do the reads of a file that cannot stand for it; search_ahead() still works.
     void stop_searching();
 
     // The kept reads of the `file`-th file this pass read, where they are still what reading
@@ -35,7 +35,7 @@ class NextPassReads {
     const KeptReads* kept_for(std::size_t file, const ByteSource& input,
                               const ReferenceGenes& genes, int k) const;
     // Searches the kept reads of the `file`-th file (once this pass has read all of it) with the
-    // next pass's slices on a thread of their own, while this pass analyses the file's genes.
+    // next pass's slices on a thread of their own, while genes are analysed.
     void search_ahead(std::size_t file);
     // What search_ahead found in the `file`-th file's kept reads, once it is done; nullopt where
     // they were not searched ahead.

@@ -104,10 +104,12 @@ TEST(NextPassReads, KeptReadsGiveTheNextPassWhatTheWholeFileGives) {
         LineReader first_lines(std::move(input));
         ASSERT_EQ(first.collect(first_lines, first_hits, nullptr, &ahead), LineReader::Result::end);
         ahead.kept.finish(first.reads_seen());
-        next.search_ahead(0);
+        // Searched ahead while this pass goes on, or from the next pass on.
+        if (round % 2 == 0) next.search_ahead(0);
         expect_same_hits(first_hits, alone_hits, context);
         EXPECT_EQ(first.reverse_only_reads(), alone.reverse_only_reads()) << context;
         next.stop_searching();
+        if (round % 2 == 1) next.search_ahead(0);
 
         const SliceTable table = cut_slices(genes, 21);
         const KeptReads* kept = next.kept_for(0, *files.open_input("r.fq"), genes, 21);
