@@ -38,7 +38,7 @@ void NextPassReads::search_ahead(std::size_t file) {
     // A collector of its own: the reading of the next file goes on with this one's.
     searches_[file] =
         std::async(std::launch::async, [table = table_, strands = strands_, &kept = *files_[file]] {
-            HitCollector collector(*table, false, strands);
+            HitCollector collector(*table, /*keep_marked_text=*/false, strands);
             return search_kept_reads(kept, collector);
         });
 }
@@ -48,12 +48,8 @@ std::optional<CleanDataFile> NextPassReads::searched_ahead(std::size_t file) {
     return searches_[file].get();
 }
 
-void NextPassReads::wait_for_search_of(std::size_t file) {
-    if (file < searches_.size() && searches_[file].valid()) searches_[file].wait();
-}
-
 void NextPassReads::release(std::size_t file) {
-    wait_for_search_of(file);
+    // A search's future, let go, waits for it: it is done with the kept reads before they go.
     if (file < searches_.size()) searches_[file] = {};
     if (file < files_.size()) files_[file].reset();
 }

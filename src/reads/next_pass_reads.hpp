@@ -47,8 +47,6 @@ class NextPassReads {
     // Kept reads that cannot stand for their file only hold memory.
     void drop_incomplete_last_file();
 
-    void wait_for_search_of(std::size_t file);
-
     ReferenceGenes genes_;
     int k_;
     Strands strands_;
