@@ -28,15 +28,17 @@ std::size_t stretches_of(std::span<const std::string_view> slices, std::size_t s
     return stretches;
 }
 
-// A blocked filter of 32 bits per stretch, four of them set: about one sample in 1,000 passes.
-// Its words are fetched ahead either way, so twice the bits cost the scan nothing measurable and
-// let a third as many reads of other text on to the full test as 16 did.
-constexpr std::size_t kWideBitsPerStretch = 32;
+// A blocked filter of 24 to 48 bits per stretch (a power of two), four of them set: at most about
+// one sample in 1,000 passes. The scan waits on its words: a table twice as large (8 MB for a
+// 5-Mb panel) lets 30 % fewer reads on to the full test but is slower whenever other work
+// shares the cache.
+constexpr std::size_t kWideBitsPerStretch = 24;
 constexpr double kWideCollisions = 0.001;
 // Twelve-byte stretches while a read of other text passes in fewer than one case of 10.
 constexpr double kNarrowEnough = 0.1;
-// The offsets table: two entries per stretch a slice can start with, 2^16 to 2^22 of them.
-constexpr std::size_t kOffsetEntriesPerStretch = 2;
+// The offsets table: an entry per stretch a slice can start with, 2^16 to 2^22 of them. A
+// collision costs a look in the slice index; twice the entries cost more in cache misses.
+constexpr std::size_t kOffsetEntriesPerStretch = 1;
 constexpr int kFewestOffsetBits = 16;
 constexpr int kMostOffsetBits = 22;
 constexpr std::size_t kMostOffsets = 16;  // the bits of an entry

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -12,13 +13,25 @@
 
 namespace genestitch {
 
+// For each byte: one bit in quarter `first` of a 64-bit word (its low four bits say which) and
+// one in the quarter after it (its high four bits).
+constexpr std::array<std::uint64_t, 256> quarter_bits(unsigned first) {
+    std::array<std::uint64_t, 256> bits{};
+    for (unsigned i = 0; i < bits.size(); ++i)
+        bits[i] = (std::uint64_t{1} << (16 * first + (i & 15))) |
+                  (std::uint64_t{1} << (16 * (first + 1) + (i >> 4)));
+    return bits;
+}
+
 // Says "no" at once for most reads that hold no slice, looking at one s-byte stretch in every
 // k − s + 1 bytes instead of at every k-byte window: an occurrence of a slice spans k − s + 1
 // consecutive stretch starts, one of them sampled, and the table holds (hashed) every stretch of
 // every slice, whatever its bytes. Collisions only let a read through to the full test. Stretches
 // are 12 bytes (there are only 4^8 stretches of eight nucleotides, so eight would pass nearly
 // all), kept in a bitmap; a panel of megabases holds every tenth of the 4^12 nucleotide stretches,
-// so there they are 16 bytes, kept in a register-blocked Bloom filter small enough for the cache.
+// so there they are 15 bytes, kept in a register-blocked Bloom filter. Its probes are a panel's
+// cost: 15 bytes rather than 16 sample every fourth byte rather than every third, each probe's
+// four bits come from two small tables, and the filter is kept small enough for the cache.
 // A second, coarser table says for a sampled stretch at which offsets of a slice it stands, so
 // that a read is checked only at the starts those offsets give, not at every window near it.
 class SampledFilter {
@@ -57,7 +70,7 @@ class SampledFilter {
 
   private:
     static constexpr std::size_t kStretch = 12;
-    static constexpr std::size_t kWideStretch = 16;
+    static constexpr std::size_t kWideStretch = 15;
 
     void build_wide(std::span<const std::string_view> slices);
 
@@ -70,8 +83,8 @@ class SampledFilter {
         }
         return hits;
     }
-    // The words of a megabase panel's filter live in L3: all of a read's are asked for before
-    // any is tested.
+    // The words of a megabase panel's filter live in L2 or L3: all of a read's are asked for
+    // before any is tested.
     std::uint64_t wide_hits(std::string_view read) const {
         std::uint64_t hashes[64];
         std::size_t n = 0;
@@ -105,18 +118,23 @@ class SampledFilter {
     ZeroedArray<std::uint16_t> offsets_of(std::span<const std::string_view> slices) const;
     void build_offsets(std::span<const std::string_view> slices, std::size_t forward);
     static std::uint64_t wide_hash(const char* bytes) {
-        std::uint64_t head, tail;
+        std::uint64_t head, tail;  // overlapping by a byte
         std::memcpy(&head, bytes, 8);
-        std::memcpy(&tail, bytes + 8, 8);
+        std::memcpy(&tail, bytes + kWideStretch - 8, 8);
         const std::uint64_t h = (head * hashing::kGolden) ^ (tail * hashing::kMixer);
         return h ^ (h >> 29);
     }
+    // One bit in each 16-bit quarter of the word, from the 16 bits of the hash below those that
+    // choose it: two lookups in place of four variable shifts, and never fewer than four bits.
     std::uint64_t wide_mask(std::uint64_t hash) const {
-        return hashing::four_bits_of_word(hash, shift_);
+        const std::uint64_t below_word = hash << (64 - shift_);
+        return kLowQuarters[below_word >> 56] | kHighQuarters[(below_word >> 48) & 0xFF];
     }
+    static constexpr auto kLowQuarters = quarter_bits(0);
+    static constexpr auto kHighQuarters = quarter_bits(2);
 
     bool enabled_ = false;
-    bool wide_ = false;      // 16-byte stretches in a blocked filter; shift_ then chooses its word
+    bool wide_ = false;      // 15-byte stretches in a blocked filter; shift_ then chooses its word
     std::size_t width_ = 0;  // k: no slice is shorter in bytes
     std::size_t step_ = 0;   // k − s + 1
     int shift_ = 64;

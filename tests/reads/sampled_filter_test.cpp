@@ -28,9 +28,9 @@ TEST(SampledFilter, NeverTurnsAwayAReadThatHoldsASlice) {
                                     {"odd", random_text(rng, 300, odd)}};
             const SliceTable table = cut_slices(genes, k);
             const SampledFilter filter(table);
-            // Megabase-like tables sample 16-byte stretches, small ones 12-byte stretches.
+            // Megabase-like tables sample 15-byte stretches, small ones 12-byte stretches.
             EXPECT_EQ(filter.step(),
-                      static_cast<std::size_t>(k) - (gene_length > 100'000 ? 15 : 11));
+                      static_cast<std::size_t>(k) - (gene_length > 100'000 ? 14 : 11));
             std::unordered_set<std::string_view> exact;  // slices of k bytes, found by window
             std::vector<std::string_view> others;
             for (const GeneSlices& g : table.genes)
