@@ -8,12 +8,15 @@
 namespace genestitch {
 
 std::string slice_key(std::string_view gene_id, long long number) {
+    std::string key;
+    slice_key(gene_id, number, key);
+    return key;
+}
+
+void slice_key(std::string_view gene_id, long long number, std::string& key) {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    std::string key;
-    key.reserve(gene_id.size() + 1 + static_cast<std::size_t>(end - digits));
-    key.append(gene_id).append(1, '<').append(digits, end);
-    return key;
+    key.assign(gene_id).append(1, '<').append(digits, end);
 }
 
 std::string region_key(std::string_view gene_id, long long first, long long last) {

@@ -16,6 +16,8 @@ inline constexpr std::string_view kCloseBracket = "》";  // E3 80 8B
 static_assert(kOpenBracket.size() == 3 && kOpenBracket.substr(0, 2) == kCloseBracket.substr(0, 2));
 
 std::string slice_key(std::string_view gene_id, long long number);
+// The same into `key`, which keeps its room: a panel makes hundreds of thousands.
+void slice_key(std::string_view gene_id, long long number, std::string& key);
 std::string region_key(std::string_view gene_id, long long first, long long last);
 std::string marker(std::string_view key);
 

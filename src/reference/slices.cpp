@@ -19,14 +19,20 @@ SliceTable cut_slices(const ReferenceGenes& genes, int k) {
     const auto width = static_cast<std::size_t>(k);
     const auto storage = std::make_shared<Arena>();
     std::vector<std::size_t> ends;
+    std::string key;
     for (const Gene& gene : genes) {
         const std::string_view seq = gene.sequence;
         ends.clear();
-        for (std::size_t begin = 0;;) {
-            const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
-            if (utf8::length(seq.substr(begin, end - begin)) < width) break;
-            ends.push_back(end);
-            begin = end;
+        if (utf8::is_ascii(seq)) {
+            // A letter a byte: a panel's megabases are cut without decoding.
+            for (std::size_t end = width; end <= seq.size(); end += width) ends.push_back(end);
+        } else {
+            for (std::size_t begin = 0;;) {
+                const std::size_t end = begin + utf8::offset_of(seq.substr(begin), width);
+                if (utf8::length(seq.substr(begin, end - begin)) < width) break;
+                ends.push_back(end);
+                begin = end;
+            }
         }
         if (ends.empty()) continue;
         ends.back() = seq.size();  // the remainder joins the last slice
@@ -34,8 +40,8 @@ SliceTable cut_slices(const ReferenceGenes& genes, int k) {
         cut.slices.reserve(ends.size());
         std::size_t begin = 0;
         for (const std::size_t end : ends) {
-            cut.add_slice(slice_key(gene.id, static_cast<int>(cut.slices.size()) + 1),
-                          seq.substr(begin, end - begin));
+            slice_key(gene.id, static_cast<long long>(cut.slices.size()) + 1, key);
+            cut.add_slice(key, seq.substr(begin, end - begin));
             begin = end;
         }
         table.genes.push_back(std::move(cut));
