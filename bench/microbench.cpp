@@ -55,6 +55,33 @@ void BM_MatchFile(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFile)->Arg(3)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// The same reads (3 % from the genes) against the genes with N random 1-kb coding sequences
+// beside them: what a panel adds to matching alone, without the file's reading.
+void BM_MatchPanel(benchmark::State& state) {
+    const FileSet& set = file_set(3);
+    ReferenceGenes genes = set.genes;
+    std::mt19937_64 rng(5000);
+    const char bases[] = "ACGT";
+    for (std::int64_t n = 0; n < state.range(0); ++n) {
+        std::string cds = "ATG";
+        while (cds.size() < 999) {
+            std::string codon(3, 'A');
+            for (char& c : codon) c = bases[rng() & 3];
+            if (codon != "TAA" && codon != "TAG" && codon != "TGA") cds += codon;
+        }
+        genes.push_back({"random_cds_" + std::to_string(n), cds + "TAA"});
+    }
+    const SliceTable table = cut_slices(genes, 18);
+    HitCollector collector(table);
+    for (auto _ : state) {
+        HitReads hits;
+        for (const std::string& read : set.reads) collector.search_read("@r", read, hits);
+        benchmark::DoNotOptimize(hits.size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.reads.size()));
+}
+BENCHMARK(BM_MatchPanel)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void BM_GradeFile(benchmark::State& state) {
     const FileSet& set = file_set(static_cast<int>(state.range(0)));
     const SliceTable table = cut_slices(set.genes, 18);
