@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,22 @@ class ByteSource {
     virtual std::uint64_t size() const { return 0; }
     // The version of the file on disk being read; nullopt where there is no such file.
     virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
+
+    // A source that makes its bytes in large blocks of its own (decompression) lends them, so
+    // that the reader reads them where they are instead of copying each. A block's data starts
+    // kBlockRoom bytes in: room for the reader to put the unfinished line of the block before.
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;  // of the data
+        char* data() const { return bytes.get() + kBlockRoom; }
+    };
+    static constexpr std::size_t kBlockRoom = std::size_t{1} << 18;
+    // Whether the source lends its blocks; its reader then takes them instead of calling read().
+    virtual bool lends_blocks() const { return false; }
+    // The next block; one of size 0 at the end. Throws as read() does, after every block before.
+    virtual Block take_block() { return {}; }
+    // A block taken and read, for the source to fill again.
+    virtual void give_back(Block) {}
 };
 
 }  // namespace genestitch

@@ -29,9 +29,10 @@ class GzipSource : public ByteSource {
   public:
     explicit GzipSource(std::unique_ptr<ByteSource> compressed)
         : compressed_(std::move(compressed)), size_(compressed_->size()) {
-        // Not cleared: only the bytes the inflater wrote are read.
+        // Not cleared: only the bytes the inflater wrote are read. The room before the data is
+        // touched only by a reader that takes whole blocks.
         for (std::size_t i = 0; i < kBuffers; ++i)
-            free_.push_back(std::make_unique_for_overwrite<char[]>(kOutputBuffer));
+            free_.push_back(std::make_unique_for_overwrite<char[]>(kBlockRoom + kOutputBuffer));
         worker_ = std::thread([this] { inflate_all(); });
     }
 
@@ -53,9 +54,40 @@ class GzipSource : public ByteSource {
             next_buffer();
         }
         const std::size_t n = std::min(size, current_.size - at_);
-        std::memcpy(into, current_.bytes.get() + at_, n);
+        std::memcpy(into, current_.bytes.get() + kBlockRoom + at_, n);
         at_ += n;
         return n;
+    }
+
+    bool lends_blocks() const override { return true; }
+
+    Block take_block() override {
+        if (current_.last) {
+            if (current_.failure) std::rethrow_exception(current_.failure);
+            return {};
+        }
+        Buffer next;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !full_.empty(); });
+            next = std::move(full_.front());
+            full_.pop_front();
+        }
+        // What ends the stream stays, to end every later call: the failure comes after the
+        // bytes handed over with it.
+        current_.last = next.last;
+        current_.failure = next.failure;
+        if (next.size == 0) return take_block();
+        return {std::move(next.bytes), next.size};
+    }
+
+    void give_back(Block block) override {
+        if (!block.bytes) return;
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(block.bytes));
+        }
+        changed_.notify_all();
     }
 
     const std::string& name() const override { return compressed_->name(); }
@@ -132,10 +164,10 @@ class GzipSource : public ByteSource {
                     in_member = true;
                 }
                 if (in_at == in_size) refill(1);
-                const Inflater::Step step =
-                    inflater.inflate(in.data() + in_at, in_size - in_at,
-                                     reinterpret_cast<std::uint8_t*>(out.bytes.get()) + out.size,
-                                     kOutputBuffer - out.size);
+                const Inflater::Step step = inflater.inflate(
+                    in.data() + in_at, in_size - in_at,
+                    reinterpret_cast<std::uint8_t*>(out.bytes.get()) + kBlockRoom + out.size,
+                    kOutputBuffer - out.size);
                 in_at += step.consumed;
                 out.size += step.produced;
                 if (step.damage) throw DamagedInput(step.damage);

@@ -14,7 +14,9 @@ LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_siz
       chunk_size_(chunk_size),
       max_line_(max_line_bytes),
       capacity_(std::clamp<std::size_t>(chunk_size, 16, 1 << 16)),
-      buffer_(static_cast<char*>(std::malloc(capacity_)), &std::free) {
+      buffer_(static_cast<char*>(std::malloc(capacity_)), &std::free),
+      lent_(source_->lends_blocks()),
+      data_(buffer_.get()) {
     if (!buffer_) throw std::bad_alloc();
 }
 
@@ -23,12 +25,71 @@ LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunk_siz
 void LineReader::grow() {
     const std::size_t most = std::max(chunk_size_, max_line_) + chunk_size_;
     const std::size_t bigger = std::min(capacity_ * 2, most);
-    if (bigger <= capacity_) return;
-    char* moved = static_cast<char*>(std::realloc(buffer_.get(), bigger));
+    if (bigger > capacity_) reserve(bigger);
+}
+
+void LineReader::reserve(std::size_t size) {
+    if (size <= capacity_) return;
+    const bool in_buffer = data_ == buffer_.get();
+    char* moved = static_cast<char*>(std::realloc(buffer_.get(), size));
     if (!moved) throw std::bad_alloc();
     (void)buffer_.release();
     buffer_.reset(moved);
-    capacity_ = bigger;
+    capacity_ = size;
+    if (in_buffer) data_ = moved;
+}
+
+// The unread bytes now lie at [begin, end) of `data`; what is known of them moves along.
+void LineReader::move_window(char* data, std::size_t begin, std::size_t end) {
+    const auto moved = [&](std::size_t offset) {
+        return offset > begin_ ? offset - begin_ + begin : begin;
+    };
+    scanned_ = moved(scanned_);
+    no_cr_before_ = moved(no_cr_before_);
+    validated_ = moved(validated_);
+    suspect_end_ = moved(suspect_end_);
+    data_ = data;
+    begin_ = begin;
+    end_ = end;
+}
+
+// The next block becomes the window, the unfinished line copied into the room before its data.
+// A line longer than that room gathers in the reader's own buffer instead, block after block.
+bool LineReader::take_next_block() {
+    ByteSource::Block next;
+    try {
+        next = source_->take_block();
+    } catch (const DamagedInput&) {
+        damaged_ = true;  // the lines before it are still delivered
+    }
+    if (next.size == 0) {
+        eof_ = true;
+        return false;
+    }
+    const std::size_t unread = end_ - begin_;
+    ByteSource::Block done = std::move(block_);
+    if (unread <= ByteSource::kBlockRoom) {
+        char* const data = next.bytes.get();
+        const std::size_t begin = ByteSource::kBlockRoom - unread;
+        std::memcpy(data + begin, data_ + begin_, unread);
+        move_window(data, begin, ByteSource::kBlockRoom + next.size);
+        block_ = std::move(next);
+    } else {
+        if (data_ == buffer_.get()) {
+            std::memmove(buffer_.get(), data_ + begin_, unread);
+            move_window(buffer_.get(), 0, unread);
+        }
+        reserve(unread + next.size);
+        if (data_ != buffer_.get()) {
+            std::memcpy(buffer_.get(), data_ + begin_, unread);
+            move_window(buffer_.get(), 0, unread);
+        }
+        std::memcpy(buffer_.get() + end_, next.data(), next.size);
+        end_ += next.size;
+        source_->give_back(std::move(next));
+    }
+    source_->give_back(std::move(done));
+    return true;
 }
 
 void LineReader::line_too_long() const {
@@ -39,6 +100,7 @@ void LineReader::line_too_long() const {
 
 bool LineReader::fill() {
     if (eof_) return false;
+    if (lent_) return take_next_block();
     if (begin_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -61,7 +123,7 @@ bool LineReader::fill() {
 }
 
 const char* LineReader::find_line_end() {
-    const char* data = buffer_.get();
+    const char* data = data_;
     const char* from = data + scanned_;
     const std::size_t avail = end_ - scanned_;
     const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
@@ -81,19 +143,19 @@ const char* LineReader::find_line_end() {
 bool LineReader::validate_ahead(std::size_t line_end) {
     std::size_t run_end = line_end;
     for (std::size_t i = end_; i > line_end; --i)
-        if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') {
+        if (data_[i - 1] == '\n' || data_[i - 1] == '\r') {
             run_end = i - 1;
             break;
         }
     const std::size_t from = std::max(validated_, begin_);
     if (run_end > suspect_end_) {
-        if (utf8::is_valid(std::string_view(buffer_.get() + from, run_end - from))) {
+        if (utf8::is_valid(std::string_view(data_ + from, run_end - from))) {
             validated_ = run_end;
             return true;
         }
         suspect_end_ = run_end;  // up to here, line by line
     }
-    if (!utf8::is_valid(std::string_view(buffer_.get() + from, line_end - from))) return false;
+    if (!utf8::is_valid(std::string_view(data_ + from, line_end - from))) return false;
     validated_ = line_end;
     return true;
 }
@@ -102,7 +164,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
     for (;;) {
         if (pending_cr_) {
             if (begin_ == end_ && fill()) continue;
-            if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+            if (begin_ < end_ && data_[begin_] == '\n') ++begin_;
             pending_cr_ = false;
             scanned_ = begin_;
         }
@@ -114,7 +176,7 @@ LineReader::Result LineReader::next(std::string_view& line) {
         }
         if (!stop && damaged_) return Result::damaged;
         if (!stop && begin_ == end_) return Result::end;
-        const char* start = buffer_.get() + begin_;
+        const char* start = data_ + begin_;
         const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - begin_;
         if (length > max_line_) line_too_long();
         line = std::string_view(start, length);

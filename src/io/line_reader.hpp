@@ -37,7 +37,10 @@ class LineReader {
 
   private:
     bool fill();
+    bool take_next_block();
+    void move_window(char* data, std::size_t begin, std::size_t end);
     void grow();
+    void reserve(std::size_t size);
     [[noreturn]] void line_too_long() const;
     const char* find_line_end();
     bool validate_ahead(std::size_t line_end);
@@ -49,6 +52,10 @@ class LineReader {
     // Never cleared (only bytes read are looked at); malloc'd, so that a long line's growth can
     // move pages instead of copying them.
     std::unique_ptr<char[], decltype(&std::free)> buffer_;
+    // From a source that lends its blocks, the one read in place; otherwise empty.
+    const bool lent_ = false;
+    ByteSource::Block block_;
+    char* data_;                    // what the offsets below count from: buffer_ or block_'s
     std::uint64_t lines_ = 0;       // delivered so far
     std::size_t begin_ = 0;         // first unread byte
     std::size_t end_ = 0;           // end of data in the buffer

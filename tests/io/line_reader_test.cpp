@@ -4,7 +4,9 @@
 
 #include <random>
 
+#include "io/gzip_source.hpp"
 #include "io/workspace.hpp"
+#include "support/gzip_data.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -150,6 +152,79 @@ TEST(LineReader, ALineLongerThanTheLimitNamesTheFileAndTheLine) {
                               "行长于100字节的上限，无法读取（文件损坏，或不是文本文件）");
             }
         }
+}
+
+}  // namespace
+}  // namespace genestitch
+
+namespace genestitch {
+namespace {
+
+// The decompressed stream read through read() only, as the reader reads a file: the plain twin
+// of reading the blocks in place.
+class CopiedSource : public ByteSource {
+  public:
+    explicit CopiedSource(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+    std::size_t read(char* into, std::size_t size) override { return source_->read(into, size); }
+    const std::string& name() const override { return source_->name(); }
+
+  private:
+    std::unique_ptr<ByteSource> source_;
+};
+
+struct Read {
+    std::vector<std::pair<std::string, bool>> lines;  // and whether each ended with a line end
+    LineReader::Result ended = LineReader::Result::line;
+    bool operator==(const Read&) const = default;
+};
+
+Read read_through(std::unique_ptr<ByteSource> source) {
+    LineReader reader(std::move(source));
+    Read out;
+    std::string_view line;
+    while ((out.ended = reader.next(line)) == LineReader::Result::line)
+        out.lines.emplace_back(line, reader.last_line_terminated());
+    return out;
+}
+
+// Several blocks of reads' lines with every kind of line end, lines longer than the room a block
+// keeps for the line before it (alone, and one after another), a bad byte, and data cut short:
+// in place, the lines and the end are those the copying path gives.
+TEST(LineReader, BlocksReadInPlaceGiveWhatTheirCopiesGive) {
+    std::mt19937 rng(23);
+    const std::size_t room = ByteSource::kBlockRoom;
+    std::string text;
+    while (text.size() < (std::size_t{9} << 20)) {
+        const unsigned kind = rng() % 1000;
+        if (kind == 0)
+            text.append(room + rng() % (2 * room), 'L');  // longer than the room
+        else
+            text.append(rng() % 300, "ACGTN"[rng() % 5]);
+        const unsigned end = rng() % 10;
+        text += end < 6 ? "\n" : end < 8 ? "\r\n" : end < 9 ? "\r" : "\n\n";
+    }
+    std::string endless = text.substr(0, std::size_t{5} << 20);
+    endless.append(std::size_t{3} << 20, 'x');  // a last line across a block, without an end
+    std::string bad = text;
+    bad[(std::size_t{4} << 20) + 1000] = '\xff';
+    const std::string whole = testing::gzip_member(text, 1);
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"whole", whole},
+        {"last line unended", testing::gzip_member(endless, 1)},
+        {"bad byte past a block", testing::gzip_member(bad, 1)},
+        {"cut short", whole.substr(0, whole.size() * 2 / 3)},
+    };
+    for (const auto& c : cases) {
+        const Read in_place =
+            read_through(decompressed(std::make_unique<testing::MemorySource>(c.data)));
+        const Read copied = read_through(std::make_unique<CopiedSource>(
+            decompressed(std::make_unique<testing::MemorySource>(c.data))));
+        EXPECT_GT(in_place.lines.size(), 1000u) << c.what;
+        EXPECT_TRUE(in_place == copied) << c.what;
+    }
 }
 
 }  // namespace
