@@ -42,16 +42,21 @@ const FileSet& file_set(int gene_percent) {
     return set;
 }
 
-void BM_MatchFile(benchmark::State& state) {
-    const FileSet& set = file_set(static_cast<int>(state.range(0)));
-    const SliceTable table = cut_slices(set.genes, 18);
+void match_reads(benchmark::State& state, const ReferenceGenes& genes,
+                 const std::vector<std::string>& reads) {
+    const SliceTable table = cut_slices(genes, 18);
     HitCollector collector(table);
     for (auto _ : state) {
         HitReads hits;
-        for (const std::string& read : set.reads) collector.search_read("@r", read, hits);
+        for (const std::string& read : reads) collector.search_read("@r", read, hits);
         benchmark::DoNotOptimize(hits.size());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.reads.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(reads.size()));
+}
+
+void BM_MatchFile(benchmark::State& state) {
+    const FileSet& set = file_set(static_cast<int>(state.range(0)));
+    match_reads(state, set.genes, set.reads);
 }
 BENCHMARK(BM_MatchFile)->Arg(3)->Arg(60)->Unit(benchmark::kMillisecond);
 
@@ -71,14 +76,7 @@ void BM_MatchPanel(benchmark::State& state) {
         }
         genes.push_back({"random_cds_" + std::to_string(n), cds + "TAA"});
     }
-    const SliceTable table = cut_slices(genes, 18);
-    HitCollector collector(table);
-    for (auto _ : state) {
-        HitReads hits;
-        for (const std::string& read : set.reads) collector.search_read("@r", read, hits);
-        benchmark::DoNotOptimize(hits.size());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.reads.size()));
+    match_reads(state, genes, set.reads);
 }
 BENCHMARK(BM_MatchPanel)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 

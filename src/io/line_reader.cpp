@@ -75,15 +75,9 @@ bool LineReader::take_next_block() {
         move_window(data, begin, ByteSource::kBlockRoom + next.size);
         block_ = std::move(next);
     } else {
-        if (data_ == buffer_.get()) {
-            std::memmove(buffer_.get(), data_ + begin_, unread);
-            move_window(buffer_.get(), 0, unread);
-        }
-        reserve(unread + next.size);
-        if (data_ != buffer_.get()) {
-            std::memcpy(buffer_.get(), data_ + begin_, unread);
-            move_window(buffer_.get(), 0, unread);
-        }
+        reserve(unread + next.size);  // keeps the unread bytes if they lie in the buffer
+        std::memmove(buffer_.get(), data_ + begin_, unread);
+        move_window(buffer_.get(), 0, unread);
         std::memcpy(buffer_.get() + end_, next.data(), next.size);
         end_ += next.size;
         source_->give_back(std::move(next));
