@@ -64,14 +64,24 @@ void Workspace::replace_whole(std::string_view name,
         throw;
     }
     std::error_code failure;
-    const bool renamed = synced ? rename_durably(path_of(temporary), path_of(name), failure)
-                                : rename_file(path_of(temporary), path_of(name), failure);
-    if (!renamed) throw SystemFailure("无法重命名文件", temporary, failure);
+    DurableStep failed_step = DurableStep::rename;
+    const bool renamed =
+        synced ? rename_durably(path_of(temporary), path_of(name), failure, failed_step)
+               : rename_file(path_of(temporary), path_of(name), failure);
+    if (renamed) return;
+    if (failed_step == DurableStep::folder_sync)
+        throw SystemFailure("无法将文件夹写入磁盘（文件已改名为新名称）", std::string(name),
+                            failure);
+    throw SystemFailure("无法重命名文件", temporary, failure);
 }
 
 bool Workspace::is_file_or_folder(std::string_view name) const {
     return name.find('\0') == std::string_view::npos &&
            genestitch::is_file_or_folder(path_of(name));
+}
+
+bool Workspace::is_folder(std::string_view name) const {
+    return name.find('\0') == std::string_view::npos && genestitch::is_folder(path_of(name));
 }
 
 bool Workspace::exists(std::string_view name) const {
@@ -89,6 +99,14 @@ void Workspace::rename(std::string_view from, std::string_view to) const {
     std::error_code failure;
     if (!rename_file(path_of(from), path_of(to), failure))
         throw SystemFailure("无法重命名文件", std::string(from), failure);
+}
+
+void Workspace::make_folder_afresh(std::string_view name) const {
+    std::error_code failure;
+    if (!remove_entry(path_of(name), failure))
+        throw SystemFailure("无法删除", std::string(name), failure);
+    if (!make_folder(path_of(name), failure))
+        throw SystemFailure("无法创建文件夹", std::string(name), failure);
 }
 
 std::optional<FolderLock> Workspace::lock(std::string_view name) const {

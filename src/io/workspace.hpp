@@ -42,8 +42,12 @@ class Workspace {
     bool exists(std::string_view name) const;
     // A regular file or a folder (links followed), nothing that could block or never end.
     bool is_file_or_folder(std::string_view name) const;
+    bool is_folder(std::string_view name) const;
     void remove(std::string_view name) const;
     void rename(std::string_view from, std::string_view to) const;
+    // A new empty folder at `name`, whatever entry held the name before: a link there is removed,
+    // never followed.
+    void make_folder_afresh(std::string_view name) const;
     // Locks the folder through its file `name` (see FolderLock); throws when the file cannot be
     // made or locked for another reason than another holder.
     std::optional<FolderLock> lock(std::string_view name) const;

@@ -29,6 +29,9 @@ struct FileStamp {
 // An open file, as the system knows it; -1 is none.
 using FileHandle = int;
 
+// The stamp of the file at `path` now, links followed; nullopt when it cannot be read.
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path, std::error_code& failure);
+
 // Opens a regular file for reading; nullopt when it cannot be opened or is a folder, a FIFO or a
 // device (the open itself never waits for a writer). `stamp` is its length and last write.
 std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, FileStamp& stamp,
@@ -59,13 +62,23 @@ std::optional<std::uint64_t> size_of_entry(const std::filesystem::path& path,
 // A regular file or a folder, after following links: not a FIFO, socket or device, whose reading
 // could block or never end, nor a dangling link.
 bool is_file_or_folder(const std::filesystem::path& path);
+// A folder, after following links.
+bool is_folder(const std::filesystem::path& path);
 bool remove_file(const std::filesystem::path& path, std::error_code& failure);
 // Replaces `to` where it exists, as POSIX rename does.
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::error_code& failure);
-// Replaces `to` as rename_file does, the new name on the disk when the call returns.
+// Replaces `to` as rename_file does, the new name on the disk when the call returns. A failure
+// says which of the two steps failed: the rename, or putting the folder on the disk after it
+// (the file then has its new name, but a power loss may take it back).
+enum class DurableStep { rename, folder_sync };
 bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::error_code& failure);
+                    std::error_code& failure, DurableStep& failed_step);
+// Creates a folder; false when it cannot, an existing entry of that name included.
+bool make_folder(const std::filesystem::path& path, std::error_code& failure);
+// Removes whatever entry holds the name, a folder with all it holds. Links are removed as links,
+// never followed, so nothing outside the entry is touched. True when nothing is left there.
+bool remove_entry(const std::filesystem::path& path, std::error_code& failure);
 
 // The line end of text files and the console: LF, or CR LF on Windows.
 #ifdef _WIN32

@@ -10,6 +10,16 @@
 
 namespace genestitch {
 
+namespace {
+
+FileStamp stamp_of_info(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
 std::filesystem::path path_from_utf8(std::string_view name) {
     return std::filesystem::path(std::string(name));
 }
@@ -39,10 +49,17 @@ std::optional<FileHandle> open_for_reading(const std::filesystem::path& path, Fi
         ::close(fd);
         return std::nullopt;
     }
-    stamp.size = static_cast<std::uint64_t>(info.st_size);
-    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    stamp = stamp_of_info(info);
     return fd;
+}
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path, std::error_code& failure) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        failure = errno_failure();
+        return std::nullopt;
+    }
+    return stamp_of_info(info);
 }
 
 namespace {
@@ -195,6 +212,11 @@ bool is_file_or_folder(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
 }
 
+bool is_folder(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool remove_file(const std::filesystem::path& path, std::error_code& failure) {
     if (::unlink(path.c_str()) == 0) return true;
     failure = errno_failure();
@@ -209,8 +231,10 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::error_code& failure) {
+                    std::error_code& failure, DurableStep& failed_step) {
+    failed_step = DurableStep::rename;
     if (!rename_file(from, to, failure)) return false;
+    failed_step = DurableStep::folder_sync;
     // The new entry is on the disk only once its folder is.
     const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -222,6 +246,21 @@ bool rename_durably(const std::filesystem::path& from, const std::filesystem::pa
     if (!synced) failure = errno_failure();
     ::close(fd);
     return synced;
+}
+
+bool make_folder(const std::filesystem::path& path, std::error_code& failure) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    failure = errno_failure();
+    return false;
+}
+
+bool remove_entry(const std::filesystem::path& path, std::error_code& failure) {
+    // remove_all removes a link itself and never descends through one.
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (!error) return true;
+    failure = error;
+    return false;
 }
 
 }  // namespace genestitch

@@ -205,6 +205,11 @@ bool is_file_or_folder(const std::filesystem::path& path) {
     return GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &info) != 0;
 }
 
+bool is_folder(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(long_form(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool remove_file(const std::filesystem::path& path, std::error_code& failure) {
     if (DeleteFileW(long_form(path).c_str())) return true;
     failure = last_error();
@@ -220,10 +225,80 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::error_code& failure) {
+                    std::error_code& failure, DurableStep& failed_step) {
+    // The write-through rename is one call: there is no separate folder step to fail.
+    failed_step = DurableStep::rename;
     if (MoveFileExW(long_form(from).c_str(), long_form(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
+    failure = last_error();
+    return false;
+}
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& path, std::error_code& failure) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExW(long_form(path).c_str(), GetFileExInfoStandard, &info)) {
+        failure = last_error();
+        return std::nullopt;
+    }
+    // The same units as the open handle's time in open_for_reading.
+    const FILETIME& written = info.ftLastWriteTime;
+    return FileStamp{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                     static_cast<std::int64_t>((std::uint64_t{written.dwHighDateTime} << 32) |
+                                               written.dwLowDateTime)};
+}
+
+bool make_folder(const std::filesystem::path& path, std::error_code& failure) {
+    if (CreateDirectoryW(long_form(path).c_str(), nullptr)) return true;
+    failure = last_error();
+    return false;
+}
+
+namespace {
+
+bool remove_named_entry(const std::wstring& name, DWORD attributes);
+
+// Empties a real folder, entry by entry.
+bool remove_folder_content(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    bool removed = true;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        removed = remove_named_entry(folder + L"\\" + std::wstring(name), entry.dwFileAttributes);
+    } while (removed && FindNextFileW(search, &entry));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (removed) return true;
+    SetLastError(error);
+    return false;
+}
+
+// A link or junction to a folder is a folder entry of its own: removing it leaves its target.
+bool remove_named_entry(const std::wstring& name, DWORD attributes) {
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(name.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (folder && !link && !remove_folder_content(name)) return false;
+    return folder ? RemoveDirectoryW(name.c_str()) != 0 : DeleteFileW(name.c_str()) != 0;
+}
+
+}  // namespace
+
+bool remove_entry(const std::filesystem::path& path, std::error_code& failure) {
+    const std::wstring name = long_form(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        failure = last_error();
+        return false;
+    }
+    if (remove_named_entry(name, attributes)) return true;
     failure = last_error();
     return false;
 }
