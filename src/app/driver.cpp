@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/discovery.hpp"
+#include "app/earlier_run.hpp"
 #include "app/gene_analysis.hpp"
 #include "app/gene_pipeline.hpp"
 #include "app/run_session.hpp"
@@ -79,6 +80,7 @@ class Run {
     void start() {
         lock_folder();
         print_banner(session_);
+        keep_earlier_results(session_.files());
         session_.files().create(kReliableResultsName).close();
         session_.run_log().open(session_.files());
         write_log_header(session_);

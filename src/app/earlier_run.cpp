@@ -1,0 +1,55 @@
+#include "app/earlier_run.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/run_log.hpp"
+#include "report/conclusions.hpp"
+#include "report/html_report.hpp"
+#include "report/mutation_summary.hpp"
+#include "report/variant_file.hpp"
+#include "results/result_table.hpp"
+
+namespace genestitch {
+
+namespace {
+
+// A run leaves these whatever it found, so any of them tells that a run was here.
+constexpr std::string_view kAlwaysLeft[] = {kRunLogName, kReliableResultsName, kAllResultsName};
+
+// Every result file a run may leave, the ones above included; files a later version writes
+// (the alignment, its reference, the compressed VCF) move with them, so that no result of an
+// earlier run is left beside this one's.
+constexpr std::string_view kResultFiles[] = {
+    kRunLogName,          kReliableResultsName, kAllResultsName,
+    kReportName,          kMutationSummaryName, kVariantFileName,
+    "00_突变.vcf.gz",     "00_突变.vcf.gz.tbi", kConclusionSequencesName,
+    "00_比对.bam",        "00_比对.bam.bai",    "00_参考序列.fa",
+    "00_参考序列.fa.fai",
+};
+
+// A folder at a result file's name was never written by a run: it stays, and fails this one.
+bool is_left_file(const Workspace& files, std::string_view name) {
+    return files.exists(name) && !files.is_folder(name);
+}
+
+std::string kept_name(std::string_view name) {
+    std::string kept(kEarlierRunFolderName);
+    kept += '/';
+    kept += name;
+    return kept;
+}
+
+}  // namespace
+
+void keep_earlier_results(const Workspace& files) {
+    const bool run_was_here =
+        std::any_of(std::begin(kAlwaysLeft), std::end(kAlwaysLeft),
+                    [&](std::string_view name) { return is_left_file(files, name); });
+    if (!run_was_here) return;
+    files.make_folder_afresh(kEarlierRunFolderName);
+    for (const std::string_view name : kResultFiles)
+        if (is_left_file(files, name)) files.rename(name, kept_name(name));
+}
+
+}  // namespace genestitch
