@@ -111,11 +111,15 @@ class Run {
     }
 
     // The report of a run that stopped says so, and why, where this run has written one.
+    // The stop is being told already, so a report that cannot be written then says nothing more.
     void note_stop(std::string why) {
         if (!report_written_) return;
         report_.stopped = true;
         report_.stop_message = std::move(why);
-        write_report(session_, report_);
+        try {
+            write_report(session_, report_);
+        } catch (const std::exception&) {
+        }
     }
 
     // Returns false when the run ended inside the pass (extract-only mode).

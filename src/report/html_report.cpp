@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -425,29 +426,40 @@ std::string render_report(const RunReport& report) {
     return render_page(report, &concluded);
 }
 
-void write_report(Session& session, RunReport& report) {
+namespace {
+
+// Writes one output whole, keeping the first failure of the round for the caller to throw once
+// every other output has had its turn.
+void write_output(const Session& session, std::string_view name,
+                  const std::function<std::string()>& render, std::exception_ptr& first_failure) {
     try {
-        // Worked out once for the page and the file: a deep gene has thousands of records.
-        std::optional<Conclusions> concluded;
-        if (!report.extract_only) concluded.emplace(report);
-        session.files().replace_whole(kReportName, [&](OutputFile& out) {
-            out.write(render_page(report, concluded ? &*concluded : nullptr));
-        });
-        session.files().replace_whole(kMutationSummaryName, [&](OutputFile& out) {
-            out.write(render_mutation_summary(report));
-        });
-        session.files().replace_whole(
-            kVariantFileName, [&](OutputFile& out) { out.write(render_variant_file(report)); });
-        if (!report.extract_only)
-            session.files().replace_whole(kConclusionSequencesName, [&](OutputFile& out) {
-                out.write(render_conclusion_sequences(concluded->samples, concluded->all));
-            });
-    } catch (const std::exception& failure) {
-        if (report.unwritable_warned) return;
-        report.unwritable_warned = true;
-        session.warn(std::string("genestitch：无法写入报告 ") + std::string(kReportName) + "（" +
-                     failure.what() + "）");
+        session.files().replace_whole(name, [&](OutputFile& out) { out.write(render()); });
+    } catch (const std::exception&) {
+        if (!first_failure) first_failure = std::current_exception();
     }
+}
+
+}  // namespace
+
+void write_report(Session& session, const RunReport& report) {
+    // Worked out once for the page and the file: a deep gene has thousands of records.
+    std::optional<Conclusions> concluded;
+    if (!report.extract_only) concluded.emplace(report);
+    std::exception_ptr first_failure;
+    write_output(
+        session, kReportName,
+        [&] { return render_page(report, concluded ? &*concluded : nullptr); }, first_failure);
+    write_output(
+        session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
+        first_failure);
+    write_output(
+        session, kVariantFileName, [&] { return render_variant_file(report); }, first_failure);
+    if (concluded)
+        write_output(
+            session, kConclusionSequencesName,
+            [&] { return render_conclusion_sequences(concluded->samples, concluded->all); },
+            first_failure);
+    if (first_failure) std::rethrow_exception(first_failure);
 }
 
 }  // namespace genestitch

@@ -49,7 +49,6 @@ struct RunReport {
     bool both_strands = false;
     std::vector<GeneTrack> tracks;
     std::vector<ReportedReadLength> read_lengths;
-    bool unwritable_warned = false;  // the report could not be written, and the user was told
 };
 
 }  // namespace genestitch

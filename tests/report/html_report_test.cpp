@@ -5,7 +5,9 @@
 
 #include <sstream>
 
+#include "report/conclusions.hpp"
 #include "report/mutation_summary.hpp"
+#include "report/variant_file.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 #include "support/tracks.hpp"
@@ -88,24 +90,27 @@ TEST(Report, ExtractOnlyRunShowsTheReadsFoundBeforeItsPrompt) {
     EXPECT_FALSE(contains(report, "<svg"));
 }
 
-// A report that cannot be written: one line on standard error, the run as without it.
-TEST(Report, ThatCannotBeWrittenCostsOneWarning) {
-    TempFolder plain, blocked;
-    copy_bundled_example(plain);
-    copy_bundled_example(blocked);
-    std::filesystem::create_directory(blocked.path() /
-                                      path_from_utf8(std::string(kReportName) + ".tmp"));
-    const RunResult expected = run_tool(plain, {"", "", ""});
-    ScriptedConsole console({"", "", ""});
-    SortedWorkspace files(blocked.path());
-    FixedClock clock;
-    std::ostringstream errors;
-    run_genestitch(console, files, clock, errors, false);
-    EXPECT_EQ(console.output(), expected.console);
-    EXPECT_EQ(occurrences(errors.str(), "genestitch：无法写入报告 00_报告.html"), 1u);
-    EXPECT_EQ(occurrences(errors.str(), "\n"), 1u);
-    EXPECT_FALSE(blocked.exists(std::string(kReportName)));
-    EXPECT_EQ(blocked.read("00_拼接结果（所有）.txt"), plain.read("00_拼接结果（所有）.txt"));
+// An output beside the result files that cannot be written fails the run, naming that file, and
+// the others are still written.
+TEST(Report, AnOutputThatCannotBeWrittenFailsTheRunAndTheOthersAreWritten) {
+    const std::string_view outputs[] = {kReportName, kMutationSummaryName, kVariantFileName,
+                                        kConclusionSequencesName};
+    for (const std::string_view blocked : outputs) {
+        SCOPED_TRACE(std::string(blocked));
+        TempFolder folder;
+        copy_bundled_example(folder);
+        // A folder at the temporary name is never removed to make room for it.
+        std::filesystem::create_directory(folder.path() /
+                                          path_from_utf8(std::string(blocked) + ".tmp"));
+        const RunResult run = run_tool(folder, {"", "", ""});
+        EXPECT_EQ(run.status, kRunFailed);
+        EXPECT_EQ(occurrences(run.console, "发生了一个错误: "), 1u) << run.console;
+        EXPECT_TRUE(contains(run.console, std::string(blocked) + ".tmp")) << run.console;
+        EXPECT_TRUE(run.console.ends_with(std::string(kExitPrompt)));
+        EXPECT_TRUE(folder.read("00_日志.txt").ends_with(" 所有运行错误！\n"));
+        for (const std::string_view other : outputs)
+            EXPECT_EQ(folder.exists(std::string(other)), other != blocked) << other;
+    }
 }
 
 // 44 genes of 1.5 kb (the mean of real CDSs) in three files, every track with mutations and more

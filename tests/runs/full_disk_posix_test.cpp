@@ -8,7 +8,10 @@
 
 #include "app/driver.hpp"
 #include "app/run_log.hpp"
+#include "report/conclusions.hpp"
 #include "report/html_report.hpp"
+#include "report/mutation_summary.hpp"
+#include "report/variant_file.hpp"
 #include "results/result_table.hpp"
 #include "support/run_harness.hpp"
 
@@ -75,7 +78,10 @@ TEST(FullDisk, EveryKindOfWriteEndsTheRunInOrderAndKeepsWhatWasWritten) {
         {"first pass's results", named(all_tmp), 1},
         {"verification pass's results", named(all_tmp), 2},
         {"run log", named(std::string(kRunLogName)), 1},
-        {"report", named(std::string(kReportName) + ".tmp"), 2, false},
+        {"report", named(std::string(kReportName) + ".tmp"), 2},
+        {"mutation table", named(std::string(kMutationSummaryName) + ".tmp"), 3},
+        {"VCF", named(std::string(kVariantFileName) + ".tmp"), 3},
+        {"conclusion sequences", named(std::string(kConclusionSequencesName) + ".tmp"), 3},
     };
     std::string finished_results;  // the all-results file of a run that met no full disk
     {
