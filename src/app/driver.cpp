@@ -7,6 +7,7 @@
 #include "app/earlier_run.hpp"
 #include "app/gene_analysis.hpp"
 #include "app/gene_pipeline.hpp"
+#include "app/input_versions.hpp"
 #include "app/run_session.hpp"
 #include "app/version.hpp"
 #include "method/parameters.hpp"
@@ -128,8 +129,9 @@ class Run {
             k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
         report_.running_k = k;
         write_report(session_, report_);
-        const ReferenceGenes genes = read_reference(
-            session_, open_chosen_file(session_, inputs_.reference_name(), FileRole::reference));
+        auto reference = open_chosen_file(session_, inputs_.reference_name(), FileRole::reference);
+        versions_.opened(session_, *reference);
+        const ReferenceGenes genes = read_reference(session_, std::move(reference));
         report_.lower_case_genes = genes_with_lower_case(genes);
         bool extract_only = false;
         if (pass == PassKind::first)
@@ -152,6 +154,7 @@ class Run {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             take_clean_data(i, genes, table, collector, pass, extract_only);
             if (next_pass_ && pass == PassKind::verification) next_pass_->release(i);
+            if (last) versions_.check_all(session_, ChangeSeen::at_end_of_pass);
             if (extract_only && last) {
                 finish_extract_only();
                 return false;
@@ -187,6 +190,7 @@ class Run {
         const bool last = i + 1 == inputs_.clean_numbers.size();
         auto input = open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
                                       FileRole::clean_data);
+        versions_.opened(session_, *input);
         const KeptReads* kept = pass == PassKind::verification && next_pass_
                                     ? next_pass_->kept_for(i, *input, genes, table.k)
                                     : nullptr;
@@ -198,6 +202,7 @@ class Run {
         CleanDataFile file = kept ? take_kept(i, *kept, collector)
                                   : read_clean_data(session_, std::move(input), collector,
                                                     extract_only, ahead ? &*ahead : nullptr);
+        if (!kept) versions_.check(session_, file.name, ChangeSeen::after_reading);
         // The verification pass's search of the kept reads it takes next goes on while these genes
         // are analysed: one file's at a time, as each holds its hit reads until its turn.
         if (next_pass_ && (pass == PassKind::verification || last)) {
@@ -306,6 +311,7 @@ class Run {
     const RunOptions options_;
     std::optional<FolderLock> lock_;
     InputFiles inputs_;
+    InputVersions versions_;
     ResultTable results_;
     ResultFiles result_files_;
     ExtractionFiles extraction_;

@@ -30,6 +30,12 @@ std::filesystem::path Workspace::path_of(std::string_view name) const {
     return path.is_absolute() ? path : dir_ / path;
 }
 
+std::optional<FileStamp> Workspace::stamp_of(std::string_view name) const {
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    std::error_code ignored;
+    return genestitch::stamp_of(path_of(name), ignored);
+}
+
 std::unique_ptr<ByteSource> Workspace::open_input(std::string_view name) const {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     auto file = InputFile::open(path_of(name), std::string(name));

@@ -23,9 +23,11 @@ class Workspace {
     virtual std::vector<std::string> list_names() const;
     std::uint64_t size_of(std::string_view name) const;  // throws when it cannot be read
     std::filesystem::path path_of(std::string_view name) const;
+    // The version of `name` on disk now; nullopt when it cannot be read.
+    std::optional<FileStamp> stamp_of(std::string_view name) const;
     // Opens `name` for reading, known by that name; null when it cannot be opened or is a folder.
     // Content that begins like gzip is read decompressed, whatever the name.
-    std::unique_ptr<ByteSource> open_input(std::string_view name) const;
+    virtual std::unique_ptr<ByteSource> open_input(std::string_view name) const;
     // Creates or empties `name` for writing, always as a file of the folder's own (a link or a
     // special file of that name is replaced, never written through).
     virtual OutputFile create(std::string_view name) const;

@@ -35,4 +35,14 @@ void Session::stop_damaged_input(std::string_view name) {
         " 请注意" + file + "文件解压失败，压缩数据损坏或不完整!请重新下载或重新压缩该文件！");
 }
 
+void Session::stop_changed_input(std::string_view name, std::string_view when) {
+    const std::string file(name), found(when);
+    stop("\n请注意\"" + file + "\"文件在运行期间发生了变化（" + found +
+             "发现其大小或修改时间与首次读取时不同），结果不可靠!"
+             "\n请等文件复制或写入完成、不再改动后重新运行！",
+         " 请注意" + file + "文件在运行期间发生了变化（" + found +
+             "发现其大小或修改时间与首次读取时不同），结果不可靠!"
+             "请等文件复制或写入完成、不再改动后重新运行！");
+}
+
 }  // namespace genestitch

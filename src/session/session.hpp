@@ -66,6 +66,9 @@ class Session {
     [[noreturn]] void stop_not_utf8(std::string_view name_in_effect);
     // The stop of every reader whose compressed input cannot be decompressed.
     [[noreturn]] void stop_damaged_input(std::string_view name_in_effect);
+    // The stop of a run whose input changed since it was first read; `when` says where the run
+    // found it.
+    [[noreturn]] void stop_changed_input(std::string_view name_in_effect, std::string_view when);
 };
 
 }  // namespace genestitch

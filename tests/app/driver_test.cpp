@@ -138,63 +138,6 @@ TEST(Driver, EverythingIsOnDiskAtTheEndOfPassPrompt) {
     EXPECT_EQ(console.reliable_seen, "拼接结果较可靠的序列：\n");
 }
 
-// The verification pass searches the reads the first pass kept of a clean-data file instead of
-// reading it again, but only while the file and the reference are as the first pass read them.
-TEST(Driver, VerificationPassReadsWhatChangedAtTheEndOfPassPrompt) {
-    // Reads of a second gene, which the first pass's reference lacks.
-    const std::string other_gene =
-        "GGATCACAGTCTACACTGCTCACTCCAACCCCGGCCCCTGAGTCCGAGGAGAGGGTGCTTCAGAGTATGTATACCACTGGGTAGGATAC"
-        "G";
-    std::string both_genes_reads;
-    for (int i = 0; i < 6; ++i) {
-        both_genes_reads += fastq_record("@r" + std::to_string(i), kGene.substr(0, 60));
-        both_genes_reads += fastq_record("@s" + std::to_string(i), other_gene.substr(0, 60));
-    }
-    struct Changing : ScriptedConsole {
-        std::function<void()> at_end_of_pass;
-        using ScriptedConsole::ScriptedConsole;
-        std::optional<std::string> read_line() override {
-            if (output().ends_with("或输入回车进行验证: ")) at_end_of_pass();
-            return ScriptedConsole::read_line();
-        }
-    };
-    const struct {
-        const char* change;
-        const char* verification_count;  // the reads the verification pass found
-    } cases[] = {
-        {"nothing", "6"},
-        {"the clean data: no read of the gene left", "0"},
-        {"the reference: a second gene, whose reads the file holds too", "12"},
-    };
-    for (const auto& c : cases) {
-        TempFolder folder;
-        folder.write("ref.fa", ">G\n" + kGene + "\n");
-        folder.write("r.fq", both_genes_reads);
-        Changing console({"", "", "", ""});
-        const std::string change = c.change;
-        console.at_end_of_pass = [&] {
-            if (change.starts_with("the clean data"))
-                folder.write("r.fq", fastq_record("@x", std::string(60, 'A')));
-            if (change.starts_with("the reference"))
-                folder.write("ref.fa", ">G\n" + kGene + "\n>H\n" + other_gene + "\n");
-        };
-        SortedWorkspace files(folder.path());
-        FixedClock clock;
-        run_genestitch(console, files, clock);
-        const std::string found = "基于参考序列在r.fq中搜索到clean reads";
-        const std::string log = folder.read("00_日志.txt");
-        auto count_after = [&](std::size_t at) {
-            at += found.size();
-            return log.substr(at, log.find("条", at) - at);
-        };
-        const std::size_t first = log.find(found);
-        const std::size_t second = log.find(found, first + 1);
-        ASSERT_NE(second, std::string::npos) << c.change;
-        EXPECT_EQ(count_after(first), "6") << c.change;
-        EXPECT_EQ(count_after(second), c.verification_count) << c.change;
-    }
-}
-
 TEST(Driver, UnwritableResultFileGoesToTheFailureHandler) {
     TempFolder folder;
     write_inputs(folder);
