@@ -10,7 +10,7 @@ packages=(g++ cmake make libutf8proc-dev libisal-dev zlib1g-dev)
 lean=()
 case "${1:-}" in
     --tests)
-        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools)
+        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools strace)
         # The workflow test's Snakemake and the report test's Chromium with a CJK font, without
         # the many packages they only recommend.
         lean+=(snakemake chromium fonts-noto-cjk) ;;
