@@ -4,14 +4,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace genestitch {
+
+// A unit of text as a terminal or console window is given it: a control character other than tab,
+// LF and CR, and DEL, becomes '?'. A gene ID or file name holding an ESC sequence would otherwise
+// recolour or rewrite the user's terminal; the program's own console texts hold none. UTF-8's
+// bytes, 0x80 and up, are left alone.
+template <typename Unit>
+constexpr Unit shown_on_terminal(Unit unit) {
+    const auto code = static_cast<std::make_unsigned_t<Unit>>(unit);
+    const bool control =
+        (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0x7F;
+    return control ? Unit('?') : unit;
+}
 
 // The user's terminal: text out, one typed line in.
 class Console {
   public:
     virtual ~Console() = default;
-    // Each LF of `text` reaches the terminal as the system's line end.
+    // Each LF of `text` reaches the terminal as the system's line end, and each unit as
+    // shown_on_terminal makes it; a file or pipe gets the bytes as they are.
     virtual void write(std::string_view text) = 0;
     virtual void flush() = 0;
     // Flushes where that need not wait for a slow terminal; true once nothing written waits to

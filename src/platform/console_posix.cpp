@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -23,14 +24,17 @@ void write_to_standard_output(std::string_view text) {
 }
 
 // Standard output in blocks (the stream's own buffer makes a system call of every four kilobytes,
-// or on a terminal of every line), sent from a thread of their own on a terminal.
+// or on a terminal of every line), sent from a thread of their own on a terminal, and there with
+// its control bytes shown as '?'.
 class BlockConsole : public Console {
   public:
     BlockConsole(bool on_terminal, bool typed)
         : typed_(typed),
+          shown_(on_terminal ? kBlock : 0, '\0'),
           blocks_(kBlock,
                   on_terminal ? ConsoleBlocks::Sending::behind : ConsoleBlocks::Sending::in_place,
-                  &write_to_standard_output) {}
+                  on_terminal ? ConsoleBlocks::Sink([this](std::string_view text) { show(text); })
+                              : ConsoleBlocks::Sink(&write_to_standard_output)) {}
 
     void write(std::string_view text) override { blocks_.write(text); }
     void flush() override { blocks_.flush(); }
@@ -45,9 +49,21 @@ class BlockConsole : public Console {
     }
 
   private:
+    // On the blocks' thread, through one buffer of a block's size however long the text.
+    void show(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t size = std::min(text.size(), shown_.size());
+            std::transform(text.begin(), text.begin() + size, shown_.begin(),
+                           [](char byte) { return shown_on_terminal(byte); });
+            write_to_standard_output(std::string_view(shown_.data(), size));
+            text.remove_prefix(size);
+        }
+    }
+
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    const bool typed_;  // standard input is a terminal
-    ConsoleBlocks blocks_;
+    const bool typed_;      // standard input is a terminal
+    std::string shown_;     // what the terminal is given of a block
+    ConsoleBlocks blocks_;  // last: it goes first, sending what it holds through the above
 };
 
 }  // namespace

@@ -62,14 +62,15 @@ BOOL WINAPI ConsoleCodePages::on_control_event(DWORD) {
     return FALSE;
 }
 
-WindowsConsole::WindowsConsole(HANDLE in, HANDLE out, bool behind)
+WindowsConsole::WindowsConsole(HANDLE in, HANDLE out, ConsoleStream stream)
     : in_(in),
       out_(out),
       in_is_console_(is_console(in)),
       out_is_console_(is_console(out)),
+      shown_as_is_(stream == ConsoleStream::error),
       blocks_(kBlockSize,
-              behind && out_is_console_ ? ConsoleBlocks::Sending::behind
-                                        : ConsoleBlocks::Sending::in_place,
+              stream == ConsoleStream::output && out_is_console_ ? ConsoleBlocks::Sending::behind
+                                                                 : ConsoleBlocks::Sending::in_place,
               [this](std::string_view text) { write_out(text); }) {}
 
 void WindowsConsole::write(std::string_view text) {
@@ -103,7 +104,7 @@ void WindowsConsole::write_out(std::string_view text) {
     wide_.clear();
     for (const wchar_t unit : wide) {
         if (unit == L'\n') wide_.push_back(L'\r');
-        wide_.push_back(unit);
+        wide_.push_back(shown_as_is_ ? unit : shown_on_terminal(unit));
     }
     for (std::wstring_view left = wide_; !left.empty();) {
         std::size_t size = std::min(left.size(), kConsoleChunk);
@@ -195,7 +196,8 @@ namespace {
 class ConsoleErrorBuffer : public std::streambuf {
   public:
     // In place: standard error is flushed at every write.
-    explicit ConsoleErrorBuffer(HANDLE console) : console_(nullptr, console, false) {}
+    explicit ConsoleErrorBuffer(HANDLE console)
+        : console_(nullptr, console, ConsoleStream::error) {}
 
   protected:
     int_type overflow(int_type c) override {

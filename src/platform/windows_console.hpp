@@ -24,12 +24,16 @@ class ConsoleCodePages {
     static BOOL WINAPI on_control_event(DWORD event);
 };
 
-// Standard output written in large blocks with CR LF line ends, as UTF-16 where it is a console
-// (and then, with `behind`, from a thread of their own; see ConsoleBlocks); typed input read as
-// UTF-16 and piped input as bytes.
+// Which stream `out` is. Standard output on a console is sent from a thread of its own (see
+// ConsoleBlocks) and shown as on a terminal (shown_on_terminal); standard error goes out at every
+// write and as it is, for the progress line draws with CR and ESC sequences of its own.
+enum class ConsoleStream { output, error };
+
+// Standard output written in large blocks with CR LF line ends, as UTF-16 where it is a console;
+// typed input read as UTF-16 and piped input as bytes.
 class WindowsConsole : public Console {
   public:
-    WindowsConsole(HANDLE in, HANDLE out, bool behind = true);
+    WindowsConsole(HANDLE in, HANDLE out, ConsoleStream stream = ConsoleStream::output);
     void write(std::string_view text) override;
     void flush() override;
     bool try_flush() override;
@@ -44,6 +48,7 @@ class WindowsConsole : public Console {
     HANDLE out_;
     bool in_is_console_;
     bool out_is_console_;
+    bool shown_as_is_;     // standard error
     std::string carried_;  // the start of a character the next text ends
     std::wstring wide_;
     std::string bytes_;

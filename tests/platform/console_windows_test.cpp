@@ -1,11 +1,16 @@
-// The Windows console: code pages, line ends, large writes, piped answers.
+// The Windows console: code pages, line ends, large writes, control bytes, piped answers.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "platform/answer_cases.hpp"
 #include "platform/windows_console.hpp"
 
 namespace genestitch {
 namespace {
+
+using namespace std::string_view_literals;
 
 struct Pipe {
     Pipe() { EXPECT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 1 << 20)); }
@@ -69,6 +74,28 @@ TEST(WindowsConsole, WritesCrLfAndLargeTextWhole) {
     for (std::size_t at = 0; at < large.size(); ++at)
         expected += large[at] == '\n' ? std::string("\r\n") : std::string(1, large[at]);
     EXPECT_EQ(out.drain(), expected);
+}
+
+// What the window holds is read back from its cells: a control byte given to it would have been
+// acted on (an ESC sequence recolouring or rewriting the window) rather than shown.
+TEST(WindowsConsole, ControlBytesReachAConsoleAsQuestionMarks) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!is_console(out)) GTEST_SKIP() << kNeedsConsole;
+    WindowsConsole console(nullptr, out);
+    console.write("\n");
+    console.flush();
+    CONSOLE_SCREEN_BUFFER_INFO start{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(out, &start));
+    console.write("a\x1b[31mb\a\0\x7f\x01é€"sv);
+    console.flush();
+    const std::wstring shown = L"a?[31mb????é€";
+    std::wstring cells(shown.size(), L' ');
+    DWORD read = 0;
+    EXPECT_TRUE(ReadConsoleOutputCharacterW(out, cells.data(), static_cast<DWORD>(cells.size()),
+                                            start.dwCursorPosition, &read));
+    console.write("\n");
+    console.flush();
+    EXPECT_EQ(cells.substr(0, read), shown);
 }
 
 TEST(WindowsConsole, PipedAnswersAreBytesAsOnEverySystem) {
