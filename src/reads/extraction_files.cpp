@@ -14,7 +14,8 @@ constexpr std::string_view kExtractionPrefix = "00_";
 constexpr std::string_view kExtractionEnding = "_（clean_reads_提取）.txt";
 constexpr std::string_view kMergedPrefix = "00_clean_reads_合并（";
 constexpr std::string_view kMergedEnding = "）.txt";
-// Below the 255 bytes that Linux, Windows and macOS file systems all allow, with room for "~N".
+// Below the 255 bytes that Linux, Windows and macOS file systems all allow, with room for "~N"
+// and the ".tmp" a file is written through.
 constexpr std::size_t kLongestName = 240;
 
 // The longest start of `text` of at most `most` bytes that ends between two UTF-8 characters.
@@ -39,6 +40,11 @@ std::string shortened(std::string_view part, std::size_t room) {
     return std::string(whole_characters(part, room - tag.size())) + tag;
 }
 
+// Through a .tmp, so that a killed run leaves each file whole or absent; not synced, since a panel
+// writes one file per gene and file (thousands of syncs, seconds each hundred on a slow disk) and
+// a run after a power loss writes them all again.
+constexpr Workspace::Durability kDurability = Workspace::Durability::left_to_the_system;
+
 // Extraction names are compared as Windows and macOS compare them by default, so that a folder
 // copied there keeps every file.
 std::string folded_case(std::string_view name) {
@@ -47,6 +53,32 @@ std::string folded_case(std::string_view name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
+// The extraction files one after another, their header lines numbered.
+void write_numbered(const Session& session, const std::vector<std::string>& sources,
+                    OutputFile& out) {
+    long long number = 0;
+    for (const std::string& source : sources) {
+        auto input = session.files().open_input(source);
+        if (!input) throw std::runtime_error("无法打开提取文件：" + source);
+        LineReader lines(std::move(input));
+        std::string_view line;
+        for (;;) {
+            const auto result = lines.next(line);
+            if (result == LineReader::Result::end) break;
+            if (result == LineReader::Result::bad_encoding || result == LineReader::Result::damaged)
+                throw std::runtime_error("提取文件内容不是utf-8编码：" + source);
+            if (line.find('>') != std::string_view::npos) {
+                out.write(utf8::strip(line));
+                out.write("_");
+                out.line(std::to_string(++number));
+            } else {
+                out.write(line);
+                if (lines.last_line_terminated()) out.write("\n");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool is_extraction_output_name(std::string_view name) {
@@ -96,46 +128,28 @@ void ExtractionFiles::write_for(Session& session, const CleanDataFile& file,
         std::string name = unused_name(gene_id, file.name);
         taken_.insert(folded_case(name));
         names_.push_back(name);
-        OutputFile out = session.files().create(name);
-        for (std::uint32_t e : group.entries) {
-            const HitRead& read = file.hits[e];
-            out.write(">");
-            out.write(gene_id);
-            out.write("<");
-            out.write(read.header);
-            out.line(file.name);
-            out.line(read.sequence);
-        }
-        out.close();
+        session.files().replace_whole(
+            name,
+            [&](OutputFile& out) {
+                for (std::uint32_t e : group.entries) {
+                    const HitRead& read = file.hits[e];
+                    out.write(">");
+                    out.write(gene_id);
+                    out.write("<");
+                    out.write(read.header);
+                    out.line(file.name);
+                    out.line(read.sequence);
+                }
+            },
+            kDurability);
     }
 }
 
 void ExtractionFiles::write_merged(Session& session) const {
     const std::string name =
         std::string(kMergedPrefix) + compact_timestamp(session.now()) + std::string(kMergedEnding);
-    OutputFile out = session.files().create(name);
-    long long number = 0;
-    for (const std::string& source : names_) {
-        auto input = session.files().open_input(source);
-        if (!input) throw std::runtime_error("无法打开提取文件：" + source);
-        LineReader lines(std::move(input));
-        std::string_view line;
-        for (;;) {
-            const auto result = lines.next(line);
-            if (result == LineReader::Result::end) break;
-            if (result == LineReader::Result::bad_encoding || result == LineReader::Result::damaged)
-                throw std::runtime_error("提取文件内容不是utf-8编码：" + source);
-            if (line.find('>') != std::string_view::npos) {
-                out.write(utf8::strip(line));
-                out.write("_");
-                out.line(std::to_string(++number));
-            } else {
-                out.write(line);
-                if (lines.last_line_terminated()) out.write("\n");
-            }
-        }
-    }
-    out.close();
+    session.files().replace_whole(
+        name, [&](OutputFile& out) { write_numbered(session, names_, out); }, kDurability);
 }
 
 }  // namespace genestitch

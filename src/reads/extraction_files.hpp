@@ -23,7 +23,8 @@ std::string safe_name_part(std::string_view text);
 // part too when even the gene's tag alone leaves no room.
 std::string extraction_file_stem(std::string_view gene_id, std::string_view file_name);
 
-// Every extraction file of the run, in creation order.
+// Every extraction file of the run, in creation order; each written whole or not at all
+// (Workspace::replace_whole), so that a run killed halfway leaves none torn or empty.
 class ExtractionFiles {
   public:
     // One file per gene with linked reads, holding each linked read's hit key and unmarked read.

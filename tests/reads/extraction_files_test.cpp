@@ -55,6 +55,25 @@ TEST(ExtractOnly, WritesExtractionAndMergedFilesAndRemovesTheReliableFile) {
     EXPECT_EQ(log.back(), std::string(kStamp) + " clean reads提取完毕");
 }
 
+// A run killed while writing leaves a .tmp beside the file; the next run neither reads it as clean
+// data nor leaves it behind, and writes each file whole.
+TEST(ExtractionFiles, WrittenWholeWhateverAKilledRunLeftBehind) {
+    TempFolder folder;
+    const std::string read = kG1.substr(0, 60);
+    const std::string extraction = "00_G1_r.fq_（clean_reads_提取）.txt";
+    const std::string merged = "00_clean_reads_合并（20250314090503）.txt";
+    folder.write("ref.fa", ">G1\n" + kG1 + "\n");
+    folder.write("r.fq", fastq("@r1", read));
+    folder.write(extraction + ".tmp", fastq("@torn", kG1.substr(10, 60)));
+    folder.write(merged + ".tmp", ">G1<@torn");
+    const RunResult run = run_tool(folder, {"T"});
+    EXPECT_EQ(occurrences(run.console, "clean data文件为:"), 1u) << run.console;
+    EXPECT_TRUE(contains(run.console, "clean data文件为:r.fq\n")) << run.console;
+    EXPECT_EQ(folder.read(extraction), ">G1<@r1r.fq\n" + read + "\n");
+    EXPECT_EQ(folder.read(merged), ">G1<@r1r.fq_1\n" + read + "\n");
+    for (const std::string& name : folder.names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
 TEST(ExtractionFiles, UnsafeAndCollidingNamesStayInTheFolder) {
     TempFolder folder;
     const std::string read = kG1.substr(0, 60);

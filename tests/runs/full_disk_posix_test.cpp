@@ -70,7 +70,7 @@ TEST(FullDisk, EveryKindOfWriteEndsTheRunInOrderAndKeepsWhatWasWritten) {
     const std::string all_tmp = std::string(kAllResultsName) + ".tmp";
     const FillPoint points[] = {
         {"extraction file",
-         [](std::string_view n) { return n.ends_with("_（clean_reads_提取）.txt"); }, 1},
+         [](std::string_view n) { return n.ends_with("_（clean_reads_提取）.txt.tmp"); }, 1},
         {"merged reads file",
          [](std::string_view n) { return n.starts_with("00_clean_reads_合并"); }, 1},
         {"first checkpoint", named(reliable_tmp), 1},
@@ -105,9 +105,7 @@ TEST(FullDisk, EveryKindOfWriteEndsTheRunInOrderAndKeepsWhatWasWritten) {
             EXPECT_TRUE(console.ends_with("所有程序运行完毕，输入回车退出程序: \n\n"));
         }
         // Whatever the result files hold is whole: one header, complete records, no .tmp left.
-        for (const std::string& name : {reliable_tmp, all_tmp}) {
-            EXPECT_FALSE(folder.exists(name)) << name;
-        }
+        for (const std::string& name : folder.names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
         const std::string reliable = folder.read(std::string(kReliableResultsName));
         EXPECT_TRUE(reliable.empty() || reliable.starts_with("拼接结果较可靠的序列：\n"))
             << reliable;
