@@ -233,6 +233,8 @@ class Run {
     void note_file(const CleanDataFile& file, const SliceTable& table,
                    const std::vector<GeneGroup>& groups) {
         ReportedFile reported{file.name, file.reads, {}, file.linked.size(), 0, false};
+        reported.last_record_cut = file.faults.last_record_cut;
+        reported.quality_length_differs = file.faults.quality_length_differs;
         if (file.reads == 0)
             reported.reads_as_fasta = reads_as_fasta(session_.files().open_input(file.name));
         for (const GeneGroup& group : groups)

@@ -41,6 +41,7 @@ namespace {
 void take_counts(CleanDataFile& file, const HitCollector& collector) {
     file.reads = collector.reads_seen();
     file.reverse_only = collector.reverse_only_reads();
+    file.faults = collector.record_faults();
 }
 
 void report_collected(Session& session, CleanDataFile& file, bool extract_only) {
@@ -68,6 +69,12 @@ CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> inpu
     if (ahead) ahead->kept.finish(collector.reads_seen());
     take_counts(file, collector);
     report_collected(session, file, extract_only);
+    // A file cut off, or still being copied, would otherwise give a run that looks whole; said on
+    // standard error, the run's own text left as it is.
+    if (file.faults.last_record_cut)
+        session.warn("genestitch：clean data文件\"" + file.name +
+                     "\"在最后一条记录的中间结束：文件可能被截断或仍在复制中，请确认文件完整后重新"
+                     "运行");
     return file;
 }
 

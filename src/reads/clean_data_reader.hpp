@@ -18,6 +18,8 @@ struct CleanDataFile {
     std::uint64_t reads = 0;            // every read of the file
     // Per gene: reads linked only as their reverse complement, which a forward search leaves out.
     std::vector<std::uint32_t> reverse_only;
+    // Of the reading of the file itself; what kept reads were searched for has none.
+    RecordFaults faults;
 };
 
 // Entries of one gene in the order given.

@@ -5,7 +5,6 @@
 #include <cassert>
 
 #include "method/parameters.hpp"
-#include "reads/read_records.hpp"
 #include "reads/strand.hpp"
 #include "reference/notation.hpp"
 #include "text/utf8.hpp"
@@ -208,6 +207,7 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
             ahead->kept.keep(read.header, read.sequence, read.sampled);
     });
     reads_seen_ = records.reads();
+    record_faults_ = records.faults();
     return ended;
 }
 
@@ -221,6 +221,7 @@ void HitCollector::collect_kept(const KeptReads& kept, HitReads& hits, Session* 
         search(read.header, read.sequence, read.sampled, hits, {.stored = true});
     });
     reads_seen_ = kept.reads_of_file();
+    record_faults_ = {};
 }
 
 }  // namespace genestitch

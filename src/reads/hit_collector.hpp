@@ -7,6 +7,7 @@
 #include "reads/hit_reads.hpp"
 #include "reads/kept_reads.hpp"
 #include "reads/marking.hpp"
+#include "reads/read_records.hpp"
 #include "reads/sampled_filter.hpp"
 #include "reads/slice_index.hpp"
 #include "reference/slices.hpp"
@@ -52,6 +53,9 @@ class HitCollector {
 
     // The reads the last `collect` went through.
     std::uint64_t reads_seen() const { return reads_seen_; }
+    // What the last `collect` saw of its records' '+' and quality lines; nothing for kept reads,
+    // which keep no such line.
+    const RecordFaults& record_faults() const { return record_faults_; }
     // Per gene, of every kReverseStrandSampling-th read of the last `collect` (the 16th, the 32nd,
     // ...), those that would be linked reads of the gene as their reverse complement but hold none
     // of its slices as they are; counted with Strands::forward.
@@ -105,6 +109,7 @@ class HitCollector {
     std::vector<std::uint32_t> forward_genes_;  // of the read at hand
     std::vector<std::uint32_t> reverse_only_;
     std::uint64_t reads_seen_ = 0;
+    RecordFaults record_faults_;
 };
 
 }  // namespace genestitch

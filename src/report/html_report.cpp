@@ -13,6 +13,7 @@
 #include "report/conclusion_section.hpp"
 #include "report/conclusions.hpp"
 #include "report/html_text.hpp"
+#include "report/input_faults_section.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
 #include "report/read_length_section.hpp"
@@ -409,6 +410,7 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
         "genestitch 报告 " +
         escaped(report.started) + "</title><style>" + kStyle + "</style></head><body>";
     out += header(report);
+    out += input_faults_section(report);
     if (report.extract_only)
         out += extract_only_table(report);
     else

@@ -23,6 +23,8 @@ struct ReportedFile {
     std::size_t linked_reads = 0;
     std::size_t reverse_only_sampled = 0;  // as GeneTrack's, over all genes
     bool reads_as_fasta = false;           // no FASTQ record, FASTA instead
+    bool last_record_cut = false;          // RecordFaults' of the file's first reading
+    std::uint64_t quality_length_differs = 0;
 };
 
 // How a file's read length was settled in one pass.
