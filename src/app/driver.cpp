@@ -82,6 +82,7 @@ class Run {
         lock_folder();
         print_banner(session_);
         keep_earlier_results(session_.files());
+        remove_leftover_temporaries(session_.files());
         session_.files().create(kReliableResultsName).close();
         session_.run_log().open(session_.files());
         write_log_header(session_);

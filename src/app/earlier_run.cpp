@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/run_log.hpp"
+#include "reads/extraction_files.hpp"
 #include "report/conclusions.hpp"
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
@@ -50,6 +51,19 @@ void keep_earlier_results(const Workspace& files) {
     files.make_folder_afresh(kEarlierRunFolderName);
     for (const std::string_view name : kResultFiles)
         if (is_left_file(files, name)) files.rename(name, kept_name(name));
+}
+
+void remove_leftover_temporaries(const Workspace& files) {
+    constexpr std::string_view kTemporary = ".tmp";
+    for (const std::string& name : files.list_names()) {
+        if (!name.ends_with(kTemporary)) continue;
+        const std::string_view output =
+            std::string_view(name).substr(0, name.size() - kTemporary.size());
+        const bool ours = is_extraction_output_name(output) ||
+                          std::find(std::begin(kResultFiles), std::end(kResultFiles), output) !=
+                              std::end(kResultFiles);
+        if (ours && !files.is_folder(name)) files.remove(name);
+    }
 }
 
 }  // namespace genestitch

@@ -15,4 +15,8 @@ inline constexpr std::string_view kEarlierRunFolderName = "00_上次运行";
 // be moved; what moved before stays moved.
 void keep_earlier_results(const Workspace& files);
 
+// Removes the .tmp files of this program's outputs that a run killed while writing them left:
+// a merged reads file's name holds the second it was written in, so no later run writes over it.
+void remove_leftover_temporaries(const Workspace& files);
+
 }  // namespace genestitch

@@ -107,6 +107,19 @@ TEST(EarlierRun, WhateverHeldTheFoldersNameGoesAndNothingBeyondItIsTouched) {
     }
 }
 
+// What a run killed while writing left: its outputs' .tmp files go, anything else stays.
+TEST(EarlierRun, LeftoverTemporariesOfOurOutputsGo) {
+    TempFolder folder;
+    copy_bundled_example(folder);
+    const std::string ours[] = {"00_clean_reads_合并（20250101000000）.txt.tmp", "00_报告.html.tmp",
+                                "00_cat_reads_A.fq_（clean_reads_提取）.txt.tmp"};
+    for (const std::string& name : ours) folder.write(name, "torn");
+    folder.write("notes.txt.tmp", "the user's");
+    EXPECT_EQ(run_tool(folder, {"T"}).status, kRunDone);
+    for (const std::string& name : ours) EXPECT_FALSE(folder.exists(name)) << name;
+    EXPECT_EQ(folder.read("notes.txt.tmp"), "the user's");
+}
+
 // Folders at result names were never a run's: they stay, and the run fails on them as before.
 TEST(EarlierRun, OnlyFilesMove) {
     TempFolder folder;
