@@ -4,6 +4,11 @@
 # Needs the Linux build in build/ (./test.sh makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A fresh Wine prefix is set up by the first program Wine runs, which may then fail: here that
+# would be the test discovery of the build, which would find no tests. Set it up first.
+scripts/setup-windows.sh --wine >/dev/null
+scripts/wine-run.sh wineboot --init >/dev/null 2>&1
+WINEPREFIX="${WINEPREFIX:-$(pwd)/build-windows/wine}" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
 scripts/build-windows.sh --tests
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
 
