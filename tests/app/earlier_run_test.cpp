@@ -94,7 +94,7 @@ TEST(EarlierRun, WhateverHeldTheFoldersNameGoesAndNothingBeyondItIsTouched) {
         EXPECT_EQ(run_tool(folder, {"T"}).status, kRunDone);
         EXPECT_TRUE(std::filesystem::is_directory(
             std::filesystem::symlink_status(folder.path() / path_from_utf8(kKept))));
-        EXPECT_EQ(folder.read(kKept + "/00_日志.txt"), "earlier log\n");
+        EXPECT_EQ(folder.read_bytes(kKept + "/00_日志.txt"), "earlier log\n");
         EXPECT_EQ(std::vector<std::string>{"00_日志.txt"}, [&] {
             std::vector<std::string> names;
             for (const auto& e :
@@ -103,7 +103,7 @@ TEST(EarlierRun, WhateverHeldTheFoldersNameGoesAndNothingBeyondItIsTouched) {
             return names;
         }());
         EXPECT_EQ(elsewhere.names(), std::vector<std::string>{"00_日志.txt"});
-        EXPECT_EQ(elsewhere.read("00_日志.txt"), "not ours");
+        EXPECT_EQ(elsewhere.read_bytes("00_日志.txt"), "not ours");
     }
 }
 
@@ -117,7 +117,7 @@ TEST(EarlierRun, LeftoverTemporariesOfOurOutputsGo) {
     folder.write("notes.txt.tmp", "the user's");
     EXPECT_EQ(run_tool(folder, {"T"}).status, kRunDone);
     for (const std::string& name : ours) EXPECT_FALSE(folder.exists(name)) << name;
-    EXPECT_EQ(folder.read("notes.txt.tmp"), "the user's");
+    EXPECT_EQ(folder.read_bytes("notes.txt.tmp"), "the user's");
 }
 
 // Folders at result names were never a run's: they stay, and the run fails on them as before.

@@ -42,7 +42,7 @@ TEST(CutCleanData, NamedOnStandardErrorAndInTheReportWhileEveryReadIsTakenAsBefo
     copy_bundled_example(cut_folder);
     // The third record's quality line two letters too long, and the file cut in its last quality
     // line: each read whole.
-    auto lines = lines_of(cut_folder.read("reads_B.fq"));
+    auto lines = lines_of(cut_folder.read_bytes("reads_B.fq"));
     ASSERT_EQ(lines[11].size(), 150u);
     lines[11] += "FF";
     lines.back().resize(40);
