@@ -13,13 +13,17 @@ if [ "${1:-}" = "--tests" ]; then
     with_tests=ON
     setup=(--wine)
 fi
-utf8proc=$(scripts/setup-windows.sh "${setup[@]}" | tail -1)
+# The folders of utf8proc's source and of the htslib and WFA2 built for Windows, for the presets.
+deps=$(scripts/setup-windows.sh "${setup[@]}")
+while IFS='=' read -r name value; do
+    export "$name=$value"
+done < <(grep -E '^GENESTITCH_[A-Z0-9_]+=' <<<"$deps")
 build=build-windows
 # The options are the presets' (CMakePresets.json): windows, and windows-tests with the tests of
 # what differs by system (platform/, io/, app/ and the whole runs) run under Wine.
 preset=windows
 [ "$with_tests" = ON ] && preset=windows-tests
-GENESTITCH_UTF8PROC_SOURCE="$utf8proc" cmake --preset "$preset" >/dev/null
+cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 x86_64-w64-mingw32-strip "$build/genestitch.exe"
 

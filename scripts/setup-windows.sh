@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs, all from Debian: the mingw-w64 cross compiler, zlib built
-# for it, and utf8proc's source package (compiled with the program). Safe to run again.
+# for it, utf8proc's source package (compiled with the program), and the source packages of htslib
+# (with htscodecs, which upstream bundles into it) and WFA2-lib, cross-built here once as static
+# libraries. Safe to run again.
 #   scripts/setup-windows.sh          the build
 #   scripts/setup-windows.sh --wine   also Wine, to run the Windows tests here
-# The utf8proc source lands in build-windows-deps/.
+# Everything lands in build-windows-deps/ (what the library builds say in its build.log); the last
+# lines name it for CMake: GENESTITCH_UTF8PROC_SOURCE=, GENESTITCH_HTSLIB_ROOT= and
+# GENESTITCH_WFA2_ROOT=.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev zip unzip
-    binutils-mingw-w64-x86-64)
+    binutils-mingw-w64-x86-64 autoconf pkg-config)
 [ "${1:-}" = "--wine" ] && packages+=(wine64)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -24,9 +28,12 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-deps=build-windows-deps
-if ! ls "$deps"/utf8proc-*/utf8proc.c >/dev/null 2>&1; then
-    # Source packages come from the same Debian archive as the binary ones.
+deps=$(pwd)/build-windows-deps
+log=$deps/build.log
+mkdir -p "$deps"
+# Source packages come from the same Debian archive as the binary ones.
+fetch_source() {
+    ls -d "$deps/$1"-[0-9]*/ >/dev/null 2>&1 && return
     if ! grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         for f in /etc/apt/sources.list.d/*.sources; do
             grep -q 'debian-archive-keyring' "$f" || continue
@@ -40,7 +47,107 @@ if ! ls "$deps"/utf8proc-*/utf8proc.c >/dev/null 2>&1; then
         updated=no
     fi
     [ "$updated" = yes ] || "${sudo_cmd[@]}" apt-get update -qq
-    mkdir -p "$deps"
-    (cd "$deps" && apt-get source -qq utf8proc)
+    updated=yes
+    (cd "$deps" && apt-get source -qq "$1")
+}
+source_of() { ls -d "$deps/$1"-[0-9]*/ | head -1; }
+# A library is copied into its folder only once built whole: a failed build is tried again.
+logged() {
+    if ! "$@" >>"$log" 2>&1; then
+        tail -40 "$log" >&2
+        echo "setup-windows: building a library for Windows failed: $*; see $log" >&2
+        exit 1
+    fi
+}
+cross=x86_64-w64-mingw32
+jobs=$(nproc)
+
+fetch_source utf8proc
+
+htslib=$deps/htslib
+if [ ! -f "$htslib/lib/libhts.a" ]; then
+    fetch_source htslib
+    fetch_source htscodecs
+    src=$(source_of htslib)
+    codecs=$(source_of htscodecs)
+    # Debian's htslib leaves out the htscodecs copy that upstream bundles; htscodecs' own source
+    # package takes its place, with the version header its build would write.
+    rm -rf "$src/htscodecs"
+    cp -a "$codecs" "$src/htscodecs"
+    version=$(basename "$codecs")
+    echo "#define HTSCODECS_VERSION_TEXT \"${version#htscodecs-}\"" \
+        >"$src/htscodecs/htscodecs/version.h"
+    # mingw-w64 has no regex.h: only the =~ of htslib's filter expressions needs it, refused here.
+    mkdir -p "$deps/htslib-shim"
+    cat >"$deps/htslib-shim/regex.h" <<'REGEX'
+#pragma once
+#include <stddef.h>
+typedef struct { int unused; } regex_t;
+typedef struct { long rm_so, rm_eo; } regmatch_t;
+#define REG_EXTENDED 1
+#define REG_NOSUB 4
+#define REG_BADPAT 2
+static inline int regcomp(regex_t *r, const char *p, int f) {
+    (void)r; (void)p; (void)f; return REG_BADPAT; }
+static inline int regexec(const regex_t *r, const char *s, size_t n, regmatch_t *m, int f) {
+    (void)r; (void)s; (void)n; (void)m; (void)f; return 1; }
+static inline size_t regerror(int e, const regex_t *r, char *b, size_t n) {
+    static const char t[] = "regular expressions are not supported on Windows";
+    size_t i = 0;
+    (void)e; (void)r;
+    if (n) { for (; i + 1 < n && t[i]; i++) b[i] = t[i]; b[i] = 0; }
+    return sizeof t; }
+static inline void regfree(regex_t *r) { (void)r; }
+REGEX
+    # The Debian source has no configure script: autoconf makes it, and --host needs the
+    # config.guess and config.sub that htscodecs' source ships.
+    cp "$codecs/config.guess" "$codecs/config.sub" "$src/"
+    echo "== htslib" >>"$log"
+    logged sh -c "cd '$src' && autoheader && autoconf -Wno-syntax"
+    logged sh -c "cd '$src' && ./configure --host=$cross CC=$cross-gcc-posix AR=$cross-ar \
+        RANLIB=$cross-ranlib CFLAGS=-O2 CPPFLAGS='-I$deps/htslib-shim' --disable-bz2 \
+        --disable-lzma --disable-libcurl --disable-gcs --disable-s3 --disable-plugins \
+        --without-libdeflate"
+    logged make -C "$src" -j "$jobs" lib-static
+    mkdir -p "$htslib/include/htslib" "$htslib/lib"
+    cp "$src"/htslib/*.h "$htslib/include/htslib/"
+    cp "$src/libhts.a" "$htslib/lib/"
 fi
-ls -d "$(pwd)/$deps"/utf8proc-*/ | head -1
+
+wfa2=$deps/wfa2
+if [ ! -f "$wfa2/lib/libwfa2cpp.a" ]; then
+    fetch_source libwfa2
+    work=$deps/wfa2-build
+    rm -rf "$work"
+    cp -a "$(source_of libwfa2)" "$work"
+    # Windows is LLP64: the 64-bit words that the code writes as unsigned long (literals with
+    # 'ul', __builtin_ctzl) would be cut to 32 bits there; on Linux they are what long long is.
+    find "$work/wavefront" "$work/system" "$work/utils" "$work/alignment" "$work/bindings" \
+        -name '*.[ch]' -o -name '*.[ch]pp' | xargs sed -i -E \
+        -e 's/\b(0x[0-9a-fA-F]+|[0-9]+)ul\b/\1ull/g' \
+        -e 's/__builtin_(ctz|clz|popcount)l\(/__builtin_\1ll(/g'
+    # Headers of POSIX calls that the library never makes and Windows lacks; and struct timespec,
+    # which glibc's C++ headers bring along and mingw-w64's do not.
+    sed -i -E 's@^#include <(sys/mman|pwd|err)\.h>$@#ifndef _WIN32\n&\n#endif@' \
+        "$work/utils/commons.h"
+    sed -i 's@^#include "profiler_counter.h"$@&\n#include <time.h>@' "$work/system/profiler_timer.h"
+    # Its own CMake build, the static libraries only: no OpenMP, no -march=native.
+    echo "== WFA2-lib" >>"$log"
+    logged cmake -S "$work" -B "$work/build" \
+        -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DOPENMP=OFF
+    logged cmake --build "$work/build" -j "$jobs" --target wfa2_static wfa2cpp_static
+    # The layout of Debian's libwfa2-dev: the headers include each other from wfa2lib/.
+    for dir in wavefront utils alignment system bindings/cpp; do
+        mkdir -p "$wfa2/include/wfa2lib/$dir"
+        cp "$work/$dir"/*.h* "$wfa2/include/wfa2lib/$dir/"
+    done
+    mkdir -p "$wfa2/lib"
+    cp "$work/build/libwfa2.a" "$wfa2/lib/"
+    cp "$work/build/libwfa2cpp.a" "$wfa2/lib/"
+fi
+
+echo "GENESTITCH_UTF8PROC_SOURCE=$(source_of utf8proc)"
+echo "GENESTITCH_HTSLIB_ROOT=$htslib"
+echo "GENESTITCH_WFA2_ROOT=$wfa2"

@@ -2,15 +2,16 @@
 # Installs the Debian packages genestitch needs. Safe to run again.
 #   scripts/setup.sh          what building and running it needs
 #   scripts/setup.sh --tests  also what the tests and benchmarks need (GoogleTest, Google
-#                             Benchmark, clang-format, bgzip, bcftools, Snakemake, Chromium with a
-#                             CJK font)
+#                             Benchmark, clang-format, bgzip, bcftools, samtools and minimap2 to
+#                             compare with, Snakemake, Chromium with a CJK font)
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
 set -euo pipefail
-packages=(g++ cmake make libutf8proc-dev libisal-dev zlib1g-dev)
+packages=(g++ cmake make pkg-config libutf8proc-dev libisal-dev zlib1g-dev libhts-dev libwfa2-dev)
 lean=()
 case "${1:-}" in
     --tests)
-        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools strace)
+        packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools strace
+            samtools minimap2)
         # The workflow test's Snakemake and the report test's Chromium with a CJK font, without
         # the many packages they only recommend.
         lean+=(snakemake chromium fonts-noto-cjk) ;;
