@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 # A fresh Wine prefix is set up by the first program Wine runs, which may then fail: here that
 # would be the test discovery of the build, which would find no tests. Set it up first.
 scripts/setup-windows.sh --wine >/dev/null
+mkdir -p build-windows
 scripts/wine-run.sh wineboot --init >/dev/null 2>&1
 WINEPREFIX="${WINEPREFIX:-$(pwd)/build-windows/wine}" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
 scripts/build-windows.sh --tests
