@@ -13,14 +13,16 @@ if [ "${1:-}" = "--tests" ]; then
     with_tests=ON
     setup=(--wine)
 fi
-# The folders of utf8proc's source and of the htslib and WFA2 built for Windows, for the presets.
+# The folders of utf8proc's source and of the htslib and parasail built for Windows, for the
+# presets.
 deps=$(scripts/setup-windows.sh "${setup[@]}")
 while IFS='=' read -r name value; do
     export "$name=$value"
 done < <(grep -E '^GENESTITCH_[A-Z0-9_]+=' <<<"$deps")
 build=build-windows
 # The options are the presets' (CMakePresets.json): windows, and windows-tests with the tests of
-# what differs by system (platform/, io/, app/ and the whole runs) run under Wine.
+# what differs by system (platform/, io/, app/, the whole runs, and sample/, whose alignments come
+# from the parasail built here) run under Wine.
 preset=windows
 [ "$with_tests" = ON ] && preset=windows-tests
 cmake --preset "$preset" >/dev/null

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs, all from Debian: the mingw-w64 cross compiler, zlib built
 # for it, utf8proc's source package (compiled with the program), and the source packages of htslib
-# (with htscodecs, which upstream bundles into it) and WFA2-lib, cross-built here once as static
+# (with htscodecs, which upstream bundles into it) and parasail, cross-built here once as static
 # libraries. Safe to run again.
 #   scripts/setup-windows.sh          the build
 #   scripts/setup-windows.sh --wine   also Wine, to run the Windows tests here
 # Everything lands in build-windows-deps/ (what the library builds say in its build.log); the last
 # lines name it for CMake: GENESTITCH_UTF8PROC_SOURCE=, GENESTITCH_HTSLIB_ROOT= and
-# GENESTITCH_WFA2_ROOT=.
+# GENESTITCH_PARASAIL_ROOT=.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev zip unzip
-    binutils-mingw-w64-x86-64 autoconf pkg-config)
+    binutils-mingw-w64-x86-64 autoconf automake libtool pkg-config)
 [ "${1:-}" = "--wine" ] && packages+=(wine64)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -114,40 +114,29 @@ REGEX
     cp "$src/libhts.a" "$htslib/lib/"
 fi
 
-wfa2=$deps/wfa2
-if [ ! -f "$wfa2/lib/libwfa2cpp.a" ]; then
-    fetch_source libwfa2
-    work=$deps/wfa2-build
+parasail=$deps/parasail
+if [ ! -f "$parasail/lib/libparasail.a" ]; then
+    fetch_source parasail
+    work=$deps/parasail-build
     rm -rf "$work"
-    cp -a "$(source_of libwfa2)" "$work"
-    # Windows is LLP64: the 64-bit words that the code writes as unsigned long (literals with
-    # 'ul', __builtin_ctzl) would be cut to 32 bits there; on Linux they are what long long is.
-    find "$work/wavefront" "$work/system" "$work/utils" "$work/alignment" "$work/bindings" \
-        -name '*.[ch]' -o -name '*.[ch]pp' | xargs sed -i -E \
-        -e 's/\b(0x[0-9a-fA-F]+|[0-9]+)ul\b/\1ull/g' \
-        -e 's/__builtin_(ctz|clz|popcount)l\(/__builtin_\1ll(/g'
-    # Headers of POSIX calls that the library never makes and Windows lacks; and struct timespec,
-    # which glibc's C++ headers bring along and mingw-w64's do not.
-    sed -i -E 's@^#include <(sys/mman|pwd|err)\.h>$@#ifndef _WIN32\n&\n#endif@' \
-        "$work/utils/commons.h"
-    sed -i 's@^#include "profiler_counter.h"$@&\n#include <time.h>@' "$work/system/profiler_timer.h"
-    # Its own CMake build, the static libraries only: no OpenMP, no -march=native.
-    echo "== WFA2-lib" >>"$log"
-    logged cmake -S "$work" -B "$work/build" \
-        -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DOPENMP=OFF
-    logged cmake --build "$work/build" -j "$jobs" --target wfa2_static wfa2cpp_static
-    # The layout of Debian's libwfa2-dev: the headers include each other from wfa2lib/.
-    for dir in wavefront utils alignment system bindings/cpp; do
-        mkdir -p "$wfa2/include/wfa2lib/$dir"
-        cp "$work/$dir"/*.h* "$wfa2/include/wfa2lib/$dir/"
-    done
-    mkdir -p "$wfa2/lib"
-    cp "$work/build/libwfa2.a" "$wfa2/lib/"
-    cp "$work/build/libwfa2cpp.a" "$wfa2/lib/"
+    cp -a "$(source_of parasail)" "$work"
+    # Its configure refuses a static build on mingw-w64, which nothing in the library needs: the
+    # header declares no dllimport.
+    sed -i '/if test "x$enable_static" = "xyes"; then/{N;/MinGW32/{N;d}}' "$work/configure.ac"
+    # The autotools build that Debian's Linux package is made with (the source has no configure
+    # script), so that both choose among the same SSE2, SSE4.1 and AVX2 kernels by cpuid. The
+    # library alone, without zlib: only its sequence file parser reads gzip.
+    echo "== parasail" >>"$log"
+    logged sh -c "cd '$work' && autoreconf -fi"
+    logged sh -c "cd '$work' && ./configure --host=$cross CC=$cross-gcc-posix AR=$cross-ar \
+        RANLIB=$cross-ranlib CFLAGS=-O2 --prefix='$parasail' --disable-shared --enable-static \
+        --without-zlib"
+    logged make -C "$work" -j "$jobs" libparasail.la
+    logged make -C "$work" install-includeHEADERS install-nobase_includeHEADERS
+    mkdir -p "$parasail/lib"
+    cp "$work/.libs/libparasail.a" "$parasail/lib/"
 fi
 
 echo "GENESTITCH_UTF8PROC_SOURCE=$(source_of utf8proc)"
 echo "GENESTITCH_HTSLIB_ROOT=$htslib"
-echo "GENESTITCH_WFA2_ROOT=$wfa2"
+echo "GENESTITCH_PARASAIL_ROOT=$parasail"

@@ -3,15 +3,16 @@
 #   scripts/setup.sh          what building and running it needs
 #   scripts/setup.sh --tests  also what the tests and benchmarks need (GoogleTest, Google
 #                             Benchmark, clang-format, bgzip, bcftools, samtools and minimap2 to
-#                             compare with, Snakemake, Chromium with a CJK font)
+#                             compare with, WFA2-lib for the aligner bench, Snakemake, Chromium
+#                             with a CJK font)
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
 set -euo pipefail
-packages=(g++ cmake make pkg-config libutf8proc-dev libisal-dev zlib1g-dev libhts-dev libwfa2-dev)
+packages=(g++ cmake make pkg-config libutf8proc-dev libisal-dev zlib1g-dev libhts-dev libparasail-dev)
 lean=()
 case "${1:-}" in
     --tests)
         packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format tabix bcftools strace
-            samtools minimap2)
+            samtools minimap2 libwfa2-dev)
         # The workflow test's Snakemake and the report test's Chromium with a CJK font, without
         # the many packages they only recommend.
         lean+=(snakemake chromium fonts-noto-cjk) ;;
