@@ -9,6 +9,7 @@
 #include "method/parameters.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
+#include "sample/contig_names.hpp"
 
 namespace genestitch {
 
@@ -52,32 +53,6 @@ bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::s
 
 namespace {
 
-// The characters VCF allows in a contig ID. The first may not be '*' or '=', nor '#', which would
-// make a record's line read as a header line.
-bool is_contig_character(char c, bool first) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c == '*' || c == '=' || c == '#') return !first;
-    return std::string_view("!#$%&+./:;?@^_|~-").find(c) != std::string_view::npos;
-}
-
-bool is_valid_contig(std::string_view id) {
-    if (id.empty()) return false;
-    for (std::size_t i = 0; i < id.size(); ++i)
-        if (!is_contig_character(id[i], i == 0)) return false;
-    return true;
-}
-
-std::string with_contig_characters(std::string_view id) {
-    std::string out(id.empty() ? "_" : id);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (!is_contig_character(out[i], i == 0)) out[i] = '_';
-    return out;
-}
-
-std::string_view first_word(std::string_view gene_id) {
-    return gene_id.substr(0, gene_id.find_first_of(" \t"));
-}
-
 // A quoted header value: backslash and quote escaped.
 std::string quoted_value(std::string_view text) {
     std::string out = "\"";
@@ -94,26 +69,11 @@ struct Contig {
     std::size_t length = 0;
 };
 
-// The genes' contig IDs: a gene's first word where it is valid and no other gene's, else its whole
-// ID in the characters VCF allows, made unique with a number.
 void name_contigs(std::vector<Contig>& contigs) {
-    std::map<std::string, int, std::less<>> first_words;
-    for (const Contig& c : contigs) ++first_words[std::string(first_word(c.gene_id))];
-    std::set<std::string, std::less<>> taken;
-    for (Contig& c : contigs) {
-        const std::string_view word = first_word(c.gene_id);
-        if (is_valid_contig(word) && first_words.find(word)->second == 1) {
-            c.id = word;
-            taken.insert(c.id);
-        }
-    }
-    for (Contig& c : contigs) {
-        if (!c.id.empty()) continue;
-        const std::string base = with_contig_characters(c.gene_id);
-        c.id = base;
-        for (int n = 2; taken.count(c.id) != 0; ++n) c.id = base + "_" + std::to_string(n);
-        taken.insert(c.id);
-    }
+    std::vector<std::string_view> gene_ids;
+    for (const Contig& c : contigs) gene_ids.push_back(c.gene_id);
+    std::vector<std::string> ids = contig_names(gene_ids);
+    for (std::size_t i = 0; i < contigs.size(); ++i) contigs[i].id = std::move(ids[i]);
 }
 
 // A sample's name as a column: no tab or line end, and none another sample's.

@@ -1,4 +1,4 @@
-#include "report/samples.hpp"
+#include "sample/samples.hpp"
 
 #include <gtest/gtest.h>
 
