@@ -35,6 +35,8 @@ class OutputFile {
         write(text);
         write("\n");
     }
+    // Bytes as they are, whatever the system's line end: binary formats.
+    void write_bytes(std::string_view bytes) { append(bytes); }
     void flush() { flush_buffer(); }
     // Flushes, and puts the file's content on the disk.
     void sync();

@@ -62,4 +62,14 @@ inline constexpr int kLinkedReadsNeeded = 3;
 // what a listed sequence leaves of a change's share counts only above it.
 inline constexpr double kShareAgreementErrors = 3;
 
+// Changes in one read with fewer than this many matching gene bases between them are also counted
+// as one complex change over their span: a replacement of many bases by others matches about one
+// base in four by chance, and four chance matches in a row are rare (1 in 256), while sequencing
+// errors this close to a change are rarer still (under 1 % of reads at Q30).
+inline constexpr int kComplexChangeGap = 4;
+
+// Threads that place a file's reads on their genes, beside the genes' own analysis; more found no
+// time to win on the deep bench (bench/run_deep_bench.sh).
+inline constexpr unsigned kMostPlacingThreads = 8;
+
 }  // namespace genestitch

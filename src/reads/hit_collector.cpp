@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "method/parameters.hpp"
+#include "reads/evidence_reads.hpp"
 #include "reads/strand.hpp"
 #include "reference/notation.hpp"
 #include "text/utf8.hpp"
@@ -191,21 +192,34 @@ void HitCollector::count_reverse_only(std::string_view reversed) {
     }
 }
 
-LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to,
+void HitCollector::search_with_next_pass(const ReadRecord& read, HitReads& hits,
                                          NextPassSearch* ahead) {
+    if (!ahead) return search(read.header, read.sequence, read.sampled, hits, {});
+    // Its texts stored once for both passes: a hit of this pass is kept at its first add,
+    // whether the next pass's slices hit it or not (they nearly always do, and asking costs
+    // a search); of the other reads those the next pass may hit.
+    const std::size_t kept = ahead->kept.size();
+    search(read.header, read.sequence, read.sampled, hits,
+           {.keep_in = &ahead->kept, .sampled = read.sampled});
+    if (ahead->kept.size() == kept && ahead->next.holds_slice(read.sequence, read.sampled))
+        ahead->kept.keep(read.header, read.sequence, read.sampled);
+}
+
+LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Session* progress_to,
+                                         NextPassSearch* ahead, EvidenceReads* evidence) {
     std::fill(reverse_only_.begin(), reverse_only_.end(), 0);
     ReadRecords records(lines, progress_to);
-    const LineReader::Result ended = records.for_each([&](const ReadRecord& read) {
-        if (!ahead) return search(read.header, read.sequence, read.sampled, hits, {});
-        // Its texts stored once for both passes: a hit of this pass is kept at its first add,
-        // whether the next pass's slices hit it or not (they nearly always do, and asking costs
-        // a search); of the other reads those the next pass may hit.
-        const std::size_t kept = ahead->kept.size();
-        search(read.header, read.sequence, read.sampled, hits,
-               {.keep_in = &ahead->kept, .sampled = read.sampled});
-        if (ahead->kept.size() == kept && ahead->next.holds_slice(read.sequence, read.sampled))
-            ahead->kept.keep(read.header, read.sequence, read.sampled);
-    });
+    const auto take_quality = [&](std::string_view quality) {
+        if (evidence) evidence->quality(quality);
+    };
+    const LineReader::Result ended = records.for_each(
+        [&](const ReadRecord& read) {
+            const std::size_t hits_before = hits.size();
+            search_with_next_pass(read, hits, ahead);
+            if (evidence) evidence->consider(read.header, read.sequence, hits.size() > hits_before);
+        },
+        take_quality);
+
     reads_seen_ = records.reads();
     record_faults_ = records.faults();
     return ended;

@@ -22,6 +22,7 @@ enum class Strands {
 };
 
 class HitCollector;
+class EvidenceReads;
 
 // The next pass's collector, searching each read of this pass's reading, and where the reads it
 // would take are kept.
@@ -46,8 +47,9 @@ class HitCollector {
     // Searches every read of the lines (read_records.hpp: the FASTQ-like reading, progress to
     // `progress_to`); returns how the lines ended. With `ahead`, every read the next pass's
     // collector would take is kept for it as well.
+    // With `evidence`, every read holding a slice on either strand is kept there too.
     LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr,
-                               NextPassSearch* ahead = nullptr);
+                               NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr);
     // What `collect` gives for the file whose reads an earlier pass kept, from those reads alone.
     void collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to = nullptr);
 
@@ -79,10 +81,16 @@ class HitCollector {
     // in the strand.
     void mark_again(std::string_view strand, std::uint32_t gene, RemarkScratch& scratch,
                     std::string& out) const;
+    // Every occurrence of a slice in one strand, grouped by gene, in position order within one.
+    void occurrences_in(std::string_view strand, std::vector<Occurrence>& out) const {
+        find_occurrences(strand, filter_.sampled_hits(strand), out);
+    }
 
   private:
     void search(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
                 ReadTexts texts);
+    // search(), and with `ahead` the read kept for the next pass where that may hit it.
+    void search_with_next_pass(const ReadRecord& read, HitReads& hits, NextPassSearch* ahead);
     bool other_strand_holds_slice(std::string_view sequence);
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled,
                                  std::vector<Occurrence>& out) const;

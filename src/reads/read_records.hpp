@@ -42,6 +42,13 @@ class ReadRecords {
     // end, or where they stopped being readable (the reads before that point were given).
     template <typename Take>
     LineReader::Result for_each(Take&& take) {
+        return for_each(take, [](std::string_view) {});
+    }
+    // The same, and after a read's quality line take_quality(quality): the line where it is as
+    // long as its read, else empty (its qualities unknown). A read whose record has no quality
+    // line gets no call.
+    template <typename Take, typename TakeQuality>
+    LineReader::Result for_each(Take&& take, TakeQuality&& take_quality) {
         bool header_pending = false;
         Stage stage = Stage::between;
         std::size_t read_bytes = 0;  // of the read whose record is followed
@@ -61,8 +68,11 @@ class ReadRecords {
             // own lines are told apart first, so that such a line still ends its record.
             const bool record_line =
                 stage == Stage::plus_line || (stage == Stage::read && line.front() == '+');
-            if (record_line)
-                stage = stage == Stage::read ? Stage::plus_line : after_quality(line, read_bytes);
+            if (record_line) {
+                const bool quality = stage == Stage::plus_line;
+                stage = quality ? after_quality(line, read_bytes) : Stage::plus_line;
+                if (quality) take_quality(line.size() == read_bytes ? line : std::string_view());
+            }
             if (line.find('@') != std::string_view::npos) {
                 header_.assign(line);
                 header_pending = true;

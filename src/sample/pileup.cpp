@@ -1,0 +1,199 @@
+#include "sample/pileup.hpp"
+
+#include <algorithm>
+#include <span>
+#include <tuple>
+
+#include "method/parameters.hpp"
+
+namespace genestitch {
+
+namespace {
+
+// An elementary change with the read bases it spans.
+struct Event {
+    Change change;
+    std::uint32_t read_begin, read_end;
+};
+
+double mean_quality(const PlacedRead& read, std::uint32_t begin, std::uint32_t end) {
+    if (read.qualities.empty()) return kUnknownQuality;
+    // A deletion spans no read base: the base after it (or the last one) stands for it.
+    if (begin == end) {
+        begin =
+            std::min<std::uint32_t>(begin, static_cast<std::uint32_t>(read.sequence.size()) - 1);
+        end = begin + 1;
+    }
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = begin; i < end; ++i) sum += read.qualities[i];
+    return static_cast<double>(sum) / (end - begin);
+}
+
+void collect_events(const PlacedRead& read, std::string_view gene, std::vector<Event>& events) {
+    std::uint32_t r = 0, g = read.start;
+    for (const CigarUnit unit : read.cigar) {
+        const std::uint32_t n = length_of(unit);
+        switch (op_of(unit)) {
+            case CigarOp::soft_clip:
+                r += n;
+                break;
+            case CigarOp::match:
+                for (std::uint32_t i = 0; i < n; ++i, ++r, ++g)
+                    if (read.sequence[r] != gene[g] && read.sequence[r] != 'N')
+                        events.push_back(
+                            {{ChangeKind::substitution, g, g + 1, std::string(1, read.sequence[r])},
+                             r,
+                             r + 1});
+                break;
+            case CigarOp::insertion:
+                events.push_back(
+                    {{ChangeKind::insertion, g, g, std::string(read.sequence.substr(r, n))},
+                     r,
+                     r + n});
+                r += n;
+                break;
+            case CigarOp::deletion:
+                events.push_back({{ChangeKind::deletion, g, g + n, {}}, r, r});
+                g += n;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void changes_of(const PlacedRead& read, std::string_view gene, std::vector<Change>& out,
+                std::vector<double>& qualities) {
+    out.clear();
+    qualities.clear();
+    std::vector<Event> events;
+    collect_events(read, gene, events);
+    for (std::size_t i = 0; i < events.size();) {
+        std::size_t last = i;
+        while (last + 1 < events.size() &&
+               events[last + 1].change.start < events[last].change.end + kComplexChangeGap)
+            ++last;
+        for (std::size_t e = i; e <= last; ++e) {
+            out.push_back(events[e].change);
+            qualities.push_back(mean_quality(read, events[e].read_begin, events[e].read_end));
+        }
+        if (last > i) {
+            const Event& a = events[i];
+            const Event& b = events[last];
+            out.push_back(
+                {ChangeKind::complex, a.change.start, b.change.end,
+                 std::string(read.sequence.substr(a.read_begin, b.read_end - a.read_begin))});
+            qualities.push_back(mean_quality(read, a.read_begin, b.read_end));
+        }
+        i = last + 1;
+    }
+}
+
+PileupBuilder::PileupBuilder(std::vector<std::string_view> genes)
+    : genes_(std::move(genes)), pileups_(genes_.size()), change_index_(genes_.size()) {
+    for (std::size_t g = 0; g < genes_.size(); ++g) pileups_[g].positions.resize(genes_[g].size());
+}
+
+std::uint32_t PileupBuilder::change_id(std::uint32_t gene, const Change& change) {
+    key_.clear();
+    key_ += static_cast<char>(change.kind);
+    key_.append(reinterpret_cast<const char*>(&change.start), sizeof change.start);
+    key_.append(reinterpret_cast<const char*>(&change.end), sizeof change.end);
+    key_ += change.bases;
+    auto& index = change_index_[gene];
+    const auto [at, fresh] =
+        index.try_emplace(key_, static_cast<std::uint32_t>(pileups_[gene].changes.size()));
+    if (fresh) pileups_[gene].changes.push_back({change, {}});
+    return at->second;
+}
+
+namespace {
+
+void count_read(AlleleCounts& counts, bool reverse, double quality) {
+    ++counts.reads;
+    ++counts.fragments;
+    ++(reverse ? counts.reverse : counts.forward);
+    if (quality != kUnknownQuality) {
+        counts.quality_sum += static_cast<std::uint64_t>(quality + 0.5);
+        ++counts.with_quality;
+    }
+}
+
+}  // namespace
+
+void PileupBuilder::add(const PlacedRead& read) {
+    GenePileup& pileup = pileups_[read.gene];
+    const std::string_view gene = genes_[read.gene];
+    std::uint32_t r = 0, g = read.start;
+    for (const CigarUnit unit : read.cigar) {
+        const std::uint32_t n = length_of(unit);
+        switch (op_of(unit)) {
+            case CigarOp::soft_clip:
+            case CigarOp::insertion:
+                r += n;
+                break;
+            case CigarOp::match:
+            case CigarOp::deletion:
+                for (std::uint32_t i = 0; i < n; ++i, ++g) {
+                    PositionCounts& at = pileup.positions[g];
+                    ++at.depth;
+                    ++at.fragments;
+                    if (!read.reverse) ++at.forward;
+                    if (op_of(unit) == CigarOp::match) {
+                        if (read.sequence[r] == gene[g])
+                            count_read(at.reference, read.reverse, read.quality_at(r));
+                        ++r;
+                    }
+                }
+                break;
+        }
+    }
+    changes_of(read, gene, read_changes_, read_change_qualities_);
+    const auto first = static_cast<std::uint32_t>(change_ids_.size());
+    for (std::size_t c = 0; c < read_changes_.size(); ++c) {
+        const std::uint32_t id = change_id(read.gene, read_changes_[c]);
+        count_read(pileup.changes[id].second, read.reverse, read_change_qualities_[c]);
+        change_ids_.push_back(id);
+    }
+    reads_.push_back({read.fragment, read.gene, read.start, g, first,
+                      static_cast<std::uint32_t>(change_ids_.size()) - first});
+}
+
+// Two mates of one fragment on one gene: where both span a base, the fragment counts once, and
+// so does an allele both show there.
+void PileupBuilder::count_mates(const ReadSummary& a, const ReadSummary& b) {
+    GenePileup& pileup = pileups_[a.gene];
+    const std::uint32_t from = std::max(a.start, b.start), to = std::min(a.end, b.end);
+    if (from >= to) return;
+    std::vector<bool> changed(to - from, false);
+    for (const ReadSummary* mate : {&a, &b})
+        for (std::uint32_t c = 0; c < mate->changes; ++c) {
+            const Change& change = pileup.changes[change_ids_[mate->first_change + c]].first;
+            const std::uint32_t end = std::max(change.end, change.start + 1);
+            for (std::uint32_t p = std::max(change.start, from); p < std::min(end, to); ++p)
+                changed[p - from] = true;
+        }
+    for (std::uint32_t p = from; p < to; ++p) {
+        --pileup.positions[p].fragments;
+        if (!changed[p - from]) --pileup.positions[p].reference.fragments;
+    }
+    const auto a_ids = std::span(change_ids_).subspan(a.first_change, a.changes);
+    const auto b_ids = std::span(change_ids_).subspan(b.first_change, b.changes);
+    for (const std::uint32_t id : a_ids)
+        if (std::find(b_ids.begin(), b_ids.end(), id) != b_ids.end())
+            --pileup.changes[id].second.fragments;
+}
+
+std::vector<GenePileup> PileupBuilder::finish() {
+    std::sort(reads_.begin(), reads_.end(), [](const ReadSummary& x, const ReadSummary& y) {
+        return std::tie(x.gene, x.fragment) < std::tie(y.gene, y.fragment);
+    });
+    for (std::size_t i = 0; i + 1 < reads_.size(); ++i)
+        if (reads_[i].gene == reads_[i + 1].gene && reads_[i].fragment == reads_[i + 1].fragment) {
+            count_mates(reads_[i], reads_[i + 1]);
+            ++i;
+        }
+    return std::move(pileups_);
+}
+
+}  // namespace genestitch

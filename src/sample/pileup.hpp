@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sample/placed_read.hpp"
+
+namespace genestitch {
+
+// What a read shows in place of the gene at one place.
+enum class ChangeKind : std::uint8_t {
+    substitution,  // one base for another
+    insertion,     // bases the gene lacks, before `start`
+    deletion,      // the gene's bases [start, end) missing
+    complex,       // several of the above close together in one read, as one change
+};
+
+// A change against the gene: the gene's bases [start, end) read as `bases`.
+struct Change {
+    ChangeKind kind = ChangeKind::substitution;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::string bases;
+    bool operator==(const Change&) const = default;
+};
+
+// The reads and fragments at a place that show one allele, by strand, with their base qualities.
+struct AlleleCounts {
+    std::uint32_t reads = 0;
+    std::uint32_t fragments = 0;  // mates showing it count once
+    std::uint32_t forward = 0;    // reads whose forward strand lies on the gene
+    std::uint32_t reverse = 0;
+    std::uint64_t quality_sum = 0;  // of the reads with known qualities: the change's mean each
+    std::uint32_t with_quality = 0;
+    double mean_quality() const {
+        return with_quality == 0 ? 0 : static_cast<double>(quality_sum) / with_quality;
+    }
+};
+
+// One gene position of one sample.
+struct PositionCounts {
+    std::uint32_t depth = 0;      // reads whose alignment spans the base, deletions included
+    std::uint32_t fragments = 0;  // the same, mates counted once
+    std::uint32_t forward = 0;    // of `depth`, reads on the gene's strand
+    AlleleCounts reference;       // reads showing the gene's own base
+};
+
+// A gene's pileup: every position, and every change a read shows.
+struct GenePileup {
+    std::vector<PositionCounts> positions;                 // one per gene base
+    std::vector<std::pair<Change, AlleleCounts>> changes;  // by first sighting
+};
+
+// The pileup of one sample over its genes, built read by read; mates are known by their fragment
+// number and counted once per fragment when `finish` is called.
+class PileupBuilder {
+  public:
+    // `genes`: the gene sequences, by the index reads name.
+    explicit PileupBuilder(std::vector<std::string_view> genes);
+    void add(const PlacedRead& read);
+    // The pileups, by gene; the builder is used up.
+    std::vector<GenePileup> finish();
+
+  private:
+    struct ReadSummary {
+        std::uint32_t fragment, gene, start, end;  // end: past the last gene base spanned
+        std::uint32_t first_change, changes;       // its changes in change_ids_
+    };
+    std::uint32_t change_id(std::uint32_t gene, const Change& change);
+    void count_change(const PlacedRead& read, const Change& change, double mean_quality);
+    void count_mates(const ReadSummary& a, const ReadSummary& b);
+
+    std::vector<std::string_view> genes_;
+    std::vector<GenePileup> pileups_;
+    std::vector<std::unordered_map<std::string, std::uint32_t>> change_index_;  // per gene
+    std::vector<ReadSummary> reads_;
+    std::vector<std::uint32_t> change_ids_;
+    std::string key_;
+    std::vector<Change> read_changes_;
+    std::vector<double> read_change_qualities_;
+};
+
+// The changes a read shows, each elementary change and, where several lie within
+// kComplexChangeGap bases of each other, their span as one complex change too; with the mean base
+// quality of each (kUnknownQuality where the read has none).
+void changes_of(const PlacedRead& read, std::string_view gene, std::vector<Change>& out,
+                std::vector<double>& qualities);
+
+}  // namespace genestitch
