@@ -9,6 +9,7 @@
 #include "reads/extraction_files.hpp"
 #include "report/conclusions.hpp"
 #include "results/result_table.hpp"
+#include "sample/reference_file.hpp"
 
 namespace genestitch {
 
@@ -17,7 +18,7 @@ namespace {
 // Outputs of an earlier run would otherwise be read as inputs.
 bool is_own_output(std::string_view name) {
     return name == kRunLogName || is_result_file_name(name) || is_extraction_output_name(name) ||
-           is_conclusion_file_name(name);
+           is_conclusion_file_name(name) || name == kReferenceFileName;
 }
 
 std::size_t choose_reference(const Session& session, const std::vector<std::string>& names) {

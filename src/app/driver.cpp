@@ -22,9 +22,10 @@
 #include "reference/slices.hpp"
 #include "report/html_report.hpp"
 #include "report/run_report.hpp"
-#include "report/samples.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
+#include "sample/run_evidence.hpp"
+#include "sample/samples.hpp"
 #include "session/stops.hpp"
 #include "text/list_text.hpp"
 
@@ -148,9 +149,11 @@ class Run {
         const SliceTable table = cut_slices(genes, k);
         // Each gene's analysis marks its own linked reads (HitCollector::mark_again).
         HitCollector collector(table, /*keep_marked_text=*/false, options_.strands);
-        if (pass == PassKind::first && !extract_only)
+        if (pass == PassKind::first && !extract_only) {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
+            evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()));
+        }
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             take_clean_data(i, genes, table, collector, pass, extract_only);
@@ -200,9 +203,13 @@ class Run {
         if (kept) input.reset();
         std::optional<NextPassSearch> ahead;
         if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
-        CleanDataFile file = kept ? take_kept(i, *kept, collector)
-                                  : read_clean_data(session_, std::move(input), collector,
-                                                    extract_only, ahead ? &*ahead : nullptr);
+        std::unique_ptr<EvidenceReads> evidence;
+        if (pass == PassKind::first && evidence_) evidence = evidence_->reads_of_next_file();
+        CleanDataFile file =
+            kept ? take_kept(i, *kept, collector)
+                 : read_clean_data(session_, std::move(input), collector, extract_only,
+                                   ahead ? &*ahead : nullptr, evidence.get());
+        if (evidence) evidence_->add_file(file.name, std::move(evidence));
         if (!kept) versions_.check(session_, file.name, ChangeSeen::after_reading);
         // The verification pass's search of the kept reads it takes next goes on while these genes
         // are analysed: one file's at a time, as each holds its hit reads until its turn.
@@ -261,11 +268,15 @@ class Run {
     }
 
     // Whether the file is one of a sample's two, as paired-end reads are delivered.
-    bool has_mate_file(const std::string& name) const {
+    std::vector<std::string> clean_file_names() const {
         std::vector<std::string> clean;
         for (const std::size_t number : inputs_.clean_numbers)
             clean.push_back(inputs_.name(number));
-        for (const Sample& sample : samples_of(clean))
+        return clean;
+    }
+
+    bool has_mate_file(const std::string& name) const {
+        for (const Sample& sample : samples_of(clean_file_names()))
             if (sample.files.size() > 1 &&
                 std::find(sample.files.begin(), sample.files.end(), name) != sample.files.end())
                 return true;
@@ -290,6 +301,10 @@ class Run {
 
     void end_pass(PassKind pass) {
         result_files_.rewrite_at_end_of_pass(session_, results_, pass);
+        if (pass == PassKind::first && evidence_) {
+            evidence_->finish();
+            evidence_->write(session_.files());
+        }
         ++report_.passes_done;
         report_.running_k = 0;
         report_.finished = pass == PassKind::verification;
@@ -320,6 +335,8 @@ class Run {
     ExtractionFiles extraction_;
     // The clean data's reads that the verification pass searches, gathered by the first.
     std::unique_ptr<NextPassReads> next_pass_;
+    // Every sample's reads placed on their genes, from the first pass's reading.
+    std::unique_ptr<RunEvidence> evidence_;
     RunReport report_;
     bool report_written_ = false;
 };

@@ -10,6 +10,8 @@
 #include "report/mutation_summary.hpp"
 #include "report/variant_file.hpp"
 #include "results/result_table.hpp"
+#include "sample/alignment_file.hpp"
+#include "sample/reference_file.hpp"
 
 namespace genestitch {
 
@@ -18,15 +20,15 @@ namespace {
 // A run leaves these whatever it found, so any of them tells that a run was here.
 constexpr std::string_view kAlwaysLeft[] = {kRunLogName, kReliableResultsName, kAllResultsName};
 
-// Every result file a run may leave, the ones above included; files a later version writes
-// (the alignment, its reference, the compressed VCF) move with them, so that no result of an
-// earlier run is left beside this one's.
+// Every result file a run may leave, the ones above included; the compressed VCF and its index,
+// which a later version writes, move with them, so that no result of an earlier run is left
+// beside this one's.
 constexpr std::string_view kResultFiles[] = {
-    kRunLogName,          kReliableResultsName, kAllResultsName,
-    kReportName,          kMutationSummaryName, kVariantFileName,
-    "00_突变.vcf.gz",     "00_突变.vcf.gz.tbi", kConclusionSequencesName,
-    "00_比对.bam",        "00_比对.bam.bai",    "00_参考序列.fa",
-    "00_参考序列.fa.fai",
+    kRunLogName,         kReliableResultsName, kAllResultsName,
+    kReportName,         kMutationSummaryName, kVariantFileName,
+    "00_突变.vcf.gz",    "00_突变.vcf.gz.tbi", kConclusionSequencesName,
+    kAlignmentFileName,  kAlignmentIndexName,  kReferenceFileName,
+    kReferenceIndexName,
 };
 
 // A folder at a result file's name was never written by a run: it stays, and fails this one.

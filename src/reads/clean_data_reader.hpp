@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/byte_source.hpp"
+#include "reads/evidence_reads.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/hit_reads.hpp"
 #include "session/session.hpp"
@@ -38,7 +39,7 @@ bool reads_as_fasta(std::unique_ptr<ByteSource> input);
 // reads the next pass may hit are kept for it on the way.
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only,
-                              NextPassSearch* ahead = nullptr);
+                              NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr);
 // The same from the reads an earlier pass kept of the file, in place of reading it again.
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "report/html_report.hpp"
+#include "sample/alignment_file.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -60,7 +61,10 @@ TEST(CutCleanData, NamedOnStandardErrorAndInTheReportWhileEveryReadIsTakenAsBefo
     EXPECT_EQ(damaged.console, whole.console);
     ASSERT_EQ(damaged.files.size(), whole.files.size());
     for (const auto& [name, text] : whole.files) {
-        if (name == "reads_B.fq" || name == kReportName) continue;
+        // The alignment file holds the reads' qualities, which the cut read lacks.
+        if (name == "reads_B.fq" || name == kReportName || name == kAlignmentFileName ||
+            name == kAlignmentIndexName)
+            continue;
         EXPECT_EQ(damaged.files.count(name) ? damaged.files.at(name) : "(none)", text) << name;
     }
 
