@@ -136,12 +136,14 @@ def parse_trace(path):
 
 def finish(rec):
     text = rec["text"]
-    cut = text.rfind(") = ")
-    if cut < 0:
+    # strace pads the return value of a call resumed after another thread's line: ")   = 0".
+    ends = list(re.finditer(r"\)\s+= ", text))
+    if not ends:
         rec["args"], rec["ret"], rec["ret_path"] = split_args(text.rstrip(")")), None, None
         return
-    rec["args"] = split_args(text[:cut])
-    m = re.match(r"^\s*(-?\d+)(?:<(.*)>)?", text[cut + 4 :])
+    cut = ends[-1]
+    rec["args"] = split_args(text[: cut.start()])
+    m = re.match(r"^\s*(-?\d+)(?:<(.*)>)?", text[cut.end() :])
     rec["ret"] = int(m.group(1)) if m else None
     rec["ret_path"] = unhex(m.group(2)).decode("utf-8", "replace") if m and m.group(2) else None
 
