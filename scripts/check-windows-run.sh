@@ -76,14 +76,34 @@ for case in example chinese; do
             continue
         fi
         windows_file="$work/$case/$windows_name"
-        if ! cmp -s <(normalised "$linux_work/$case/$name") <(normalised "$windows_file"); then
-            fail "$case: $key differs:"
-            diff <(normalised "$linux_work/$case/$name") <(normalised "$windows_file") | head -5 >&2
-        fi
-        lines=$(tr -cd '\n' < "$windows_file" | wc -c)
-        crlf=$(grep -c $'\r$' "$windows_file" || true)
-        [ "$name" = errors.out ] || [ "$lines" = "$crlf" ] ||
-            fail "$case: $key has $lines line ends of which only $crlf are CR LF"
+        case "$name" in
+            *.bam)
+                # The same records; the blocks are compressed by zlib there, by libdeflate here.
+                cmp -s <(gzip -dc "$linux_work/$case/$name") <(gzip -dc "$windows_file") ||
+                    fail "$case: $key holds other records"
+                ;;
+            *.bai)
+                # Its offsets are the compressed blocks': only that it is there.
+                [ -s "$windows_file" ] || fail "$case: $key is empty"
+                ;;
+            *)
+                if ! cmp -s <(normalised "$linux_work/$case/$name") <(normalised "$windows_file"); then
+                    fail "$case: $key differs:"
+                    diff <(normalised "$linux_work/$case/$name") <(normalised "$windows_file") |
+                        head -5 >&2
+                fi
+                ;;
+        esac
+        # Binary files, and the reference whose index counts its bytes, keep LF on every system.
+        case "$name" in
+            errors.out | *.bam | *.bai | 00_参考序列.fa | 00_参考序列.fa.fai) ;;
+            *)
+                lines=$(tr -cd '\n' < "$windows_file" | wc -c)
+                crlf=$(grep -c $'\r$' "$windows_file" || true)
+                [ "$lines" = "$crlf" ] ||
+                    fail "$case: $key has $lines line ends of which only $crlf are CR LF"
+                ;;
+        esac
         compared=$((compared + 1))
     done < <(latest_outputs "$linux_work/$case" "$inputs")
     [ "$(latest_outputs "$linux_work/$case" "$inputs" | cut -f1)" = "$(latest_outputs "$work/$case" "$inputs" | cut -f1)" ] ||
