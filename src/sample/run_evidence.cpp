@@ -54,6 +54,7 @@ RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples)
       contigs_(contigs_of(table_, genes_)),
       samples_(std::move(samples)),
       fragments_(samples_.size()),
+      next_fragment_(samples_.size(), 0),
       alignment_(contigs_, names_of(samples_)) {
     std::vector<std::string_view> genes(genes_.begin(), genes_.end());
     for (std::size_t s = 0; s < samples_.size(); ++s) builders_.emplace_back(genes);
@@ -68,14 +69,15 @@ std::size_t RunEvidence::sample_of(std::string_view file_name) {
     samples_.push_back({std::string(file_name), {std::string(file_name)}});
     builders_.emplace_back(std::vector<std::string_view>(genes_.begin(), genes_.end()));
     fragments_.emplace_back();
+    next_fragment_.push_back(0);
     alignment_.add_read_group(samples_.back().name);
     return samples_.size() - 1;
 }
 
 std::uint32_t RunEvidence::fragment_of(std::size_t sample, std::string_view name) {
-    auto& fragments = fragments_[sample];
-    const auto [at, fresh] = fragments.try_emplace(hashing::hash_text(name),
-                                                   static_cast<std::uint32_t>(fragments.size()));
+    const auto [at, fresh] =
+        fragments_[sample].try_emplace(hashing::hash_text(name), next_fragment_[sample]);
+    if (fresh) ++next_fragment_[sample];
     return at->second;
 }
 
@@ -92,8 +94,10 @@ void RunEvidence::add_file(std::string file_name, std::unique_ptr<EvidenceReads>
 void RunEvidence::place_file(std::size_t sample, std::uint8_t mate, const EvidenceReads& reads) {
     // Fragments are numbered in file order on this thread; the placing itself is split.
     std::vector<std::uint32_t> fragments(reads.size());
+    // Reads of a file without a mate file are fragments of their own, whatever their names.
     for (std::size_t i = 0; i < reads.size(); ++i)
-        fragments[i] = fragment_of(sample, fragment_name(reads[i].header));
+        fragments[i] = mate == 0 ? next_fragment_[sample]++
+                                 : fragment_of(sample, fragment_name(reads[i].header));
     const std::size_t parts = std::min<std::size_t>(
         placing_threads(), std::max<std::size_t>(1, reads.size() / kFewestReadsAThread));
     std::vector<std::future<AlignmentFile>> placed;

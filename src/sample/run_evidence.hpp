@@ -58,7 +58,9 @@ class RunEvidence {
     std::vector<Sample> samples_;
     std::vector<PileupBuilder> builders_;
     std::vector<std::vector<GenePileup>> pileups_;
+    // Per sample: the fragment of each mate's name, and the next fragment's number.
     std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> fragments_;
+    std::vector<std::uint32_t> next_fragment_;
     AlignmentFile alignment_;
     std::future<void> placing_;  // the file being placed
 };

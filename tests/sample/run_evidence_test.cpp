@@ -111,5 +111,29 @@ TEST(RunEvidence, ThePileupIsHtslibsPileupOfTheAlignmentFile) {
     EXPECT_NEAR(substitution.mean_quality(), 29.5, 10);
 }
 
+// Without a mate file, two reads of one name are two fragments; of a pair, one.
+TEST(RunEvidence, OnlyMatesShareAFragment) {
+    SampleData data(4);
+    const std::string gene = data.gene(12);
+    const std::string read = gene.substr(20, 100);
+    for (const bool paired : {false, true}) {
+        SCOPED_TRACE(paired);
+        const SliceTable table = cut_slices({{"g", gene}}, 18);
+        const std::vector<std::string> files = paired
+                                                   ? std::vector<std::string>{"s_R1.fq", "s_R2.fq"}
+                                                   : std::vector<std::string>{"s.fq"};
+        RunEvidence evidence(table, {{"s", files}});
+        for (const std::string& file : files) {
+            auto kept = evidence.reads_of_next_file();
+            for (int copy = 0; copy < (paired ? 1 : 2); ++copy) kept->consider("@same/1", read);
+            evidence.add_file(file, std::move(kept));
+        }
+        evidence.finish();
+        const PositionCounts& at = evidence.pileup(0)[0].positions[50];
+        EXPECT_EQ(at.depth, 2u);
+        EXPECT_EQ(at.fragments, paired ? 1u : 2u);
+    }
+}
+
 }  // namespace
 }  // namespace genestitch
