@@ -68,8 +68,8 @@ inline constexpr double kShareAgreementErrors = 3;
 // errors this close to a change are rarer still (under 1 % of reads at Q30).
 inline constexpr int kComplexChangeGap = 4;
 
-// Threads that place a file's reads on their genes, beside the genes' own analysis; more found no
-// time to win on the deep bench (bench/run_deep_bench.sh).
+// Threads that place a file's reads on their genes, at most; the genes' own analysis runs beside
+// them. Not yet measured against other bounds (bench/run_deep_bench.sh is where to).
 inline constexpr unsigned kMostPlacingThreads = 8;
 
 }  // namespace genestitch
