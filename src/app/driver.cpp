@@ -303,7 +303,7 @@ class Run {
         result_files_.rewrite_at_end_of_pass(session_, results_, pass);
         if (pass == PassKind::first && evidence_) {
             evidence_->finish();
-            evidence_->write(session_.files());
+            evidence_->write(session_.files(), kVersion);
         }
         ++report_.passes_done;
         report_.running_k = 0;

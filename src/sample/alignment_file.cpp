@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "app/version.hpp"
 #include "io/bgzf_output.hpp"
 #include "sample/alignment_index.hpp"
 
@@ -237,13 +236,13 @@ void AlignmentFile::set_mates() {
     }
 }
 
-std::string AlignmentFile::header_bytes() const {
+std::string AlignmentFile::header_bytes(std::string_view version) const {
     std::string text = "@HD\tVN:1.6\tSO:coordinate\n";
     for (const AlignmentContig& c : contigs_)
         text += "@SQ\tSN:" + c.name + "\tLN:" + std::to_string(c.sequence.size()) + "\n";
     for (const std::string& sample : samples_)
         text += "@RG\tID:" + sample + "\tSM:" + sample + "\n";
-    text += "@PG\tID:genestitch\tPN:genestitch\tVN:" + std::string(kVersion) + "\n";
+    text += "@PG\tID:genestitch\tPN:genestitch\tVN:" + std::string(version) + "\n";
     std::string out("BAM\1", 4);
     put<std::int32_t>(out, static_cast<std::int32_t>(text.size()));
     out += text;
@@ -257,7 +256,8 @@ std::string AlignmentFile::header_bytes() const {
     return out;
 }
 
-void AlignmentFile::write_records(OutputFile& out, std::string& index_bytes) const {
+void AlignmentFile::write_records(OutputFile& out, std::string_view version,
+                                  std::string& index_bytes) const {
     std::vector<std::uint32_t> order(records_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -265,7 +265,7 @@ void AlignmentFile::write_records(OutputFile& out, std::string& index_bytes) con
                std::tie(records_[b].gene, records_[b].start);
     });
     BgzfOutput bgzf(out);
-    bgzf.write(header_bytes());
+    bgzf.write(header_bytes(version));
     AlignmentIndex index(contigs_.size());
     for (const std::uint32_t i : order) {
         const Record& r = records_[i];
@@ -278,10 +278,11 @@ void AlignmentFile::write_records(OutputFile& out, std::string& index_bytes) con
     index_bytes = index.bytes([&](std::uint64_t offset) { return bgzf.file_offset(offset); });
 }
 
-void AlignmentFile::write(const Workspace& files) {
+void AlignmentFile::write(const Workspace& files, std::string_view version) {
     set_mates();
     std::string index;
-    files.replace_whole(kAlignmentFileName, [&](OutputFile& out) { write_records(out, index); });
+    files.replace_whole(kAlignmentFileName,
+                        [&](OutputFile& out) { write_records(out, version, index); });
     files.replace_whole(kAlignmentIndexName, [&](OutputFile& out) { out.write_bytes(index); });
 }
 

@@ -50,8 +50,9 @@ class AlignmentFile {
     // A sample the reads of which come after those named at the start.
     void add_read_group(std::string sample) { samples_.push_back(std::move(sample)); }
     std::size_t reads() const { return records_.size(); }
-    // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all.
-    void write(const Workspace& files);
+    // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all; `version` is
+    // the program's, for the header.
+    void write(const Workspace& files, std::string_view version);
 
   private:
     struct Record {
@@ -64,9 +65,9 @@ class AlignmentFile {
         bool reverse, secondary;
     };
     const PlacedRead& decoded(const Record& r) const;
-    std::string header_bytes() const;
+    std::string header_bytes(std::string_view version) const;
     void set_mates();
-    void write_records(OutputFile& out, std::string& index) const;
+    void write_records(OutputFile& out, std::string_view version, std::string& index) const;
 
     std::vector<AlignmentContig> contigs_;
     std::vector<std::string> samples_;

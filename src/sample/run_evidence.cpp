@@ -154,8 +154,8 @@ void RunEvidence::finish() {
     for (PileupBuilder& builder : builders_) pileups_.push_back(builder.finish());
 }
 
-void RunEvidence::write(const Workspace& files) {
-    alignment_.write(files);
+void RunEvidence::write(const Workspace& files, std::string_view version) {
+    alignment_.write(files, version);
     write_reference_file(files, contigs_);
 }
 

@@ -36,7 +36,7 @@ class RunEvidence {
     // on.
     void finish();
     // Writes the alignment file with its index and the reference file with its own, each whole.
-    void write(const Workspace& files);
+    void write(const Workspace& files, std::string_view version);
 
     const std::vector<Sample>& samples() const { return samples_; }
     // One per gene of the table, after finish().

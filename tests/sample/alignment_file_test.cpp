@@ -79,7 +79,7 @@ TEST(AlignmentFile, ReadsBackSortedWithMatesTagsAndReadGroups) {
     };
     for (std::size_t i = 0; i < std::size(reads); ++i) file.add(aligned(reads[i], i == 2 ? 1 : 0));
     TempFolder folder;
-    file.write(Workspace(folder.path()));
+    file.write(Workspace(folder.path()), "test");
     EXPECT_FALSE(folder.exists(std::string(kAlignmentFileName) + ".tmp"));
     Opened in(htslib_copy(folder, std::string(kAlignmentFileName), "a.bam"));
     ASSERT_NE(in.header, nullptr);
@@ -145,7 +145,7 @@ TEST(AlignmentFile, IndexQueriesAgreeWithAScan) {
         file.add(aligned({names.back(), 1, start, sequences.back(), cigar, 0}, 0));
     }
     TempFolder folder;
-    file.write(Workspace(folder.path()));
+    file.write(Workspace(folder.path()), "test");
     const std::string bam = htslib_copy(folder, std::string(kAlignmentFileName), "a.bam");
     const std::string bai = htslib_copy(folder, std::string(kAlignmentIndexName), "a.bam.bai");
     Opened in(bam);

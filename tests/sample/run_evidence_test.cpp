@@ -82,7 +82,7 @@ TEST(RunEvidence, ThePileupIsHtslibsPileupOfTheAlignmentFile) {
     evidence.add_file("s.fq", std::move(kept));
     evidence.finish();
     TempFolder folder;
-    evidence.write(Workspace(folder.path()));
+    evidence.write(Workspace(folder.path()), "test");
     const GenePileup& ours = evidence.pileup(0)[0];
     const HtslibPileup theirs =
         pileup_of(htslib_copy(folder, std::string(kAlignmentFileName), "a.bam"), gene);
