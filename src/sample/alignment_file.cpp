@@ -71,39 +71,27 @@ void md_and_edit_distance(const PlacedRead& read, std::string_view gene, std::st
                           std::uint32_t& edit_distance) {
     md.clear();
     edit_distance = 0;
-    std::uint32_t r = 0, g = read.start, matched = 0;
-    for (const CigarUnit unit : read.cigar) {
-        const std::uint32_t n = length_of(unit);
-        switch (op_of(unit)) {
-            case CigarOp::soft_clip:
-                r += n;
-                break;
-            case CigarOp::insertion:
-                r += n;
-                edit_distance += n;
-                break;
-            case CigarOp::match:
-                for (std::uint32_t i = 0; i < n; ++i, ++r, ++g) {
-                    if (read.sequence[r] == gene[g]) {
-                        ++matched;
-                        continue;
-                    }
-                    md += std::to_string(matched);
-                    md += gene[g];
-                    matched = 0;
-                    ++edit_distance;
-                }
-                break;
-            case CigarOp::deletion:
-                md += std::to_string(matched);
-                md += '^';
-                md.append(gene.substr(g, n));
-                matched = 0;
-                g += n;
-                edit_distance += n;
-                break;
-        }
-    }
+    std::uint32_t matched = 0;
+    walk_alignment(
+        read.start, read.cigar,
+        [&](std::uint32_t r, std::uint32_t g) {
+            if (read.sequence[r] == gene[g]) {
+                ++matched;
+                return;
+            }
+            md += std::to_string(matched);
+            md += gene[g];
+            matched = 0;
+            ++edit_distance;
+        },
+        [&](std::uint32_t, std::uint32_t, std::uint32_t n) { edit_distance += n; },
+        [&](std::uint32_t, std::uint32_t g, std::uint32_t n) {
+            md += std::to_string(matched);
+            md += '^';
+            md.append(gene.substr(g, n));
+            matched = 0;
+            edit_distance += n;
+        });
     md += std::to_string(matched);
 }
 

@@ -30,34 +30,22 @@ double mean_quality(const PlacedRead& read, std::uint32_t begin, std::uint32_t e
 }
 
 void collect_events(const PlacedRead& read, std::string_view gene, std::vector<Event>& events) {
-    std::uint32_t r = 0, g = read.start;
-    for (const CigarUnit unit : read.cigar) {
-        const std::uint32_t n = length_of(unit);
-        switch (op_of(unit)) {
-            case CigarOp::soft_clip:
-                r += n;
-                break;
-            case CigarOp::match:
-                for (std::uint32_t i = 0; i < n; ++i, ++r, ++g)
-                    if (read.sequence[r] != gene[g] && read.sequence[r] != 'N')
-                        events.push_back(
-                            {{ChangeKind::substitution, g, g + 1, std::string(1, read.sequence[r])},
-                             r,
-                             r + 1});
-                break;
-            case CigarOp::insertion:
+    walk_alignment(
+        read.start, read.cigar,
+        [&](std::uint32_t r, std::uint32_t g) {
+            if (read.sequence[r] != gene[g] && read.sequence[r] != 'N')
                 events.push_back(
-                    {{ChangeKind::insertion, g, g, std::string(read.sequence.substr(r, n))},
+                    {{ChangeKind::substitution, g, g + 1, std::string(1, read.sequence[r])},
                      r,
-                     r + n});
-                r += n;
-                break;
-            case CigarOp::deletion:
-                events.push_back({{ChangeKind::deletion, g, g + n, {}}, r, r});
-                g += n;
-                break;
-        }
-    }
+                     r + 1});
+        },
+        [&](std::uint32_t r, std::uint32_t g, std::uint32_t n) {
+            events.push_back(
+                {{ChangeKind::insertion, g, g, std::string(read.sequence.substr(r, n))}, r, r + n});
+        },
+        [&](std::uint32_t r, std::uint32_t g, std::uint32_t n) {
+            events.push_back({{ChangeKind::deletion, g, g + n, {}}, r, r});
+        });
 }
 
 }  // namespace
@@ -124,30 +112,25 @@ void count_read(AlleleCounts& counts, bool reverse, double quality) {
 void PileupBuilder::add(const PlacedRead& read) {
     GenePileup& pileup = pileups_[read.gene];
     const std::string_view gene = genes_[read.gene];
-    std::uint32_t r = 0, g = read.start;
-    for (const CigarUnit unit : read.cigar) {
-        const std::uint32_t n = length_of(unit);
-        switch (op_of(unit)) {
-            case CigarOp::soft_clip:
-            case CigarOp::insertion:
-                r += n;
-                break;
-            case CigarOp::match:
-            case CigarOp::deletion:
-                for (std::uint32_t i = 0; i < n; ++i, ++g) {
-                    PositionCounts& at = pileup.positions[g];
-                    ++at.depth;
-                    ++at.fragments;
-                    if (!read.reverse) ++at.forward;
-                    if (op_of(unit) == CigarOp::match) {
-                        if (read.sequence[r] == gene[g])
-                            count_read(at.reference, read.reverse, read.quality_at(r));
-                        ++r;
-                    }
-                }
-                break;
-        }
-    }
+    // A deletion spans its gene bases as a base does: it counts in their depth.
+    const auto spans = [&](std::uint32_t g) -> PositionCounts& {
+        PositionCounts& at = pileup.positions[g];
+        ++at.depth;
+        ++at.fragments;
+        if (!read.reverse) ++at.forward;
+        return at;
+    };
+    const std::uint32_t end = walk_alignment(
+        read.start, read.cigar,
+        [&](std::uint32_t r, std::uint32_t g) {
+            PositionCounts& at = spans(g);
+            if (read.sequence[r] == gene[g])
+                count_read(at.reference, read.reverse, read.quality_at(r));
+        },
+        [](std::uint32_t, std::uint32_t, std::uint32_t) {},
+        [&](std::uint32_t, std::uint32_t g, std::uint32_t n) {
+            for (std::uint32_t i = 0; i < n; ++i) spans(g + i);
+        });
     changes_of(read, gene, read_changes_, read_change_qualities_);
     const auto first = static_cast<std::uint32_t>(change_ids_.size());
     for (std::size_t c = 0; c < read_changes_.size(); ++c) {
@@ -155,7 +138,7 @@ void PileupBuilder::add(const PlacedRead& read) {
         count_read(pileup.changes[id].second, read.reverse, read_change_qualities_[c]);
         change_ids_.push_back(id);
     }
-    reads_.push_back({read.fragment, read.gene, read.start, g, first,
+    reads_.push_back({read.fragment, read.gene, read.start, end, first,
                       static_cast<std::uint32_t>(change_ids_.size()) - first});
 }
 

@@ -28,6 +28,36 @@ constexpr std::uint32_t length_of(CigarUnit unit) {
     return unit >> 4;
 }
 
+// Walks an alignment that starts at gene offset `start`: match(r, g) for each read base r against
+// gene base g, insertion(r, g, n) for n read bases r.. before gene base g, deletion(r, g, n) for n
+// gene bases g.. the read lacks before read base r; soft clips are passed over. Returns the gene
+// offset past the last base the alignment spans.
+template <typename Match, typename Insertion, typename Deletion>
+std::uint32_t walk_alignment(std::uint32_t start, std::span<const CigarUnit> cigar, Match&& match,
+                             Insertion&& insertion, Deletion&& deletion) {
+    std::uint32_t r = 0, g = start;
+    for (const CigarUnit unit : cigar) {
+        const std::uint32_t n = length_of(unit);
+        switch (op_of(unit)) {
+            case CigarOp::soft_clip:
+                r += n;
+                break;
+            case CigarOp::match:
+                for (std::uint32_t i = 0; i < n; ++i, ++r, ++g) match(r, g);
+                break;
+            case CigarOp::insertion:
+                insertion(r, g, n);
+                r += n;
+                break;
+            case CigarOp::deletion:
+                deletion(r, g, n);
+                g += n;
+                break;
+        }
+    }
+    return g;
+}
+
 // A base quality a read without qualities (FASTA-like clean data, a quality line of the wrong
 // length) is given: the placement still counts it, at the flat error rate.
 inline constexpr std::uint8_t kUnknownQuality = 0xFF;

@@ -69,39 +69,25 @@ void add(std::vector<CigarUnit>& cigar, CigarOp op, std::uint32_t length) {
 void measure(std::string_view gene, std::string_view read, ReadPlacement& placement) {
     std::int32_t score = 0;
     std::uint32_t edits = 0;
-    std::size_t r = 0, g = placement.gene_start;
-    for (CigarUnit unit : placement.cigar) {
-        const std::uint32_t n = length_of(unit);
-        switch (op_of(unit)) {
-            case CigarOp::match:
-                for (std::uint32_t i = 0; i < n; ++i, ++r, ++g) {
-                    const char a = letter(read[r]), b = letter(gene[g]);
-                    if (a == 'N' || b == 'N') {
-                        score -= kUnknownBasePenalty;
-                        ++edits;
-                    } else if (a == b) {
-                        score += kMatchScore;
-                    } else {
-                        score -= kMismatchPenalty;
-                        ++edits;
-                    }
-                }
-                break;
-            case CigarOp::insertion:
-                score -= gap_cost(n);
-                edits += n;
-                r += n;
-                break;
-            case CigarOp::deletion:
-                score -= gap_cost(n);
-                edits += n;
-                g += n;
-                break;
-            case CigarOp::soft_clip:
-                r += n;
-                break;
-        }
-    }
+    const auto gap = [&](std::uint32_t, std::uint32_t, std::uint32_t n) {
+        score -= gap_cost(n);
+        edits += n;
+    };
+    walk_alignment(
+        placement.gene_start, placement.cigar,
+        [&](std::uint32_t r, std::uint32_t g) {
+            const char a = letter(read[r]), b = letter(gene[g]);
+            if (a == 'N' || b == 'N') {
+                score -= kUnknownBasePenalty;
+                ++edits;
+            } else if (a == b) {
+                score += kMatchScore;
+            } else {
+                score -= kMismatchPenalty;
+                ++edits;
+            }
+        },
+        gap, gap);
     placement.score = score;
     placement.edit_distance = edits;
 }
