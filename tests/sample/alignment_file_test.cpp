@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "support/cigar.hpp"
 #include "support/htslib_files.hpp"
 #include "support/run_harness.hpp"
 
@@ -24,16 +25,6 @@ struct Read {
     bool reverse = false;
     std::uint32_t fragment = 0;
 };
-
-CigarUnit M(std::uint32_t n) {
-    return cigar_unit(CigarOp::match, n);
-}
-CigarUnit D(std::uint32_t n) {
-    return cigar_unit(CigarOp::deletion, n);
-}
-CigarUnit S(std::uint32_t n) {
-    return cigar_unit(CigarOp::soft_clip, n);
-}
 
 AlignedRead aligned(const Read& r, std::uint32_t sample) {
     AlignedRead a;

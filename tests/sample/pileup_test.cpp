@@ -6,8 +6,9 @@
 
 #include <vector>
 
+#include "support/cigar.hpp"
+
 namespace genestitch {
-namespace {}  // namespace
 
 void PrintTo(const Change& c, std::ostream* out) {
     *out << int(c.kind) << ":" << c.start << "-" << c.end << ":" << c.bases;
@@ -15,9 +16,12 @@ void PrintTo(const Change& c, std::ostream* out) {
 
 namespace {
 
+using namespace genestitch::testing;
+
 const std::string kGene = "ACGTACGTTTGGCCAAACGTACGTAC";  // 26 bases
 
-struct ReadSpec {
+// A read as a table row gives it.
+struct Row {
     std::uint32_t start;
     std::string sequence;
     std::vector<CigarUnit> cigar;
@@ -26,34 +30,21 @@ struct ReadSpec {
     std::vector<std::uint8_t> qualities = {};
 };
 
-PlacedRead placed(const ReadSpec& spec) {
+PlacedRead placed(const Row& row) {
     PlacedRead read;
-    read.start = spec.start;
-    read.sequence = spec.sequence;
-    read.cigar = spec.cigar;
-    read.fragment = spec.fragment;
-    read.reverse = spec.reverse;
-    read.qualities = spec.qualities;
+    read.start = row.start;
+    read.sequence = row.sequence;
+    read.cigar = row.cigar;
+    read.fragment = row.fragment;
+    read.reverse = row.reverse;
+    read.qualities = row.qualities;
     return read;
-}
-
-CigarUnit M(std::uint32_t n) {
-    return cigar_unit(CigarOp::match, n);
-}
-CigarUnit I(std::uint32_t n) {
-    return cigar_unit(CigarOp::insertion, n);
-}
-CigarUnit D(std::uint32_t n) {
-    return cigar_unit(CigarOp::deletion, n);
-}
-CigarUnit S(std::uint32_t n) {
-    return cigar_unit(CigarOp::soft_clip, n);
 }
 
 TEST(Pileup, ChangesOfOneRead) {
     const struct {
         const char* what;
-        ReadSpec read;
+        Row read;
         std::vector<Change> changes;
     } cases[] = {
         {"none", {0, "ACGTACGT", {M(8)}, 1}, {}},
@@ -92,7 +83,7 @@ TEST(Pileup, ChangesOfOneRead) {
 TEST(Pileup, DepthStrandsQualitiesAndFragments) {
     PileupBuilder builder({kGene});
     // Fragment 1: two mates overlapping on bases 4-7, both with the substitution at 6.
-    const ReadSpec reads[] = {
+    const Row reads[] = {
         {0, "ACGTACTT", {M(8)}, 1, false, {30, 30, 30, 30, 30, 30, 20, 30}},
         {4, "ACTTTTGG", {M(8)}, 1, true, {30, 30, 10, 30, 30, 30, 30, 30}},
         // Fragment 2: one read with the reference at 6, no qualities.
@@ -100,7 +91,7 @@ TEST(Pileup, DepthStrandsQualitiesAndFragments) {
         // Fragment 3: a deletion of bases 6-7 (gene bases 6-7 "GT").
         {3, "TACTT", {M(3), D(2), M(2)}, 3},
     };
-    for (const ReadSpec& r : reads) builder.add(placed(r));
+    for (const Row& r : reads) builder.add(placed(r));
     const std::vector<GenePileup> pileups = builder.finish();
     ASSERT_EQ(pileups.size(), 1u);
     const GenePileup& p = pileups[0];
