@@ -10,12 +10,6 @@ namespace genestitch {
 
 namespace {
 
-// An elementary change with the read bases it spans.
-struct Event {
-    Change change;
-    std::uint32_t read_begin, read_end;
-};
-
 double mean_quality(const PlacedRead& read, std::uint32_t begin, std::uint32_t end) {
     if (read.qualities.empty()) return kUnknownQuality;
     // A deletion spans no read base: the base after it (or the last one) stands for it.
@@ -29,7 +23,8 @@ double mean_quality(const PlacedRead& read, std::uint32_t begin, std::uint32_t e
     return static_cast<double>(sum) / (end - begin);
 }
 
-void collect_events(const PlacedRead& read, std::string_view gene, std::vector<Event>& events) {
+void collect_events(const PlacedRead& read, std::string_view gene, std::vector<ReadEvent>& events) {
+    events.clear();
     walk_alignment(
         read.start, read.cigar,
         [&](std::uint32_t r, std::uint32_t g) {
@@ -51,10 +46,9 @@ void collect_events(const PlacedRead& read, std::string_view gene, std::vector<E
 }  // namespace
 
 void changes_of(const PlacedRead& read, std::string_view gene, std::vector<Change>& out,
-                std::vector<double>& qualities) {
+                std::vector<double>& qualities, std::vector<ReadEvent>& events) {
     out.clear();
     qualities.clear();
-    std::vector<Event> events;
     collect_events(read, gene, events);
     for (std::size_t i = 0; i < events.size();) {
         std::size_t last = i;
@@ -66,8 +60,8 @@ void changes_of(const PlacedRead& read, std::string_view gene, std::vector<Chang
             qualities.push_back(mean_quality(read, events[e].read_begin, events[e].read_end));
         }
         if (last > i) {
-            const Event& a = events[i];
-            const Event& b = events[last];
+            const ReadEvent& a = events[i];
+            const ReadEvent& b = events[last];
             out.push_back(
                 {ChangeKind::complex, a.change.start, b.change.end,
                  std::string(read.sequence.substr(a.read_begin, b.read_end - a.read_begin))});
@@ -131,7 +125,7 @@ void PileupBuilder::add(const PlacedRead& read) {
         [&](std::uint32_t, std::uint32_t g, std::uint32_t n) {
             for (std::uint32_t i = 0; i < n; ++i) spans(g + i);
         });
-    changes_of(read, gene, read_changes_, read_change_qualities_);
+    changes_of(read, gene, read_changes_, read_change_qualities_, read_events_);
     const auto first = static_cast<std::uint32_t>(change_ids_.size());
     for (std::size_t c = 0; c < read_changes_.size(); ++c) {
         const std::uint32_t id = change_id(read.gene, read_changes_[c]);

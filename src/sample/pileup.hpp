@@ -47,6 +47,13 @@ struct PositionCounts {
     AlleleCounts reference;       // reads showing the gene's own base
 };
 
+// An elementary change of a read with the read bases it spans: what changes_of works on, in a
+// list its caller keeps so that reads cost no allocation each.
+struct ReadEvent {
+    Change change;
+    std::uint32_t read_begin, read_end;
+};
+
 // A gene's pileup: every position, and every change a read shows.
 struct GenePileup {
     std::vector<PositionCounts> positions;                 // one per gene base
@@ -80,12 +87,13 @@ class PileupBuilder {
     std::string key_;
     std::vector<Change> read_changes_;
     std::vector<double> read_change_qualities_;
+    std::vector<ReadEvent> read_events_;
 };
 
 // The changes a read shows, each elementary change and, where several lie within
 // kComplexChangeGap bases of each other, their span as one complex change too; with the mean base
 // quality of each (kUnknownQuality where the read has none).
 void changes_of(const PlacedRead& read, std::string_view gene, std::vector<Change>& out,
-                std::vector<double>& qualities);
+                std::vector<double>& qualities, std::vector<ReadEvent>& events);
 
 }  // namespace genestitch

@@ -74,7 +74,8 @@ TEST(Pileup, ChangesOfOneRead) {
         SCOPED_TRACE(c.what);
         std::vector<Change> changes;
         std::vector<double> qualities;
-        changes_of(placed(c.read), kGene, changes, qualities);
+        std::vector<ReadEvent> events;
+        changes_of(placed(c.read), kGene, changes, qualities, events);
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(qualities.size(), changes.size());
     }
