@@ -9,6 +9,7 @@
 #include "method/parameters.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
+#include "platform/memory_block.hpp"
 #include "platform/process.hpp"
 
 #ifndef GENESTITCH_BUILD
@@ -130,6 +131,7 @@ std::string bad_argument_text(const Command& command) {
 }
 
 int run_command_line(const std::vector<std::string>& arguments) {
+    share_heap_arenas();
     const Command command = parse_command_line(arguments);
     const std::unique_ptr<Console> console = open_system_console();
     switch (command.kind) {

@@ -152,7 +152,8 @@ class Run {
         if (pass == PassKind::first && !extract_only) {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
-            evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()));
+            evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
+                                                      &session_.files());
         }
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
@@ -204,12 +205,12 @@ class Run {
         std::optional<NextPassSearch> ahead;
         if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
         std::unique_ptr<EvidenceReads> evidence;
-        if (pass == PassKind::first && evidence_) evidence = evidence_->reads_of_next_file();
+        if (pass == PassKind::first && evidence_)
+            evidence = evidence_->reads_of_file(input->name());
         CleanDataFile file =
             kept ? take_kept(i, *kept, collector)
                  : read_clean_data(session_, std::move(input), collector, extract_only,
                                    ahead ? &*ahead : nullptr, evidence.get());
-        if (evidence) evidence_->add_file(file.name, std::move(evidence));
         if (!kept) versions_.check(session_, file.name, ChangeSeen::after_reading);
         // The verification pass's search of the kept reads it takes next goes on while these genes
         // are analysed: one file's at a time, as each holds its hit reads until its turn.

@@ -64,7 +64,7 @@ void remove_leftover_temporaries(const Workspace& files) {
         const bool ours = is_extraction_output_name(output) ||
                           std::find(std::begin(kResultFiles), std::end(kResultFiles), output) !=
                               std::end(kResultFiles);
-        if (ours && !files.is_folder(name)) files.remove(name);
+        if ((ours || name == kAlignmentSpillName) && !files.is_folder(name)) files.remove(name);
     }
 }
 

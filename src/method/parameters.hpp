@@ -1,5 +1,6 @@
 #pragma once
 // The method's parameters, in one place. The run log's header names the first two.
+#include <cstddef>
 
 namespace genestitch {
 
@@ -71,5 +72,11 @@ inline constexpr int kComplexChangeGap = 4;
 // Threads that place a file's reads on their genes, at most; the genes' own analysis runs beside
 // them. Not yet measured against other bounds (bench/run_deep_bench.sh is where to).
 inline constexpr unsigned kMostPlacingThreads = 8;
+
+// Reads handed on to be placed at a time, and batches at most waiting or placed but not yet
+// counted: a batch is worth a thread's start (a few milliseconds of placing), and so many in
+// flight keep every placing thread busy while holding a deep file's reads to some 20 MB.
+inline constexpr std::size_t kEvidenceBatchReads = 4096;
+inline constexpr std::size_t kEvidenceBatchesAhead = 2 * kMostPlacingThreads;
 
 }  // namespace genestitch

@@ -50,6 +50,9 @@ bool sync_file(FileHandle file, std::error_code& failure);
 // Bytes read or written, -1 on failure (an interruption is retried, not reported).
 long long read_some(FileHandle file, char* into, std::size_t size, std::error_code& failure);
 long long write_some(FileHandle file, const char* from, std::size_t size, std::error_code& failure);
+// Bytes read from `offset` on, -1 on failure: for a file read back out of order (a spill).
+long long read_some_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size,
+                       std::error_code& failure);
 bool close_file(FileHandle file, std::error_code& failure);
 // For a file whose failure is already known, or where none can be reported.
 void close_quietly(FileHandle file);

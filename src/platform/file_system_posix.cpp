@@ -159,6 +159,18 @@ long long read_some(FileHandle file, char* into, std::size_t size, std::error_co
     }
 }
 
+long long read_some_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size,
+                       std::error_code& failure) {
+    for (;;) {
+        const ssize_t n = ::pread(file, into, size, static_cast<off_t>(offset));
+        if (n >= 0) return n;
+        if (errno != EINTR) {
+            failure = errno_failure();
+            return -1;
+        }
+    }
+}
+
 long long write_some(FileHandle file, const char* from, std::size_t size,
                      std::error_code& failure) {
     for (;;) {

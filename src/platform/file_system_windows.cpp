@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/file_system.hpp"
 #include "platform/system_error.hpp"
@@ -152,6 +153,16 @@ long long read_some(FileHandle file, char* into, std::size_t size, std::error_co
     const int n = _read(file, into, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
     if (n < 0) failure = errno_failure();
     return n;
+}
+
+long long read_some_at(FileHandle file, std::uint64_t offset, char* into, std::size_t size,
+                       std::error_code& failure) {
+    // One thread reads a spill at a time: a seek and a read do.
+    if (_lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0) {
+        failure = errno_failure();
+        return -1;
+    }
+    return read_some(file, into, size, failure);
 }
 
 long long write_some(FileHandle file, const char* from, std::size_t size,

@@ -17,4 +17,11 @@ struct MemoryBlockRelease {
 using MemoryBlock = std::unique_ptr<char, MemoryBlockRelease>;
 MemoryBlock allocate_block(std::size_t size);
 
+// Lets the heap serve the process's threads from a few shared arenas instead of one a thread:
+// threads that each allocate and free short-lived buffers (the aligner's matrices, a batch's
+// records) otherwise leave freed memory behind in arenas of their own, 150 MB at 1,000-fold with
+// eight placing threads, which no other thread can reuse. A no-op where the heap has no such
+// setting.
+void share_heap_arenas();
+
 }  // namespace genestitch

@@ -1,4 +1,7 @@
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +39,13 @@ MemoryBlock allocate_block(std::size_t size) {
     if (tail != 0) ::munmap(end, tail);
     ::madvise(aligned, rounded, MADV_HUGEPAGE);
     return MemoryBlock(aligned, MemoryBlockRelease{rounded});
+}
+
+void share_heap_arenas() {
+#if defined(__GLIBC__)
+    // Four: fewer slowed the genes' own threads down in the deep bench (one: 1.4x the time).
+    mallopt(M_ARENA_MAX, 4);
+#endif
 }
 
 }  // namespace genestitch

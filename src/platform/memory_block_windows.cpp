@@ -17,4 +17,6 @@ MemoryBlock allocate_block(std::size_t size) {
     return MemoryBlock(static_cast<char*>(block));
 }
 
+void share_heap_arenas() {}
+
 }  // namespace genestitch

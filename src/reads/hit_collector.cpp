@@ -220,6 +220,7 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
         },
         take_quality);
 
+    if (evidence) evidence->finish();
     reads_seen_ = records.reads();
     record_faults_ = records.faults();
     return ended;

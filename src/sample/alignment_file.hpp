@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/spill_file.hpp"
 #include "io/workspace.hpp"
 #include "sample/placed_read.hpp"
 
@@ -14,6 +15,8 @@ namespace genestitch {
 
 inline constexpr std::string_view kAlignmentFileName = "00_比对.bam";
 inline constexpr std::string_view kAlignmentIndexName = "00_比对.bam.bai";
+// Where the placed reads wait for the alignment file, while the run lasts.
+inline constexpr std::string_view kAlignmentSpillName = "00_比对.bam.reads.tmp";
 
 // One gene as the alignment file names it.
 struct AlignmentContig {
@@ -31,33 +34,26 @@ struct AlignedRead {
     std::uint8_t mapping_quality = 60;
 };
 
-// The reads of a run's samples on their genes, as a coordinate-sorted BAM with its BAI index:
-// one read group per sample, the reads' own qualities, NM and MD, mates' fields from each other.
-// Each read is encoded once when added and kept in one buffer until the file is written.
-class AlignmentFile {
+// Reads encoded as BAM records in the order they are added: what one placing thread fills, for
+// the alignment file to take whole.
+class EncodedReads {
   public:
-    AlignmentFile(std::vector<AlignmentContig> contigs, std::vector<std::string> samples);
-    void add(const AlignedRead& read);
-    // Takes in the reads another file of the same genes and samples holds, after these.
-    void append(AlignmentFile&& part);
-    // Calls take(const PlacedRead&) for each read from the `first`-th added on, in order, placed
-    // where it lies best (secondary placements left out), decoded from what the file holds.
+    explicit EncodedReads(const std::vector<AlignmentContig>& contigs);
+    // `read_group`: the name of the read's sample.
+    void add(const AlignedRead& read, std::string_view read_group);
+    std::size_t size() const { return records_.size(); }
+    // Calls take(const PlacedRead&) for each read in order, placed where it lies best (secondary
+    // placements left out), decoded from what is encoded.
     template <typename Take>
-    void for_each_primary(std::size_t first, Take&& take) const {
-        for (std::size_t i = first; i < records_.size(); ++i)
-            if (!records_[i].secondary) take(decoded(records_[i]));
+    void for_each_primary(Take&& take) const {
+        for (const Record& r : records_)
+            if (!r.secondary) take(decoded(r));
     }
-    // A sample the reads of which come after those named at the start.
-    void add_read_group(std::string sample) { samples_.push_back(std::move(sample)); }
-    std::size_t reads() const { return records_.size(); }
-    // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all; `version` is
-    // the program's, for the header.
-    void write(const Workspace& files, std::string_view version);
 
   private:
+    friend class AlignmentFile;
     struct Record {
-        std::uint32_t chunk;  // its bytes in chunks_[chunk], from `at`
-        std::uint32_t at;
+        std::uint64_t at;  // its bytes, in the encoded reads or the alignment file's store
         std::uint32_t size;
         std::uint32_t gene, start, end;
         std::uint32_t sample, fragment;
@@ -65,18 +61,11 @@ class AlignmentFile {
         bool reverse, secondary;
     };
     const PlacedRead& decoded(const Record& r) const;
-    std::string header_bytes(std::string_view version) const;
-    void set_mates();
-    void write_records(OutputFile& out, std::string_view version, std::string& index) const;
 
-    std::vector<AlignmentContig> contigs_;
-    std::vector<std::string> samples_;
+    const std::vector<AlignmentContig>* contigs_;
     std::vector<Record> records_;
-    // The encoded reads, in the chunks each placing thread filled: taken in whole, never copied.
-    std::vector<std::string> chunks_ = std::vector<std::string>(1);
-    std::string& bytes_of(const Record& r) { return chunks_[r.chunk]; }
+    std::string bytes_;
     std::string md_;
-    // The record `add` encodes in, one a file (each placing thread fills a file of its own).
     struct FreeRecord {
         void operator()(bam1_t* b) const;
     };
@@ -85,6 +74,55 @@ class AlignmentFile {
     mutable PlacedRead decoded_;
     mutable std::string sequence_;
     mutable std::vector<CigarUnit> cigar_;
+};
+
+// Reads sorted and stored at a time: a few runs to merge even for a deep sample, each sorted in
+// memory that stays small beside the reads' own texts.
+inline constexpr std::size_t kSpilledRunBytes = std::size_t{8} << 20;
+
+// The reads of a run's samples on their genes, as a coordinate-sorted BAM with its BAI index:
+// one read group per sample, the reads' own qualities, NM and MD, mates' fields from each other.
+// What is kept of each read in memory is its place and mate (some 40 bytes); its record goes,
+// sorted with those taken before it up to kSpilledRunBytes, to a temporary file of the run's own
+// when one is given (kAlignmentSpillName), else to memory, and the file is written by merging
+// those runs.
+class AlignmentFile {
+  public:
+    AlignmentFile(std::vector<AlignmentContig> contigs, std::vector<std::string> samples);
+    // Records go to kAlignmentSpillName in `files` from here on, sorted `run_bytes` at a time.
+    void spill_to(const Workspace& files, std::size_t run_bytes = kSpilledRunBytes);
+    void add(const AlignedRead& read);
+    // Takes the reads another thread encoded for the same genes, after these.
+    void append(EncodedReads&& part);
+    // A sample the reads of which come after those named at the start.
+    void add_read_group(std::string sample) { samples_.push_back(std::move(sample)); }
+    const std::vector<AlignmentContig>& contigs() const { return contigs_; }
+    std::size_t reads() const { return records_.size() + pending_.size(); }
+    // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all; `version` is
+    // the program's, for the header.
+    void write(const Workspace& files, std::string_view version);
+
+  private:
+    using Record = EncodedReads::Record;
+    struct Run {
+        std::size_t first, end;  // its records in records_, in coordinate order
+    };
+    void store_pending_run();
+    std::uint64_t store(std::string_view bytes);
+    void load(std::uint64_t at, char* into, std::size_t size);
+    std::vector<std::uint32_t> mates() const;
+    std::string header_bytes(std::string_view version) const;
+    void write_records(OutputFile& out, std::string_view version, std::string& index);
+    void patch_mate(std::string& bytes, const Record& r, const Record* mate) const;
+
+    std::vector<AlignmentContig> contigs_;
+    std::vector<std::string> samples_;
+    std::vector<Record> records_;  // run by run
+    std::vector<Run> runs_;
+    EncodedReads pending_;  // what the next run takes; `add` encodes here
+    std::unique_ptr<SpillFile> spill_;
+    std::size_t run_bytes_ = kSpilledRunBytes;
+    std::string held_;  // the runs' bytes where there is no spill
 };
 
 // A read's MD tag and edit distance against its gene.

@@ -23,9 +23,9 @@ std::vector<std::string> gene_sequences(const SliceTable& table) {
     return genes;
 }
 
-void ReadPlacer::place_strand(const EvidenceReads& reads, std::string_view strand, bool reverse,
+void ReadPlacer::place_strand(std::string_view strand, bool reverse,
                               std::vector<GenePlacement>& out) {
-    reads.occurrences_in(strand, occurrences_);
+    slices_.occurrences_in(strand, occurrences_);
     const auto k = static_cast<std::uint32_t>(table_.k);
     for (std::size_t i = 0; i < occurrences_.size();) {
         const std::uint32_t gene = occurrences_[i].gene;
@@ -42,12 +42,11 @@ void ReadPlacer::place_strand(const EvidenceReads& reads, std::string_view stran
     }
 }
 
-void ReadPlacer::place(const EvidenceReads& reads, const EvidenceRead& read,
-                       std::vector<GenePlacement>& out) {
+void ReadPlacer::place(const EvidenceRead& read, std::vector<GenePlacement>& out) {
     out.clear();
-    place_strand(reads, read.sequence, false, out);
+    place_strand(read.sequence, false, out);
     reverse_complement(read.sequence, reversed_);
-    place_strand(reads, reversed_, true, out);
+    place_strand(reversed_, true, out);
     // Best first; of equals, the forward strand and the earlier gene, as the reads came.
     std::stable_sort(out.begin(), out.end(), [](const GenePlacement& a, const GenePlacement& b) {
         return a.placement.score > b.placement.score;

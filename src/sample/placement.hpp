@@ -24,23 +24,24 @@ std::vector<std::string> gene_sequences(const SliceTable& table);
 // exact places are the seeds, the aligner does the rest. One per thread.
 class ReadPlacer {
   public:
-    // `table` and `genes` (gene_sequences of it) must outlive the placer.
-    ReadPlacer(const SliceTable& table, const std::vector<std::string>& genes)
-        : table_(table), genes_(genes) {}
+    // `table`, `genes` (gene_sequences of it) and `slices` (a collector of the table's slices on
+    // both strands, shared by every placer) must outlive the placer.
+    ReadPlacer(const SliceTable& table, const std::vector<std::string>& genes,
+               const HitCollector& slices)
+        : table_(table), genes_(genes), slices_(slices) {}
     // The read's placements, best score first; none where no strand holds a slice that aligns.
-    void place(const EvidenceReads& reads, const EvidenceRead& read,
-               std::vector<GenePlacement>& out);
+    void place(const EvidenceRead& read, std::vector<GenePlacement>& out);
     // The strand `place` aligned for a placement: the read, or its reverse complement.
     std::string_view strand(const EvidenceRead& read, bool reverse) const {
         return reverse ? std::string_view(reversed_) : read.sequence;
     }
 
   private:
-    void place_strand(const EvidenceReads& reads, std::string_view strand, bool reverse,
-                      std::vector<GenePlacement>& out);
+    void place_strand(std::string_view strand, bool reverse, std::vector<GenePlacement>& out);
 
     const SliceTable& table_;
     const std::vector<std::string>& genes_;
+    const HitCollector& slices_;
     ReadAligner aligner_;
     std::vector<Occurrence> occurrences_;
     std::vector<Seed> seeds_;

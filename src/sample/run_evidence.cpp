@@ -39,25 +39,32 @@ void scores_of(std::string_view quality, bool reverse, std::vector<std::uint8_t>
     if (reverse) std::reverse(out.begin(), out.end());
 }
 
-// A thread's share of a file is worth its start-up only from so many reads on.
-constexpr std::size_t kFewestReadsAThread = 4096;
-
 std::size_t placing_threads() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostPlacingThreads);
 }
 
 }  // namespace
 
-RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples)
+RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples,
+                         const Workspace* spill_in)
     : table_(table),
       genes_(gene_sequences(table_)),
       contigs_(contigs_of(table_, genes_)),
       samples_(std::move(samples)),
       fragments_(samples_.size()),
       next_fragment_(samples_.size(), 0),
-      alignment_(contigs_, names_of(samples_)) {
+      alignment_(contigs_, names_of(samples_)),
+      slices_(table_, /*keep_marked_text=*/false, Strands::both) {
     std::vector<std::string_view> genes(genes_.begin(), genes_.end());
     for (std::size_t s = 0; s < samples_.size(); ++s) builders_.emplace_back(genes);
+    if (spill_in) alignment_.spill_to(*spill_in);
+    const std::size_t threads = placing_threads();
+    for (std::size_t t = 0; t < threads; ++t)
+        placers_.push_back(std::make_unique<ReadPlacer>(table_, genes_, slices_));
+    pool_ = std::make_unique<OrderedPool<Batch, Placed>>(
+        static_cast<unsigned>(threads), kEvidenceBatchesAhead,
+        [this](Batch& batch, unsigned worker) { return place(batch, worker); },
+        [this](Placed& placed) { count(placed); });
 }
 
 std::size_t RunEvidence::sample_of(std::string_view file_name) {
@@ -65,7 +72,9 @@ std::size_t RunEvidence::sample_of(std::string_view file_name) {
         if (std::find(samples_[s].files.begin(), samples_[s].files.end(), file_name) !=
             samples_[s].files.end())
             return s;
-    // A name typed in place of a file that could not be opened: a sample of its own.
+    // A name typed in place of a file that could not be opened: a sample of its own. Batches
+    // before it are counted first, so no thread sees the lists grow.
+    pool_->finish();
     samples_.push_back({std::string(file_name), {std::string(file_name)}});
     builders_.emplace_back(std::vector<std::string_view>(genes_.begin(), genes_.end()));
     fragments_.emplace_back();
@@ -81,52 +90,35 @@ std::uint32_t RunEvidence::fragment_of(std::size_t sample, std::string_view name
     return at->second;
 }
 
-void RunEvidence::add_file(std::string file_name, std::unique_ptr<EvidenceReads> reads) {
-    if (placing_.valid()) placing_.get();
+std::unique_ptr<EvidenceReads> RunEvidence::reads_of_file(std::string file_name) {
     const std::size_t sample = sample_of(file_name);
     const bool paired = samples_[sample].files.size() > 1;
     const auto mate = static_cast<std::uint8_t>(paired ? mate_number(file_name) : 0);
-    placing_ = std::async(std::launch::async, [this, sample, mate, reads = std::move(reads)] {
-        place_file(sample, mate, *reads);
-    });
+    sinks_.push_back(std::make_unique<FileReads>(*this, sample, mate));
+    return std::make_unique<EvidenceReads>(table_, *sinks_.back());
 }
 
-void RunEvidence::place_file(std::size_t sample, std::uint8_t mate, const EvidenceReads& reads) {
-    // Fragments are numbered in file order on this thread; the placing itself is split.
-    std::vector<std::uint32_t> fragments(reads.size());
+void RunEvidence::FileReads::take(EvidenceBatch reads) {
+    // Fragments are numbered in file order, on the reading thread; the placing is the threads'.
+    Batch batch{sample_, mate_, evidence_.samples_[sample_].name, std::move(reads), {}};
+    batch.fragments.resize(batch.reads.size());
     // Reads of a file without a mate file are fragments of their own, whatever their names.
-    for (std::size_t i = 0; i < reads.size(); ++i)
-        fragments[i] = mate == 0 ? next_fragment_[sample]++
-                                 : fragment_of(sample, fragment_name(reads[i].header));
-    const std::size_t parts = std::min<std::size_t>(
-        placing_threads(), std::max<std::size_t>(1, reads.size() / kFewestReadsAThread));
-    std::vector<std::future<AlignmentFile>> placed;
-    for (std::size_t p = 0; p < parts; ++p)
-        placed.push_back(std::async(std::launch::async, [&, p] {
-            return place_reads(sample, mate, reads, fragments, reads.size() * p / parts,
-                               reads.size() * (p + 1) / parts);
-        }));
-    // The pileup from the encoded reads, one thread's part after another: one pileup a sample,
-    // however many threads placed its reads.
-    for (std::future<AlignmentFile>& part : placed) {
-        const std::size_t first = alignment_.reads();
-        alignment_.append(part.get());
-        alignment_.for_each_primary(first,
-                                    [&](const PlacedRead& read) { builders_[sample].add(read); });
-    }
+    for (std::size_t i = 0; i < batch.reads.size(); ++i)
+        batch.fragments[i] =
+            mate_ == 0 ? evidence_.next_fragment_[sample_]++
+                       : evidence_.fragment_of(sample_, fragment_name(batch.reads[i].header));
+    evidence_.pool_->give(std::move(batch));
 }
 
-AlignmentFile RunEvidence::place_reads(std::size_t sample, std::uint8_t mate,
-                                       const EvidenceReads& reads,
-                                       const std::vector<std::uint32_t>& fragments,
-                                       std::size_t from, std::size_t to) const {
-    AlignmentFile out(contigs_, names_of(samples_));
-    ReadPlacer placer(table_, genes_);
+RunEvidence::Placed RunEvidence::place(Batch& batch, unsigned worker) {
+    Placed placed_batch{batch.sample, std::make_unique<EncodedReads>(contigs_)};
+    EncodedReads& out = *placed_batch.reads;
+    ReadPlacer& placer = *placers_[worker];
     std::vector<GenePlacement> placements;
     std::vector<std::uint8_t> qualities;
-    for (std::size_t i = from; i < to; ++i) {
-        const EvidenceRead& read = reads[i];
-        placer.place(reads, read, placements);
+    for (std::size_t i = 0; i < batch.reads.size(); ++i) {
+        const EvidenceRead& read = batch.reads[i];
+        placer.place(read, placements);
         if (placements.empty()) continue;
         const std::uint8_t quality = mapping_quality(placements);
         for (std::size_t p = 0; p < placements.size(); ++p) {
@@ -135,21 +127,43 @@ AlignmentFile RunEvidence::place_reads(std::size_t sample, std::uint8_t mate,
             AlignedRead aligned;
             aligned.placed = {
                 placed.gene,           placed.placement.gene_start,         placed.reverse,
-                fragments[i],          placer.strand(read, placed.reverse), qualities,
+                batch.fragments[i],    placer.strand(read, placed.reverse), qualities,
                 placed.placement.cigar};
             aligned.name = fragment_name(read.header);
-            aligned.sample = static_cast<std::uint32_t>(sample);
-            aligned.mate = mate;
+            aligned.sample = static_cast<std::uint32_t>(batch.sample);
+            aligned.mate = batch.mate;
             aligned.secondary = p > 0;
             aligned.mapping_quality = p == 0 ? quality : 0;
-            out.add(aligned);
+            out.add(aligned, batch.read_group);
         }
     }
-    return out;
+    recycle(std::move(batch.reads));
+    return placed_batch;
+}
+
+EvidenceBatch RunEvidence::spare_batch() {
+    std::lock_guard lock(spare_mutex_);
+    if (spare_.empty()) return {};
+    EvidenceBatch batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+}
+
+void RunEvidence::recycle(EvidenceBatch batch) {
+    batch.clear();
+    std::lock_guard lock(spare_mutex_);
+    spare_.push_back(std::move(batch));
+}
+
+// One batch after another, in file order: the pileups count the reads of every thread as one.
+void RunEvidence::count(Placed& placed) {
+    PileupBuilder& builder = builders_[placed.sample];
+    placed.reads->for_each_primary([&](const PlacedRead& read) { builder.add(read); });
+    alignment_.append(std::move(*placed.reads));
 }
 
 void RunEvidence::finish() {
-    if (placing_.valid()) placing_.get();
+    pool_->finish();
     pileups_.clear();
     for (PileupBuilder& builder : builders_) pileups_.push_back(builder.finish());
 }

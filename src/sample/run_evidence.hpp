@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/ordered_pool.hpp"
 #include "io/workspace.hpp"
 #include "reads/evidence_reads.hpp"
 #include "reference/slices.hpp"
@@ -21,17 +22,16 @@ namespace genestitch {
 // the sample and on either strand, placed on its gene; mates (same fragment, two files of one
 // sample) known by their names; one pileup per sample, and the alignment file of them all with
 // the reference it names. Built from the first pass's reads, which the 18-nt slices find most of.
+// Reads are placed batch by batch on threads of their own while their file is still read, and
+// counted in file order, so that the pileups and the file are the same however the threads ran.
 class RunEvidence {
   public:
-    RunEvidence(const SliceTable& table, std::vector<Sample> samples);
-    // Where the next file's reading keeps the reads to place: over this evidence's own copy of the
-    // slices, which outlives any placing still under way.
-    std::unique_ptr<EvidenceReads> reads_of_next_file() const {
-        return std::make_unique<EvidenceReads>(table_);
-    }
-    // Places the reads of one clean-data file, known by its name in effect, on threads of their
-    // own while the run goes on; the file before is placed first.
-    void add_file(std::string file_name, std::unique_ptr<EvidenceReads> reads);
+    // With `spill_in`, the placed reads wait for the alignment file in a temporary file there
+    // (kAlignmentSpillName) instead of in memory.
+    RunEvidence(const SliceTable& table, std::vector<Sample> samples,
+                const Workspace* spill_in = nullptr);
+    // Where the next file's reading, known by that file's name, hands its reads to be placed.
+    std::unique_ptr<EvidenceReads> reads_of_file(std::string file_name);
     // Every file placed, and the pileups complete: mates are counted once per fragment from here
     // on.
     void finish();
@@ -45,12 +45,40 @@ class RunEvidence {
     std::size_t placed_reads() const { return alignment_.reads(); }
 
   private:
+    // A batch of one file's reads with what their placing needs to know of the file.
+    struct Batch {
+        std::size_t sample = 0;
+        std::uint8_t mate = 0;
+        std::string read_group;
+        EvidenceBatch reads;
+        std::vector<std::uint32_t> fragments;  // one a read
+    };
+    // The reads of one file of a sample, handed on to the placing threads.
+    class FileReads : public EvidenceSink {
+      public:
+        FileReads(RunEvidence& evidence, std::size_t sample, std::uint8_t mate)
+            : evidence_(evidence), sample_(sample), mate_(mate) {}
+        void take(EvidenceBatch batch) override;
+        EvidenceBatch empty_batch() override { return evidence_.spare_batch(); }
+
+      private:
+        RunEvidence& evidence_;
+        std::size_t sample_;
+        std::uint8_t mate_;
+    };
+
+    // A batch's reads as the alignment file keeps them.
+    struct Placed {
+        std::size_t sample = 0;
+        std::unique_ptr<EncodedReads> reads;
+    };
+
     std::size_t sample_of(std::string_view file_name);
     std::uint32_t fragment_of(std::size_t sample, std::string_view name);
-    void place_file(std::size_t sample, std::uint8_t mate, const EvidenceReads& reads);
-    AlignmentFile place_reads(std::size_t sample, std::uint8_t mate, const EvidenceReads& reads,
-                              const std::vector<std::uint32_t>& fragments, std::size_t from,
-                              std::size_t to) const;
+    Placed place(Batch& batch, unsigned worker);
+    EvidenceBatch spare_batch();
+    void recycle(EvidenceBatch batch);
+    void count(Placed& placed);
 
     SliceTable table_;  // shares the slices' storage with the pass's table
     std::vector<std::string> genes_;
@@ -62,7 +90,12 @@ class RunEvidence {
     std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> fragments_;
     std::vector<std::uint32_t> next_fragment_;
     AlignmentFile alignment_;
-    std::future<void> placing_;  // the file being placed
+    HitCollector slices_;                               // both strands, for every placer
+    std::vector<std::unique_ptr<ReadPlacer>> placers_;  // one a placing thread
+    std::vector<std::unique_ptr<FileReads>> sinks_;
+    std::mutex spare_mutex_;
+    std::vector<EvidenceBatch> spare_;  // placed batches, cleared, for the reading to fill again
+    std::unique_ptr<OrderedPool<Batch, Placed>> pool_;
 };
 
 }  // namespace genestitch

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/driver.hpp"
+#include "sample/alignment_file.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -112,6 +113,7 @@ TEST(EarlierRun, LeftoverTemporariesOfOurOutputsGo) {
     TempFolder folder;
     copy_bundled_example(folder);
     const std::string ours[] = {"00_clean_reads_合并（20250101000000）.txt.tmp", "00_报告.html.tmp",
+                                std::string(kAlignmentSpillName),
                                 "00_cat_reads_A.fq_（clean_reads_提取）.txt.tmp"};
     for (const std::string& name : ours) folder.write(name, "torn");
     folder.write("notes.txt.tmp", "the user's");

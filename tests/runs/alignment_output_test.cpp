@@ -75,6 +75,7 @@ TEST(AlignmentOutput, TheExamplesReadsOnGenesNamedAsInTheVcfAndTheReferenceFile)
     EXPECT_EQ(reference_names, found.genes);
     EXPECT_TRUE(folder.exists(std::string(kReferenceIndexName)));
     EXPECT_TRUE(folder.exists(std::string(kAlignmentIndexName)));
+    EXPECT_FALSE(folder.exists(std::string(kAlignmentSpillName)));
     EXPECT_EQ(found.groups, (std::vector<std::string>{"reads_A", "reads_B"}));
     ASSERT_GT(found.records.size(), 1000u);
     std::map<std::string, std::size_t> per_group;

@@ -160,5 +160,57 @@ TEST(AlignmentFile, IndexQueriesAgreeWithAScan) {
     hts_idx_destroy(index);
 }
 
+// Stored in many sorted runs in a temporary file, the reads make the file they make in memory:
+// the runs merge into the order one sort of them all gives, ties and mates alike.
+TEST(AlignmentFile, SpilledInRunsItIsTheFileHeldInMemory) {
+    std::mt19937 random(11);
+    std::string gene(5'000, 'A');
+    for (char& c : gene) c = "ACGT"[random() % 4];
+    const std::vector<AlignmentContig> contigs = {{"g1", gene}, {"g2", gene}};
+    std::vector<Read> reads;
+    for (std::uint32_t fragment = 0; fragment < 1500; ++fragment)
+        for (std::uint8_t mate = 1; mate <= 2; ++mate) {
+            // Few places, so that many reads tie.
+            const std::uint32_t start = random() % 50 * 90;
+            reads.push_back({"f" + std::to_string(fragment),
+                             static_cast<std::uint32_t>(random() % 2),
+                             start,
+                             gene.substr(start, 60),
+                             {M(60)},
+                             mate,
+                             random() % 2 == 0,
+                             fragment});
+        }
+    TempFolder held_folder, spilled_folder;
+    const Workspace held_files(held_folder.path()), spilled_files(spilled_folder.path());
+    AlignmentFile held(contigs, {"S"}), spilled(contigs, {"S"});
+    spilled.spill_to(spilled_files, 4096);
+    for (const Read& r : reads) {
+        held.add(aligned(r, 0));
+        spilled.add(aligned(r, 0));
+    }
+    EXPECT_TRUE(spilled_folder.exists(std::string(kAlignmentSpillName)));
+    held.write(held_files, "test");
+    spilled.write(spilled_files, "test");
+    EXPECT_FALSE(spilled_folder.exists(std::string(kAlignmentSpillName)));
+    EXPECT_EQ(spilled_folder.read_bytes(std::string(kAlignmentFileName)),
+              held_folder.read_bytes(std::string(kAlignmentFileName)));
+    EXPECT_EQ(spilled_folder.read_bytes(std::string(kAlignmentIndexName)),
+              held_folder.read_bytes(std::string(kAlignmentIndexName)));
+    // And htslib reads it back in coordinate order, every mate found.
+    Opened in(htslib_copy(spilled_folder, std::string(kAlignmentFileName), "a.bam"));
+    ASSERT_NE(in.header, nullptr);
+    std::pair<int, long> last{-1, -1};
+    std::size_t seen = 0;
+    while (sam_read1(in.file, in.header, in.record) >= 0) {
+        const std::pair<int, long> at{in.record->core.tid, static_cast<long>(in.record->core.pos)};
+        EXPECT_LE(last, at);
+        EXPECT_EQ(in.record->core.flag & 0x8, 0);
+        last = at;
+        ++seen;
+    }
+    EXPECT_EQ(seen, reads.size());
+}
+
 }  // namespace
 }  // namespace genestitch

@@ -74,12 +74,12 @@ TEST(RunEvidence, ThePileupIsHtslibsPileupOfTheAlignmentFile) {
     }
     const SliceTable table = cut_slices({{"g", gene}}, 18);
     RunEvidence evidence(table, {{"s", {"s.fq"}}});
-    auto kept = evidence.reads_of_next_file();
+    auto kept = evidence.reads_of_file("s.fq");
     for (std::size_t i = 0; i < reads.size(); ++i) {
         kept->consider(headers[i], reads[i]);
         kept->quality(qualities[i]);
     }
-    evidence.add_file("s.fq", std::move(kept));
+    kept->finish();
     evidence.finish();
     TempFolder folder;
     evidence.write(Workspace(folder.path()), "test");
@@ -124,9 +124,9 @@ TEST(RunEvidence, OnlyMatesShareAFragment) {
                                                    : std::vector<std::string>{"s.fq"};
         RunEvidence evidence(table, {{"s", files}});
         for (const std::string& file : files) {
-            auto kept = evidence.reads_of_next_file();
+            auto kept = evidence.reads_of_file(file);
             for (int copy = 0; copy < (paired ? 1 : 2); ++copy) kept->consider("@same/1", read);
-            evidence.add_file(file, std::move(kept));
+            kept->finish();
         }
         evidence.finish();
         const PositionCounts& at = evidence.pileup(0)[0].positions[50];
