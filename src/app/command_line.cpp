@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -46,6 +47,34 @@ std::optional<Command> read_length_of(std::string_view value, Command& command) 
     return std::nullopt;
 }
 
+// NCBI's ids in runs: "1-6, 9-16, 21-25".
+std::string genetic_code_ids() {
+    std::string text;
+    const auto tables = genetic_code_tables();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const bool runs_on = i + 1 < tables.size() && tables[i + 1].id == tables[i].id + 1;
+        const bool ran_on = i > 0 && tables[i - 1].id == tables[i].id - 1;
+        if (!ran_on) text.append(text.empty() ? "" : ", ").append(std::to_string(tables[i].id));
+        if (ran_on && !runs_on) text.append("-").append(std::to_string(tables[i].id));
+    }
+    return text;
+}
+
+// The id of one of NCBI's translation tables, as GenBank's /transl_table gives it.
+std::optional<Command> genetic_code_of(std::string_view value, Command& command) {
+    int id = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, id);
+    const auto code = error == std::errc() && stop == end ? GeneticCode::of_id(id) : std::nullopt;
+    if (!code)
+        return bad_argument(std::string(value), "密码子表应为NCBI的" + genetic_code_ids() +
+                                                    "之一 / the genetic code must be one of "
+                                                    "NCBI's tables " +
+                                                    genetic_code_ids());
+    command.genetic_code = *code;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Command parse_command_line(const std::vector<std::string>& arguments) {
@@ -58,10 +87,19 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
     }
     bool folder_given = false;
     constexpr std::string_view kReadLength = "--read-length";
+    constexpr std::string_view kGeneticCode = "--genetic-code";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--both-strands" || argument == "-2") {
             command.both_strands = true;
+        } else if (argument == kGeneticCode ||
+                   argument.starts_with(std::string(kGeneticCode) + "=")) {
+            const bool joined = argument != kGeneticCode;
+            if (!joined && i + 1 == arguments.size())
+                return bad_argument(argument, "缺少密码子表编号 / the genetic code is missing");
+            const std::string value =
+                joined ? argument.substr(kGeneticCode.size() + 1) : arguments[++i];
+            if (auto bad = genetic_code_of(value, command)) return *bad;
         } else if (argument == kReadLength ||
                    argument.starts_with(std::string(kReadLength) + "=")) {
             const bool joined = argument != kReadLength;
@@ -88,6 +126,10 @@ std::string usage_text() {
   2 参数有误或无法进入文件夹（未读写任何文件）。
   -2, --both-strands  同时搜索reads的反向互补链（双链搜索）：反向互补链上含有切片的read
                       以其反向互补序列参与分析，标题行后加"/rc"
+      --genetic-code N
+                      蛋白序列和突变的蛋白效应（HGVS p.）按NCBI密码子表N翻译：1 标准（默认），
+                      2 脊椎动物线粒体，3 酵母线粒体，4 霉菌和原生动物线粒体及支原体，
+                      5 无脊椎动物线粒体，11 细菌、古菌和质体；N为1–6、9–16、21–25之一
       --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
                       即验证轮切片长度的2倍）；短于N的reads不参与拼接
       --read-length auto
@@ -104,6 +146,12 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
   or a failure; 2 a bad argument or a folder that cannot be entered (nothing read or written).
   -2, --both-strands  search the reads' reverse complements too: a read whose reverse
                       complement holds a slice is used as that, its header ending "/rc"
+      --genetic-code N
+                      translate the proteins and the mutations' effects (HGVS p.) with
+                      NCBI's table N: 1 standard (default), 2 vertebrate mitochondrial,
+                      3 yeast mitochondrial, 4 mold and protozoan mitochondrial and
+                      mycoplasma, 5 invertebrate mitochondrial, 11 bacteria, archaea and
+                      plastids; N is one of 1-6, 9-16, 21-25
       --read-length N answer every read-length question (asked when a file's reads differ in
                       length) with N, at least 42 (twice the verification pass's slice
                       length); shorter reads are left out of the assembly
@@ -160,6 +208,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     RunOptions options;
     options.strands = command.both_strands ? Strands::both : Strands::forward;
     options.read_length = command.read_length;
+    options.genetic_code = command.genetic_code;
     return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal(), options);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "reads/read_length.hpp"
+#include "reference/genetic_codes.hpp"
 
 namespace genestitch {
 
@@ -12,6 +13,7 @@ struct Command {
     std::string folder;            // run: where to run, empty for the working folder
     bool both_strands = false;     // run: the reads' reverse complements are searched too
     ReadLengthAnswer read_length;  // run: how the read-length question is answered
+    GeneticCode genetic_code;      // run: what the proteins are translated with
     std::string argument;          // bad_argument: the one not understood
     std::string problem;           // bad_argument: what is wrong with it, when it was understood
 };

@@ -57,6 +57,13 @@ constexpr std::string_view kFolderLockName = "00_运行中.lock";
 constexpr std::string_view kBothStrandsNote =
     "双链搜索：同时搜索reads的反向互补链（--both-strands），其标题行后加\"/rc\"";
 
+// The records' proteins are read with another code than the standard one: said where they are.
+std::string genetic_code_note(const GeneticCode& code) {
+    const std::string id = std::to_string(code.id());
+    return "遗传密码：NCBI密码子表" + id + "（" + std::string(code.name()) + "，--genetic-code " +
+           id + "），蛋白序列和HGVS p.按此翻译";
+}
+
 // Lower-case letters never match the reads, which are upper case: such genes find no read.
 std::size_t genes_with_lower_case(const ReferenceGenes& genes) {
     return static_cast<std::size_t>(std::count_if(genes.begin(), genes.end(), [](const Gene& g) {
@@ -92,6 +99,7 @@ class Run {
             session_.log_untimed("###" + std::string(kBothStrandsNote));
         }
         report_.both_strands = options_.strands == Strands::both;
+        note_genetic_code();
         session_.print("\n请确保输入文件为utf-8编码！\n");
         session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
         report_.started = log_timestamp(session_.now());
@@ -176,6 +184,14 @@ class Run {
     }
 
   private:
+    void note_genetic_code() {
+        report_.genetic_code = options_.genetic_code;
+        if (options_.genetic_code.is_standard()) return;
+        const std::string note = genetic_code_note(options_.genetic_code);
+        session_.print(note);
+        session_.log_untimed("###" + note);
+    }
+
     void lock_folder() {
         std::optional<FolderLock> taken = session_.files().lock(kFolderLockName);
         if (taken) {
@@ -293,7 +309,8 @@ class Run {
         genes.reserve(table.genes.size());
         const bool has_mate = has_mate_file(file.name);
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
-            genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate});
+            genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate,
+                             options_.genetic_code});
         const unsigned at_once =
             options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
         for (GeneTrack& track : analyse_genes(session_, genes, results_, result_files_, at_once))

@@ -6,6 +6,7 @@
 #include "platform/console.hpp"
 #include "reads/hit_collector.hpp"
 #include "reads/read_length.hpp"
+#include "reference/genetic_codes.hpp"
 
 namespace genestitch {
 
@@ -21,6 +22,8 @@ struct RunOptions {
     unsigned genes_at_once = 0;
     // How the read-length question is answered (--read-length).
     ReadLengthAnswer read_length;
+    // What codons are translated with (--genetic-code): the standard code unless chosen.
+    GeneticCode genetic_code;
 };
 
 // The whole run in the working folder, both passes, every stop; returns its exit status.

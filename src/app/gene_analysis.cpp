@@ -85,7 +85,8 @@ void record_reference(Session& session, const GeneInFile& in_file, const Coverag
                             grade.label(static_cast<int>(gene.slices.size())),
                             0,
                             std::move(sequence),
-                            {}},
+                            {},
+                            in_file.genetic_code},
                            record_number);
     checkpoint(records, false);
 }

@@ -25,10 +25,13 @@ struct GeneInFile {
     std::int64_t read_length;  // the settled answer
     // The file has a mate file in the run: the reads' fragments are kept for the sample's linkage.
     bool keep_fragments = false;
+    GeneticCode genetic_code{};  // the run's (--genetic-code)
 
     const GeneSlices& slices() const { return table.genes[gene]; }
     // What the steps read of it.
-    GeneInPass in_pass() const { return {slices(), file.name, table.k, pass, read_length}; }
+    GeneInPass in_pass() const {
+        return {slices(), file.name, table.k, pass, read_length, genetic_code};
+    }
 };
 
 // Where one gene's records go: a table of its own, and at each checkpoint (after the reference's

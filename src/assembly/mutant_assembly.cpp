@@ -55,10 +55,11 @@ void report_and_record(Session& session, const MutantGrade& grade, const Coverag
     if (!grade.pairs) return;
     const std::string_view label = level_label(level, kPoor);
     const std::size_t count = mutation_keys.size();
-    records.printer.record(session, records.results,
-                           {gene.gene.gene_id, gene.file_name, gene.pass, RecordKind::mutant, label,
-                            count, std::move(assembled), std::move(mutation_keys)},
-                           records.record_number);
+    records.printer.record(
+        session, records.results,
+        {gene.gene.gene_id, gene.file_name, gene.pass, RecordKind::mutant, label, count,
+         std::move(assembled), std::move(mutation_keys), gene.genetic_code},
+        records.record_number);
 }
 
 }  // namespace genestitch

@@ -7,6 +7,7 @@
 #include "method/parameters.hpp"
 #include "reads/strand.hpp"
 #include "reference/nucleotides.hpp"
+#include "reference/translation.hpp"
 
 namespace genestitch {
 
@@ -132,6 +133,23 @@ bool read_length_too_short(const GeneTrack& track) {
     return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
 }
 
+namespace {
+
+// A CDS that is no whole number of codons has no protein to judge.
+void note_internal_stops(GeneTrack& track, std::string_view cds, const GeneticCode& code) {
+    if (cds.empty() || cds.size() % 3 != 0) return;
+    track.internal_stops = internal_stops(translate_gene_to_amino_acid(cds, code));
+    if (track.internal_stops == 0) return;
+    for (const int id : kCodesReadingThroughTga) {
+        const auto other = GeneticCode::of_id(id);
+        if (other && *other != code &&
+            internal_stops(translate_gene_to_amino_acid(cds, *other)) == 0)
+            track.codes_without_internal_stops.push_back(id);
+    }
+}
+
+}  // namespace
+
 GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,
                         const Selection& selection) {
@@ -160,6 +178,7 @@ GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
     track.assembled = grade.assembled(n);
     if (track.assembled) track.grade = std::string(grade.label(n));
     track.pairs_confirmed = grade.pairs;
+    note_internal_stops(track, cds, in_pass.genetic_code);
     const auto add_mutation = [&](const std::string& key, const std::string& sequence, int reads,
                                   bool searched, bool out_of_frame = false) {
         ReportedMutation mutation;
@@ -168,8 +187,8 @@ GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
         mutation.searched = searched;
         mutation.out_of_frame = out_of_frame;
         std::tie(mutation.cds_begin, mutation.cds_end) = cds_span(track, key);
-        mutation.notation =
-            describe_change(cds, {mutation.cds_begin, mutation.cds_end, mutation.sequence});
+        mutation.notation = describe_change(
+            cds, {mutation.cds_begin, mutation.cds_end, mutation.sequence}, in_pass.genetic_code);
         const auto [first, last] = reference_chain_of(key, n);
         mutation.evidence = {reads, n == 0 ? 0 : support.count(first, last, INT_MAX)};
         track.mutations.push_back(std::move(mutation));

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -86,8 +87,17 @@ struct GeneTrack {
     std::vector<CarryingRead> carrying_reads;
     // The reference coding sequence, kept only where there are mutations or it was assembled.
     std::string cds;
+    // Stops inside the reference's protein under the run's code, and the codes of
+    // kCodesReadingThroughTga under which it has none: a hint that one of them is the gene's own.
+    std::size_t internal_stops = 0;
+    std::vector<int> codes_without_internal_stops;
     std::vector<ReportedRecord> records;
 };
+
+// The codes that a gene read with the standard one most often needs: vertebrate and invertebrate
+// mitochondria, and the mitochondria of molds and protozoa with the mycoplasmas; each reads TGA as
+// Trp, which the standard code stops at.
+inline constexpr std::array kCodesReadingThroughTga = {2, 4, 5};
 
 // Whether the coverage grades of a track mean anything: with a read length below twice the slice
 // length the grading windows are empty.

@@ -123,12 +123,12 @@ struct ProteinPair {
     long long residues_gained = 0;  // in frame: residues inserted less residues deleted
 };
 
-ProteinPair translate_both(std::string_view cds, const CdsChange& change) {
+ProteinPair translate_both(std::string_view cds, const CdsChange& change, const GeneticCode& code) {
     ProteinPair p;
     const std::string mutant = std::string(cds.substr(0, change.begin)) + change.inserted +
                                std::string(cds.substr(std::min(change.end, cds.size())));
-    p.reference = to_first_stop(translate_gene_to_amino_acid(cds));
-    p.whole_mutant = translate_gene_to_amino_acid(mutant);
+    p.reference = to_first_stop(translate_gene_to_amino_acid(cds, code));
+    p.whole_mutant = translate_gene_to_amino_acid(mutant, code);
     p.mutant = to_first_stop(p.whole_mutant);
     std::size_t& i = p.first_change;
     while (i < p.reference.size() && i < p.mutant.size() && p.reference[i] == p.mutant[i]) ++i;
@@ -229,8 +229,9 @@ ChangeNotation in_frame_change(const ProteinPair& p) {
                             effect);
 }
 
-ChangeNotation describe_protein(std::string_view cds, const CdsChange& change) {
-    const ProteinPair p = translate_both(cds, change);
+ChangeNotation describe_protein(std::string_view cds, const CdsChange& change,
+                                const GeneticCode& code) {
+    const ProteinPair p = translate_both(cds, change, code);
     if (change.begin < 3 && !p.mutant.starts_with('M'))
         return {"", "p.(Met1?)", ProteinEffect::start_lost};
     if (p.reference == p.mutant) return {"", "p.(=)", ProteinEffect::synonymous};
@@ -244,10 +245,11 @@ ChangeNotation describe_protein(std::string_view cds, const CdsChange& change) {
 
 }  // namespace
 
-ChangeNotation describe_change(std::string_view cds, const CdsChange& change) {
+ChangeNotation describe_change(std::string_view cds, const CdsChange& change,
+                               const GeneticCode& code) {
     const std::size_t end = std::min(change.end, cds.size());
     const std::size_t begin = std::min(change.begin, end);
-    ChangeNotation out = describe_protein(cds, {begin, end, change.inserted});
+    ChangeNotation out = describe_protein(cds, {begin, end, change.inserted}, code);
     out.dna = describe_dna(cds, begin, end, change.inserted);
     return out;
 }

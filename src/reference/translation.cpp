@@ -1,5 +1,6 @@
 #include "reference/translation.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "text/utf8.hpp"
@@ -23,10 +24,6 @@ int base_index(char c) {
     }
 }
 
-// Codons in TCAG order of first, second and third base.
-constexpr std::string_view kCode =
-    "FFLLSSSSYY__CC_WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
-
 char normalised_base(char32_t c) {
     if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
     if (c == U'U') c = U'T';
@@ -35,7 +32,7 @@ char normalised_base(char32_t c) {
 
 }  // namespace
 
-char amino_acid_of(std::string_view codon) {
+char amino_acid_of(std::string_view codon, const GeneticCode& code) {
     if (codon.size() != 3) return 0;
     int index = 0;
     for (char c : codon) {
@@ -43,7 +40,7 @@ char amino_acid_of(std::string_view codon) {
         if (b < 0) return 0;
         index = index * 4 + b;
     }
-    return kCode[static_cast<std::size_t>(index)];
+    return code.amino_acid(static_cast<std::size_t>(index));
 }
 
 namespace {
@@ -65,7 +62,7 @@ constexpr std::array<signed char, 256> kBaseOfByte = [] {
 }();
 
 // Nearly every assembly is ASCII: its codons are looked up byte by byte.
-std::string translate_ascii(std::string_view sequence) {
+std::string translate_ascii(std::string_view sequence, const GeneticCode& code) {
     std::string protein;
     protein.reserve(sequence.size() / 3 + 1);
     std::size_t pos = 0;
@@ -73,7 +70,8 @@ std::string translate_ascii(std::string_view sequence) {
         const int a = kBaseOfByte[static_cast<unsigned char>(sequence[pos])];
         const int b = kBaseOfByte[static_cast<unsigned char>(sequence[pos + 1])];
         const int c = kBaseOfByte[static_cast<unsigned char>(sequence[pos + 2])];
-        protein += (a | b | c) < 0 ? 'X' : kCode[static_cast<std::size_t>(a * 16 + b * 4 + c)];
+        protein +=
+            (a | b | c) < 0 ? 'X' : code.amino_acid(static_cast<std::size_t>(a * 16 + b * 4 + c));
     }
     if (pos < sequence.size()) protein += 'X';  // a codon cut short
     return protein;
@@ -81,8 +79,8 @@ std::string translate_ascii(std::string_view sequence) {
 
 }  // namespace
 
-std::string translate_gene_to_amino_acid(std::string_view sequence) {
-    if (utf8::is_ascii(sequence)) return translate_ascii(sequence);
+std::string translate_gene_to_amino_acid(std::string_view sequence, const GeneticCode& code) {
+    if (utf8::is_ascii(sequence)) return translate_ascii(sequence, code);
     std::string protein;
     std::size_t pos = 0;
     while (pos < sequence.size()) {
@@ -90,10 +88,15 @@ std::string translate_gene_to_amino_acid(std::string_view sequence) {
         std::size_t n = 0;
         for (; n < 3 && pos < sequence.size(); ++n)
             codon[n] = normalised_base(utf8::next(sequence, pos));
-        const char amino = amino_acid_of(std::string_view(codon.data(), n));
+        const char amino = amino_acid_of(std::string_view(codon.data(), n), code);
         protein += amino ? amino : 'X';
     }
     return protein;
+}
+
+std::size_t internal_stops(std::string_view protein) {
+    if (protein.empty()) return 0;
+    return static_cast<std::size_t>(std::count(protein.begin(), protein.end() - 1, '_'));
 }
 
 }  // namespace genestitch

@@ -155,6 +155,23 @@ std::string track_warnings(const GeneTrack& track, const std::string& tag) {
     return out;
 }
 
+std::string code_text(const GeneticCode& code) {
+    return "密码子表" + std::to_string(code.id()) + "（" + std::string(code.name()) + "）";
+}
+
+// A reference that stops inside under the run's code but reads through under a mitochondrial
+// one is most likely a gene of that other code.
+std::string genetic_code_hint(const GeneTrack& track, const GeneticCode& code) {
+    if (track.codes_without_internal_stops.empty()) return "";
+    std::string others;
+    for (const int id : track.codes_without_internal_stops)
+        if (const auto other = GeneticCode::of_id(id))
+            others += (others.empty() ? "" : "、") + code_text(*other);
+    return "参考基因按" + code_text(code) + "翻译有" + std::to_string(track.internal_stops) +
+           "个内部终止密码子，按" + others + "则没有：若它是线粒体等基因，请用 --genetic-code " +
+           std::to_string(track.codes_without_internal_stops.front()) + " 重新运行";
+}
+
 std::string mutation_table(const GeneTrack& track) {
     if (track.mutations.empty()) return "<p>未检测到突变。</p>";
     std::string out =
@@ -290,6 +307,9 @@ std::string header(const RunReport& r) {
            std::string(r.both_strands ? "双链搜索（reads及其反向互补链）"
                                       : "只搜索正向链（--both-strands 可同时搜索反向互补链）") +
            "</td></tr>";
+    if (!r.genetic_code.is_standard())
+        out += "<tr><th>遗传密码</th><td>NCBI" + escaped(code_text(r.genetic_code)) +
+               "（--genetic-code）</td></tr>";
     out += "<tr><th>模式</th><td>" +
            std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
            "</td></tr>";
@@ -387,6 +407,8 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
         out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
                escaped(group.front()->gene_id) + " — " + escaped(group.front()->file_name) +
                "</summary>";
+        const std::string hint = genetic_code_hint(*group.front(), r.genetic_code);
+        if (!hint.empty()) out += "<p class=\"warning\">" + escaped(hint) + "</p>";
         for (const GeneTrack* track : group) {
             out += "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) +
                    "</h3>";

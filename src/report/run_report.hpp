@@ -9,6 +9,7 @@
 
 #include "evidence/gene_track.hpp"
 #include "reads/read_length.hpp"
+#include "reference/genetic_codes.hpp"
 #include "results/result_table.hpp"
 
 // What the report shows of a run: its facts, its files and read lengths, and every gene track
@@ -49,6 +50,7 @@ struct RunReport {
     std::string stop_message;  // what the stop said
     bool extract_only = false;
     bool both_strands = false;
+    GeneticCode genetic_code;  // what the proteins and the mutations' effects were read with
     std::vector<GeneTrack> tracks;
     std::vector<ReportedReadLength> read_lengths;
 };

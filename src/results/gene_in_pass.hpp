@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "reference/genetic_codes.hpp"
 #include "reference/slices.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
@@ -16,6 +17,7 @@ struct GeneInPass {
     int k = 0;  // the pass's slice length
     PassKind pass = PassKind::first;
     std::int64_t read_length = 0;  // the settled answer
+    GeneticCode genetic_code{};    // what its records and its mutations' effects are read with
 };
 
 // Where a gene's records go: its table, what shows them, and the number its next record takes.

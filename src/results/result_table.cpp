@@ -53,7 +53,8 @@ void ResultTable::add(const Assembly& assembly, int& record_number) {
     if (length % 3 != 0) name += kNotCodons;
     const Record protein{store(name), length % 3 != 0
                                           ? store(kNotCodons)
-                                          : store(translate_gene_to_amino_acid(nucleotide.text))};
+                                          : store(translate_gene_to_amino_acid(
+                                                nucleotide.text, assembly.genetic_code))};
     facts_.push_back(
         {std::string(assembly.grade), assembly.mutation_keys, is_reliable(nucleotide.name)});
     if (facts_.back().reliable) reliable_.push_back(nucleotides_.size());

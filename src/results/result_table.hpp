@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_arena.hpp"
+#include "reference/genetic_codes.hpp"
 
 namespace genestitch {
 
@@ -41,6 +42,7 @@ struct Assembly {
     std::size_t mutations = 0;  // mutants only
     std::string sequence;
     std::vector<std::string> mutation_keys{};  // mutants only, in gene order
+    GeneticCode genetic_code{};                // what its protein record is translated with
 };
 
 // What is known of a nucleotide record beyond its text, for the report.

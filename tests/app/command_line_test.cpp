@@ -53,6 +53,10 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         {"--read-length=0", 2, "", "参数 \"0\" 有误：读长应为auto或不小于42的整数"},
         {"--read-length 150bp", 2, "", "must be auto or a whole number"},
         {"--read-length", 2, "", "the read length is missing"},
+        {"--help", 0, "      --genetic-code N", ""},
+        {"--genetic-code 7", 2, "", "参数 \"7\" 有误：密码子表应为NCBI的1-6, 9-16, 21-25之一"},
+        {"--genetic-code=26", 2, "", "must be one of NCBI's tables 1-6, 9-16, 21-25"},
+        {"--genetic-code", 2, "", "the genetic code is missing"},
         {"--both-strands -x", 2, "", "unknown argument \"-x\""},
         {"a -2 b", 2, "", "unknown argument \"b\""},
         {"--version", 0, "genestitch " + std::string(kVersion) + " (build ", ""},
@@ -115,6 +119,44 @@ TEST(CommandLine, Parsing) {
         EXPECT_EQ(command.folder, "x");
         EXPECT_EQ(command.read_length.kind, c.kind);
         EXPECT_EQ(command.read_length.length, c.length);
+    }
+}
+
+// The genetic code by NCBI's id, in one argument or two; 0: not understood.
+TEST(CommandLine, GeneticCode) {
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* bad;  // the argument named when not understood
+    } cases[] = {
+        {{"x"}, 1, ""},
+        {{"--genetic-code", "2", "x"}, 2, ""},
+        {{"x", "--genetic-code=11"}, 11, ""},
+        {{"--genetic-code", "25", "-2", "x"}, 25, ""},
+        {{"--genetic-code", "1", "x"}, 1, ""},
+        {{"--genetic-code", "7", "x"}, 0, "7"},  // merged into 4 by NCBI
+        {{"--genetic-code", "0"}, 0, "0"},
+        {{"--genetic-code", "19"}, 0, "19"},
+        {{"--genetic-code", "26"}, 0, "26"},
+        {{"--genetic-code", "-2"}, 0, "-2"},
+        {{"--genetic-code", "2x"}, 0, "2x"},
+        {{"--genetic-code", " 2"}, 0, " 2"},
+        {{"--genetic-code="}, 0, ""},
+        {{"--genetic-code", "99999999999"}, 0, "99999999999"},
+        {{"x", "--genetic-code"}, 0, "--genetic-code"},
+        {{"--genetic-code2"}, 0, "--genetic-code2"},
+    };
+    for (const auto& c : cases) {
+        const Command command = parse_command_line(c.arguments);
+        const std::string shown = c.arguments.back();
+        if (c.code == 0) {
+            EXPECT_EQ(command.kind, Command::Kind::bad_argument) << shown;
+            EXPECT_EQ(command.argument, c.bad) << shown;
+            continue;
+        }
+        EXPECT_EQ(command.kind, Command::Kind::run) << shown;
+        EXPECT_EQ(command.folder, "x");
+        EXPECT_EQ(command.genetic_code.id(), c.code) << shown;
     }
 }
 

@@ -79,9 +79,11 @@ TEST(GenePipeline, SideBySideGivesWhatOneAfterAnotherGives) {
         for (const unsigned at_once : {1u, 2u, 5u}) {
             TempFolder folder;
             write_random_set(folder, seed, 7);
-            const RunResult run = run_tool(
-                folder, {"", "", "", ""},
-                {.strands = Strands::forward, .genes_at_once = at_once, .read_length = {}});
+            const RunResult run = run_tool(folder, {"", "", "", ""},
+                                           {.strands = Strands::forward,
+                                            .genes_at_once = at_once,
+                                            .read_length = {},
+                                            .genetic_code = {}});
             ASSERT_TRUE(contains(run.console, "所有程序运行完毕")) << run.console;
             const Outcome outcome = outcome_of(folder, run);
             if (!first)
@@ -119,9 +121,11 @@ TEST(GenePipeline, AFailureHalfwayEndsTheRunWhereOneAfterAnotherEndsIt) {
         FullAtReliableWrite files(folder.path(), 6);
         FixedClock clock;
         std::ostream nowhere(nullptr);
-        const int status = run_genestitch(
-            console, files, clock, nowhere, false,
-            {.strands = Strands::forward, .genes_at_once = at_once, .read_length = {}});
+        const int status = run_genestitch(console, files, clock, nowhere, false,
+                                          {.strands = Strands::forward,
+                                           .genes_at_once = at_once,
+                                           .read_length = {},
+                                           .genetic_code = {}});
         EXPECT_NE(status, 0);
         ASSERT_TRUE(contains(console.output(), "发生了一个错误: ")) << console.output();
         const Outcome outcome = outcome_of(folder, {console.output(), 0, status});

@@ -178,5 +178,32 @@ TEST(FragmentName, MatesShareIt) {
     for (const auto& c : cases) EXPECT_EQ(fragment_name(c.header), c.fragment) << c.header;
 }
 
+// Stops inside the reference under the run's code, and the codes reading TGA as Trp under which
+// there are none.
+TEST(GeneTrackOfCode, InternalStopsAndTheCodesThatReadThroughThem) {
+    const struct {
+        const char* cds;
+        int code;
+        std::size_t stops;
+        std::vector<int> without;
+    } cases[] = {
+        {"ATGAAATAA", 1, 0, {}},        {"ATGTGGTGATGATAA", 1, 2, {2, 4, 5}},
+        {"ATGAGATGATAA", 1, 1, {4, 5}},  // AGA: a stop in vertebrate mitochondria
+        {"ATGAGATGATAA", 2, 1, {4, 5}}, {"ATGATATGATAA", 4, 0, {}},
+        {"ATGTAGTAA", 1, 1, {}},  // TAG stops in every one of them
+        {"ATGTGATA", 1, 0, {}},   // no whole number of codons
+    };
+    for (const auto& c : cases) {
+        GeneSlices gene{"G", {}, {}};
+        gene.add_slice(slice_key("G", 1), c.cds);
+        GeneInPass in_pass{gene, "r.fq", 18, PassKind::first, 150};
+        in_pass.genetic_code = *GeneticCode::of_id(c.code);
+        const GeneTrack track =
+            track_of_gene(in_pass, 0, slice_chain_support(gene, {}), CoverageGrade{}, Selection{});
+        EXPECT_EQ(track.internal_stops, c.stops) << c.cds << " " << c.code;
+        EXPECT_EQ(track.codes_without_internal_stops, c.without) << c.cds << " " << c.code;
+    }
+}
+
 }  // namespace
 }  // namespace genestitch

@@ -54,6 +54,40 @@ TEST(Hgvs, ChangesOfTheCdsAndTheirProteinEffect) {
     }
 }
 
+// A CDS written as vertebrate mitochondria write theirs (made up): TGA for Trp at codons 4 and 12,
+// ATA for Met at 6 and 15, AGA its stop. Read with the standard code its protein ends at codon 4,
+// and what a change does behind that cannot be seen.
+constexpr std::string_view kMitochondrialCds =
+    "ATGACCCACTGATTCATAAACCTATTCTCAGCCTGAGCAGGCATAGTACTAAGCGCCAAAAGA";
+
+TEST(Hgvs, TheProteinEffectFollowsTheGeneticCode) {
+    const struct {
+        int code;
+        CdsChange change;
+        const char* dna;
+        const char* protein;
+        ProteinEffect effect;
+    } cases[] = {
+        {2, {11, 12, "G"}, "c.12A>G", "p.(=)", ProteinEffect::synonymous},  // TGA to TGG: Trp
+        {1, {11, 12, "G"}, "c.12A>G", "p.(*4Trpext*8)", ProteinEffect::stop_lost},
+        {2, {9, 10, "A"}, "c.10T>A", "p.(Trp4*)", ProteinEffect::stop_gained},  // to AGA
+        {2, {15, 16, "G"}, "c.16A>G", "p.(Met6Val)", ProteinEffect::missense},
+        {2, {17, 18, "G"}, "c.18A>G", "p.(=)", ProteinEffect::synonymous},        // ATA to ATG
+        {2, {53, 54, "A"}, "c.54C>A", "p.(Ser18*)", ProteinEffect::stop_gained},  // AGC to AGA
+        {1, {53, 54, "A"}, "c.54C>A", "p.(=)", ProteinEffect::synonymous},
+        {5, {53, 54, "A"}, "c.54C>A", "p.(=)", ProteinEffect::synonymous},  // AGA: Ser
+        {2, {60, 61, "T"}, "c.61A>T", "p.(*21Trpext*?)", ProteinEffect::stop_lost},
+        {2, {33, 36, ""}, "c.34_36del", "p.(Trp12del)", ProteinEffect::inframe_deletion},
+    };
+    for (const auto& c : cases) {
+        const ChangeNotation n =
+            describe_change(kMitochondrialCds, c.change, *GeneticCode::of_id(c.code));
+        EXPECT_EQ(n.dna, c.dna) << c.code << " " << c.dna;
+        EXPECT_EQ(n.protein, c.protein) << c.code << " " << c.dna;
+        EXPECT_EQ(n.effect, c.effect) << c.code << " " << c.dna;
+    }
+}
+
 // Whatever the change, even to an empty CDS, the protein gets a notation.
 TEST(Hgvs, EveryChangeToAShortCdsHasAProteinNotation) {
     EXPECT_EQ(describe_change("", {0, 0, "ATGAAA"}).protein, "p.?");

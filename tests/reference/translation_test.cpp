@@ -19,11 +19,13 @@ TEST(Translation, CodonFormsStopsAndUntranslatableCodons) {
         EXPECT_EQ(translate_gene_to_amino_acid(sequence), protein) << sequence;
 }
 
-// Byte-wise lookup against codon-by-codon translation on random text.
+// Byte-wise lookup against codon-by-codon translation on random text, under every code.
 TEST(Translation, ByteLookupMatchesCodonByCodon) {
     std::mt19937 rng(5);
     const std::string letters = "ACGTUacgtuN1 -";
+    const auto tables = genetic_code_tables();
     for (int round = 0; round < 2000; ++round) {
+        const GeneticCode code = *GeneticCode::of_id(tables[rng() % tables.size()].id);
         std::string sequence(rng() % 40, 'A');
         for (char& c : sequence) c = letters[rng() % letters.size()];
         std::string plain;
@@ -33,10 +35,10 @@ TEST(Translation, ByteLookupMatchesCodonByCodon) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 if (c == 'U') c = 'T';
             }
-            const char amino = amino_acid_of(codon);
+            const char amino = amino_acid_of(codon, code);
             plain += amino ? amino : 'X';
         }
-        EXPECT_EQ(translate_gene_to_amino_acid(sequence), plain) << sequence;
+        EXPECT_EQ(translate_gene_to_amino_acid(sequence, code), plain) << sequence;
     }
 }
 
@@ -90,6 +92,32 @@ TEST(Translation, KnownProtein) {
               "MVSKGEELFTGVVPILVELDGDVNGHKFSVSGEGEGDATYGKLTLKFICTTGKLPVPWPTLVTTLTYGVQCFSRYPDHMKQHD"
               "FFKSAMPEGYVQERTIFFKDDGNYKTRAEVKFEGDTLVNRIELKGIDFKEDGNILGHKLEYNYNSHNVYIMADKQKNGIKVNFK"
               "IRHNIEDGSVQLADHYQQNTPIGDGPVLLPDNHYLSTQSALSKDPNEKRDHMVLLEFVTAAGITLGMDELYK_");
+}
+
+// A CDS written as vertebrate mitochondria write theirs (made up, not a real gene): TGA for Trp,
+// ATA for Met, AGA as its stop. The standard code stops at each TGA and runs on past the end.
+TEST(Translation, AMitochondrialGeneUnderItsOwnCodeAndTheStandardOne) {
+    constexpr std::string_view kCds =
+        "ATGACCCACTGATTCATAAACCTATTCTCAGCCTGAGCAGGCATAGTACTAAGCGCCAAAAGA";
+    const struct {
+        int code;
+        const char* protein;
+        std::size_t internal_stops;
+    } cases[] = {
+        {1, "MTH_FINLFSA_AGIVLSAKR", 2},
+        {2, "MTHWFMNLFSAWAGMVLSAK_", 0},
+        {4, "MTHWFINLFSAWAGIVLSAKR", 0},
+        {5, "MTHWFMNLFSAWAGMVLSAKS", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string protein = translate_gene_to_amino_acid(kCds, *GeneticCode::of_id(c.code));
+        EXPECT_EQ(protein, c.protein) << c.code;
+        EXPECT_EQ(internal_stops(protein), c.internal_stops) << c.code;
+    }
+    EXPECT_EQ(translate_gene_to_amino_acid("auguga", *GeneticCode::of_id(2)), "MW");
+    EXPECT_EQ(internal_stops(""), 0u);
+    EXPECT_EQ(internal_stops("_"), 0u);
+    EXPECT_EQ(internal_stops("M__"), 1u);
 }
 
 }  // namespace

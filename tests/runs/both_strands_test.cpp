@@ -12,7 +12,8 @@ namespace {
 
 using namespace genestitch::testing;
 
-const RunOptions kBothStrands{.strands = Strands::both, .genes_at_once = 0, .read_length = {}};
+const RunOptions kBothStrands{
+    .strands = Strands::both, .genes_at_once = 0, .read_length = {}, .genetic_code = {}};
 
 struct MinusStrandSample {
     std::string gene, mutant;
