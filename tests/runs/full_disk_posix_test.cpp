@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -42,7 +43,8 @@ class FillingWorkspace : public SortedWorkspace {
     }
     std::function<bool(std::string_view)> fills_;
     int at_creation_;
-    mutable int creations_ = 0;
+    mutable std::atomic<int> creations_ =
+        0;  // the alignment file is written on a thread of its own
 };
 
 struct FillPoint {
