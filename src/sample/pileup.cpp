@@ -118,6 +118,7 @@ void PileupBuilder::add(const PlacedRead& read) {
         read.start, read.cigar,
         [&](std::uint32_t r, std::uint32_t g) {
             PositionCounts& at = spans(g);
+            at.qualities.count(read.quality_at(r));
             if (read.sequence[r] == gene[g])
                 count_read(at.reference, read.reverse, read.quality_at(r));
         },

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,12 +42,33 @@ struct AlleleCounts {
     }
 };
 
+// Base qualities at a place in bins of kQualityBinWidth (the last bin holds every higher one),
+// and the bases read without a quality line: what the chance of an error there is made from,
+// per read, without keeping every read's quality.
+inline constexpr std::uint8_t kQualityBinWidth = 5;
+inline constexpr std::size_t kQualityBins = 9;  // 0-4, 5-9, ..., 40 and over
+struct QualityBins {
+    std::array<std::uint32_t, kQualityBins> reads{};
+    std::uint32_t unknown = 0;
+    void count(std::uint8_t quality) {
+        if (quality == kUnknownQuality)
+            ++unknown;
+        else
+            ++reads[std::min<std::size_t>(quality / kQualityBinWidth, kQualityBins - 1)];
+    }
+    // The lowest quality of a bin: what its reads are taken to have.
+    static std::uint8_t lowest_of(std::size_t bin) {
+        return static_cast<std::uint8_t>(bin * kQualityBinWidth);
+    }
+};
+
 // One gene position of one sample.
 struct PositionCounts {
     std::uint32_t depth = 0;      // reads whose alignment spans the base, deletions included
     std::uint32_t fragments = 0;  // the same, mates counted once
     std::uint32_t forward = 0;    // of `depth`, reads on the gene's strand
     AlleleCounts reference;       // reads showing the gene's own base
+    QualityBins qualities;        // of the reads that read a base here, whichever
 };
 
 // An elementary change of a read with the read bases it spans: what changes_of works on, in a

@@ -107,6 +107,14 @@ TEST(Pileup, DepthStrandsQualitiesAndFragments) {
     EXPECT_EQ(p.positions[5].reference.fragments, 3u);
     EXPECT_EQ(p.positions[0].depth, 1u);
     EXPECT_EQ(p.positions[20].depth, 0u);
+    // Base 6's base qualities: 20 and 10 of the mates, one read without; the deletion reads none.
+    QualityBins at_6;
+    at_6.reads[2] = 1;
+    at_6.reads[4] = 1;
+    at_6.unknown = 1;
+    EXPECT_EQ(p.positions[6].qualities.reads, at_6.reads);
+    EXPECT_EQ(p.positions[6].qualities.unknown, at_6.unknown);
+    EXPECT_EQ(p.positions[5].qualities.reads[30 / kQualityBinWidth], 2u);
     ASSERT_EQ(p.changes.size(), 2u);
     const auto& [substitution, s] = p.changes[0];
     EXPECT_EQ(substitution, (Change{ChangeKind::substitution, 6, 7, "T"}));
