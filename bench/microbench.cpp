@@ -1,5 +1,6 @@
 // Per-step costs on one synthetic clean-data file: matching its reads against the slices, and
-// grading every gene from the linked reads that matching left.
+// grading every gene from the linked reads that matching left; and the verdict on one allele at a
+// deep place.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -7,6 +8,8 @@
 
 #include "assembly/reference_assembly.hpp"
 #include "reads/clean_data_reader.hpp"
+#include "sample/allele_verdict.hpp"
+#include "sample/error_chance.hpp"
 
 namespace {
 
@@ -101,6 +104,70 @@ void BM_GradeFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GradeFile)->Arg(3)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// A place at 3,000-fold, its reads' qualities spread over Q20-Q40 as one histogram bin each.
+std::vector<ChanceGroup> deep_place(const ChangeParts& parts) {
+    std::vector<QualityCount> histogram;
+    for (std::uint8_t q = 20; q <= 40; ++q)
+        histogram.push_back({q, q == 40 ? 3000u - 20 * 143 : 143});
+    return error_chance_groups(parts, histogram);
+}
+
+AlleleEvidence evidence_of(std::span<const ChanceGroup> place, std::uint32_t reads) {
+    return {{reads - reads / 2, reads / 2}, {(3000 - reads) / 2, (3000 - reads) / 2}, place, 9'000};
+}
+
+// One allele of N reads of the 3,000: 1-15 what errors give, 30 a 1 % allele, 300 and 1,500 the
+// 10 % and 50 % ones.
+void BM_AlleleVerdict(benchmark::State& state) {
+    const std::vector<ChanceGroup> place = deep_place({1, 0, 1});
+    const AlleleEvidence evidence = evidence_of(place, static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(verdict_of(evidence));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AlleleVerdict)->Arg(1)->Arg(5)->Arg(15)->Arg(30)->Arg(300)->Arg(1500);
+
+// Where the tail has to be worked out in full, far from both ends: an indel in a long run
+// (chance 2 % a read, 60 expected) carried by N reads.
+void BM_AlleleVerdictInALongRun(benchmark::State& state) {
+    const std::vector<ChanceGroup> place = deep_place({0, 1, 20});
+    const AlleleEvidence evidence = evidence_of(place, static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(verdict_of(evidence));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AlleleVerdictInALongRun)->Arg(60)->Arg(150)->Arg(300);
+
+// The worst the count meets: 3,000 reads each of a chance of its own (1-3 %, 60 expected), so that
+// nothing merges, and N of them to reach, where the tail is neither negligible nor near one.
+void BM_AlleleVerdictReadByRead(benchmark::State& state) {
+    std::vector<ChanceGroup> place;
+    for (std::uint32_t r = 0; r < 3'000; ++r) place.push_back({0.01 + 0.02 * r / 3'000, 1});
+    const AlleleEvidence evidence = evidence_of(place, static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(verdict_of(evidence));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AlleleVerdictReadByRead)->Arg(60)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A 3-kb gene at 3,000-fold: its 9,000 substitutions, what 0.5 % errors give each (about five
+// reads), one in a hundred a real allele of 1-50 %.
+void BM_GeneAlleleVerdicts(benchmark::State& state) {
+    const std::vector<ChanceGroup> place = deep_place({1, 0, 1});
+    std::mt19937_64 rng(9);
+    std::vector<AlleleEvidence> alleles;
+    for (int a = 0; a < 9'000; ++a) {
+        std::uint32_t reads = 0;
+        for (int r = 0; r < 3'000; ++r) reads += rng() % 600 == 0;
+        if (a % 100 == 0) reads = 30 + static_cast<std::uint32_t>(rng() % 1'470);
+        alleles.push_back(evidence_of(place, reads));
+    }
+    for (auto _ : state) {
+        int real = 0;
+        for (const AlleleEvidence& allele : alleles) real += verdict_of(allele).real;
+        benchmark::DoNotOptimize(real);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(alleles.size()));
+}
+BENCHMARK(BM_GeneAlleleVerdicts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

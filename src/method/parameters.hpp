@@ -69,6 +69,40 @@ inline constexpr double kShareAgreementErrors = 3;
 // errors this close to a change are rarer still (under 1 % of reads at Q30).
 inline constexpr int kComplexChangeGap = 4;
 
+// The verdict per allele (sample/allele_verdict.hpp, sample/error_chance.hpp).
+// Bases read below this phred quality are left out of an allele's test, from its reads and from
+// the reads at its place alike. At Q20 a base is wrong once in a hundred; below it a handful of bad
+// bases passes a bound corrected for thousands of tests (three Q13 reads showing one base by error
+// together: 5e-6). samtools' and bcftools' pileups leave out bases below Q13; Q20 is the usual cut
+// for Illumina data.
+inline constexpr int kMinBaseQuality = 20;
+// The least chance that a base is taken to be wrong, whatever its quality: Illumina runs miscall
+// 0.3-0.46 % of their bases (Ross et al. 2013, Genome Biology 14:R51, table 5), more than the
+// 0.1 % that Q30 promises, and errors at that rate must not pass for a minor allele at depth.
+inline constexpr double kLeastBaseErrorChance = 0.005;
+// The chance that a read shows a one-base indel by error at a place outside a run of one base:
+// the upper end of the indel rates measured on Illumina runs, 5e-6 to 2.3e-4 per base (Ross et al.
+// 2013, table 5), which the library's PCR adds its own slips to.
+inline constexpr double kIndelErrorOutsideRuns = 1e-4;
+// Indel errors grow with the run of one base they lie in (Ross et al. 2013; Minoche et al. 2011,
+// Genome Biology 12:R112, up to 2 % in homopolymers): by this factor per base of the run, so that
+// they reach kMostIndelErrorChance from a run of 13. The published shape, not fitted to our reads.
+inline constexpr double kIndelErrorGrowthPerRunBase = 1.6;
+inline constexpr double kMostIndelErrorChance = 0.02;
+// Each base of an indel beyond its first makes it this much rarer as an error: slips of one base
+// are the common kind. A choice, not a measurement.
+inline constexpr double kIndelErrorPerFurtherBase = 0.1;
+// The chance that a gene's sequencing errors make one false real allele anywhere in a sample: each
+// test's bound is this over the tests made (Bonferroni).
+inline constexpr double kAlleleAlpha = 0.01;
+// An allele whose reads lie on the strands otherwise than the reference's, Fisher's exact test
+// giving p below this, is marked (and kept): 11 reads all on one strand against a reference of
+// 500:500 are (p = 9e-4), 10 are not (2e-3), and neither is a real allele's mild skew at depth
+// (825:675 against 750:750, p = 7e-3).
+inline constexpr double kStrandBiasP = 1e-3;
+// Alleles of fewer reads are never marked: the count below which a candidate is low-support.
+inline constexpr int kStrandBiasLeastReads = kWarningCount;
+
 // Threads that place a file's reads on their genes, at most; the genes' own analysis runs beside
 // them. Not yet measured against other bounds (bench/run_deep_bench.sh is where to).
 inline constexpr unsigned kMostPlacingThreads = 8;
