@@ -1,7 +1,6 @@
 #include "app/driver.hpp"
 
 #include <algorithm>
-#include <future>
 #include <optional>
 
 #include "app/discovery.hpp"
@@ -319,20 +318,15 @@ class Run {
     }
 
     void end_pass(PassKind pass) {
-        // The alignment file is written beside the pass's own files, and complete before the
-        // prompt at which the run may be closed.
-        std::future<void> alignment_written;
+        result_files_.rewrite_at_end_of_pass(session_, results_, pass);
         if (pass == PassKind::first && evidence_) {
             evidence_->finish();
-            alignment_written = std::async(
-                std::launch::async, [this] { evidence_->write(session_.files(), kVersion); });
+            evidence_->write(session_.files(), kVersion);
         }
-        result_files_.rewrite_at_end_of_pass(session_, results_, pass);
         ++report_.passes_done;
         report_.running_k = 0;
         report_.finished = pass == PassKind::verification;
         write_report(session_, report_);
-        if (alignment_written.valid()) alignment_written.get();
         const std::string stamp = session_.stamp_now();
         const std::string count = std::to_string(results_.nucleotides().size());
         session_.log_at(stamp, " 成功拼接序列" + count + "条");

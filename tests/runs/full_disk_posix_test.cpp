@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 
@@ -43,8 +42,7 @@ class FillingWorkspace : public SortedWorkspace {
     }
     std::function<bool(std::string_view)> fills_;
     int at_creation_;
-    mutable std::atomic<int> creations_ =
-        0;  // the alignment file is written on a thread of its own
+    mutable int creations_ = 0;
 };
 
 struct FillPoint {
