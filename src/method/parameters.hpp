@@ -95,6 +95,11 @@ inline constexpr double kIndelErrorPerFurtherBase = 0.1;
 // The chance that a gene's sequencing errors make one false real allele anywhere in a sample: each
 // test's bound is this over the tests made (Bonferroni).
 inline constexpr double kAlleleAlpha = 0.01;
+// An allele is judged, and listed, from so many reads and so large a share of the reads at its
+// place on: one read is no evidence of anything, and below 1 % the errors of a deep place outnumber
+// what a verdict could tell apart (the planted minor alleles the benches look for are 2 % and more).
+inline constexpr unsigned kAlleleFloorReads = 2;
+inline constexpr double kAlleleFloorShare = 0.01;
 // An allele whose reads lie on the strands otherwise than the reference's, Fisher's exact test
 // giving p below this, is marked (and kept): 11 reads all on one strand against a reference of
 // 500:500 are (p = 9e-4), 10 are not (2e-3), and neither is a real allele's mild skew at depth

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "method/parameters.hpp"
+#include "sample/error_chance.hpp"
 
 namespace genestitch {
 
@@ -95,6 +96,8 @@ void count_read(AlleleCounts& counts, bool reverse, double quality) {
     ++counts.reads;
     ++counts.fragments;
     ++(reverse ? counts.reverse : counts.forward);
+    if (quality == kUnknownQuality || is_counted_base(quality))
+        ++(reverse ? counts.counted_reverse : counts.counted_forward);
     if (quality != kUnknownQuality) {
         counts.quality_sum += static_cast<std::uint64_t>(quality + 0.5);
         ++counts.with_quality;

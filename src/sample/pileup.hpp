@@ -37,6 +37,10 @@ struct AlleleCounts {
     std::uint32_t reverse = 0;
     std::uint64_t quality_sum = 0;  // of the reads with known qualities: the change's mean each
     std::uint32_t with_quality = 0;
+    // Of `reads`, those whose bases here are of a quality the verdicts count (is_counted_base;
+    // reads without qualities included), by strand.
+    std::uint32_t counted_forward = 0;
+    std::uint32_t counted_reverse = 0;
     double mean_quality() const {
         return with_quality == 0 ? 0 : static_cast<double>(quality_sum) / with_quality;
     }

@@ -1,0 +1,64 @@
+#include "sample/allele_calls.hpp"
+
+#include <algorithm>
+
+#include "method/parameters.hpp"
+#include "sample/error_chance.hpp"
+
+namespace genestitch {
+
+namespace {
+
+// The position whose reads are the change's witnesses: an insertion before the gene's end lies
+// before its `start`; one after the last base, at the last base.
+std::size_t place_of(const Change& change, std::size_t gene_length) {
+    return std::min<std::size_t>(change.start, gene_length - 1);
+}
+
+bool reaches_the_floor(const AlleleCounts& counts, const PositionCounts& place) {
+    return counts.reads >= kAlleleFloorReads &&
+           counts.reads >= kAlleleFloorShare * static_cast<double>(place.depth);
+}
+
+}  // namespace
+
+std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
+                                       const PositionCounts& place) {
+    std::vector<QualityCount> qualities;
+    for (std::size_t bin = 0; bin < kQualityBins; ++bin)
+        if (place.qualities.reads[bin] > 0)
+            qualities.push_back({QualityBins::lowest_of(bin), place.qualities.reads[bin]});
+    // Reads without a quality there, or with no base there (a deletion), had the chance to show
+    // the change as well.
+    std::uint32_t with_quality = 0;
+    for (const std::uint32_t n : place.qualities.reads) with_quality += n;
+    const std::uint32_t without = place.depth > with_quality ? place.depth - with_quality : 0;
+    if (without > 0) qualities.push_back({static_cast<std::uint8_t>(kMinBaseQuality), without});
+    return error_chance_groups(parts_of(change, gene), qualities);
+}
+
+std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene) {
+    std::vector<AlleleCall> calls;
+    if (gene.empty()) return calls;
+    const std::uint64_t tests = 3 * static_cast<std::uint64_t>(gene.size());
+    for (const auto& [change, counts] : pileup.changes) {
+        const PositionCounts& place = pileup.positions[place_of(change, gene.size())];
+        if (!reaches_the_floor(counts, place)) continue;
+        const std::vector<ChanceGroup> chances = place_chances(change, gene, place);
+        AlleleEvidence evidence;
+        evidence.allele = {counts.counted_forward, counts.counted_reverse};
+        evidence.reference = {place.reference.counted_forward, place.reference.counted_reverse};
+        evidence.place = chances;
+        evidence.tests = tests;
+        AlleleCall call{change, counts, &place,
+                        place.depth ? static_cast<double>(counts.reads) / place.depth : 0,
+                        verdict_of(evidence)};
+        calls.push_back(std::move(call));
+    }
+    std::stable_sort(calls.begin(), calls.end(), [](const AlleleCall& a, const AlleleCall& b) {
+        return a.change.start < b.change.start;
+    });
+    return calls;
+}
+
+}  // namespace genestitch

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "sample/allele_verdict.hpp"
+#include "sample/pileup.hpp"
+
+namespace genestitch {
+
+// One allele of a sample's gene that its reads show often enough to be judged (kAlleleFloorReads
+// and kAlleleFloorShare of the reads at its place), with the verdict on it.
+struct AlleleCall {
+    Change change;
+    AlleleCounts counts;                    // the pileup's
+    const PositionCounts* place = nullptr;  // where the change starts
+    double share = 0;                       // reads showing it over the reads spanning its place
+    AlleleVerdict verdict;
+};
+
+// The alleles of one gene's pileup worth a verdict, by place and then as the pileup first saw
+// them; each judged from its reads' base qualities and strands against the gene's other tests
+// (every place times the three other bases).
+std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene);
+
+// The reads at a change's place grouped by their chance of showing it by error: the bins' lowest
+// qualities, reads without a quality taken at kMinBaseQuality.
+std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
+                                       const PositionCounts& place);
+
+}  // namespace genestitch
