@@ -33,13 +33,6 @@ inline constexpr int kCombinationCap = 12;
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
 
-// `--read-length auto`: trimmed reads reach a gene's ends mostly when short, so at shallow coverage
-// every read is needed and auto answers twice the slice length; from this coverage on (hit-read
-// bases over reference bases) it answers the reads' lower quartile, whose stricter grading windows
-// keep sequencing errors' mutants out of the reliable file (bench/run_read_length_bench.sh shows
-// both sides of the bound).
-inline constexpr double kAutoDeepCoverage = 100;
-
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.
 inline constexpr double kErrorRatePerRead = 0.005;
