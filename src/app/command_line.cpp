@@ -87,11 +87,13 @@ std::string usage_text() {
   2 参数有误或无法进入文件夹（未读写任何文件）。
   -2, --both-strands  同时搜索reads的反向互补链（双链搜索）：反向互补链上含有切片的read
                       以其反向互补序列参与分析，标题行后加"/rc"
-      --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
-                      即验证轮切片长度的2倍）；短于N的reads不参与拼接
       --read-length auto
-                      每个文件、每一轮自动选择读长：覆盖深度低于100×时取2×切片长度（保留
-                      所有能含两个相邻切片的reads），否则取reads长度的下四分位；报告中说明
+                      推荐：读长不一致时（修剪过的clean data），每个样品（双端文件合为一个
+                      样品）每一轮取一个读长：仍能确认2×切片长度所确认的每一对相邻切片的
+                      最长读长；报告列出各读长确认的切片对。Windows：双击 推荐分析.bat
+      --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
+                      即验证轮切片长度的2倍）；短于N的reads不参与拼接。不加此选项时程序
+                      询问读长：输入2×切片长度（36，验证轮42），不要输入中位数
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
@@ -103,13 +105,17 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
   or a failure; 2 a bad argument or a folder that cannot be entered (nothing read or written).
   -2, --both-strands  search the reads' reverse complements too: a read whose reverse
                       complement holds a slice is used as that, its header ending "/rc"
+      --read-length auto
+                      recommended where reads differ in length (trimmed clean data): one
+                      read length per sample (paired files are one) and pass, the longest
+                      that still confirms every pair of adjacent slices that twice the
+                      slice length confirms; the report lists the pairs each length
+                      confirms. On Windows, double-click 推荐分析.bat
       --read-length N answer every read-length question (asked when a file's reads differ in
                       length) with N, at least 42 (twice the verification pass's slice
-                      length); shorter reads are left out of the assembly
-      --read-length auto
-                      choose the read length for each file and pass: below 100-fold
-                      coverage twice the slice length (every read that can hold two
-                      slices), else the reads' lower quartile; the report says why
+                      length); shorter reads are left out of the assembly. Without it the
+                      question is asked: answer twice the slice length (36, then 42), never
+                      the median
   -h, --help          show this text and exit
       --version       show the version and exit
 )";
