@@ -1,6 +1,7 @@
 #include "app/driver.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "app/discovery.hpp"
@@ -258,17 +259,17 @@ class Run {
     void analyse_once_sample_read(std::size_t i, CleanDataFile file, const SliceTable& table,
                                   const HitCollector& collector, PassKind pass) {
         waiting_.push_back({i, std::move(file)});
-        const std::vector<std::size_t>& sample = samples_.files[samples_.of_file[i]];
+        const std::size_t sample = samples_.of_file[i];
         const bool automatic = options_.read_length.kind == ReadLengthAnswer::Kind::automatic;
-        if (automatic && sample.back() != i) return;
-        std::vector<WaitingFile> files;
-        std::erase_if(waiting_, [&](WaitingFile& w) {
-            if (samples_.of_file[w.index] != samples_.of_file[i]) return false;
-            files.push_back(std::move(w));
-            return true;
-        });
+        if (automatic && samples_.files[sample].back() != i) return;
+        const auto ready = std::stable_partition(
+            waiting_.begin(), waiting_.end(),
+            [&](const WaitingFile& w) { return samples_.of_file[w.index] != sample; });
+        std::vector<WaitingFile> files(std::make_move_iterator(ready),
+                                       std::make_move_iterator(waiting_.end()));
+        waiting_.erase(ready, waiting_.end());
         std::optional<SampleReadLength> chosen;
-        if (automatic) chosen = sample_read_length(samples_.of_file[i], files, table, collector);
+        if (automatic) chosen = sample_read_length(sample, files, table, collector);
         for (WaitingFile& w : files) {
             analyse_file(w.file, table, collector, pass, chosen);
             if (next_pass_ && pass == PassKind::verification) next_pass_->release(w.index);
