@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds genestitch.exe for 64-bit Windows on Debian and packs
-# dist/genestitch-windows-x86_64.zip: the program, 双链分析.bat (the program searching both strands),
-# 使用说明.html and the example data.
+# dist/genestitch-windows-x86_64.zip: the program, 推荐分析.bat (the recommended run: both strands,
+# the read length chosen for each sample), 双链分析.bat (both strands), 使用说明.html and the
+# example data.
 #   scripts/build-windows.sh           the program and the zip, in build-windows/
 #   scripts/build-windows.sh --tests   also the platform and app tests, to be run under Wine (test.sh --windows)
 # GENESTITCH_WERROR=ON makes every warning an error.
@@ -34,7 +35,8 @@ package=$(mktemp -d)
 trap 'rm -rf "$package"' EXIT
 mkdir -p "$package/genestitch/示例数据" dist
 cp "$build/genestitch.exe" "$package/genestitch/"
-cp packaging/windows/使用说明.html packaging/windows/双链分析.bat "$package/genestitch/"
+cp packaging/windows/使用说明.html packaging/windows/推荐分析.bat packaging/windows/双链分析.bat \
+    "$package/genestitch/"
 cp examples/genes.fa examples/reads_A.fq examples/reads_B.fq "$package/genestitch/示例数据/"
 rm -f dist/genestitch-windows-x86_64.zip
 (cd "$package" && zip -qr -X "$OLDPWD/dist/genestitch-windows-x86_64.zip" genestitch)

@@ -39,27 +39,31 @@ echo "test-windows: a bad argument waits for Enter on a terminal"
 
 scripts/check-windows-imports.sh build-windows/genestitch.exe
 listing=$(unzip -Z1 dist/genestitch-windows-x86_64.zip)
-for entry in genestitch/genestitch.exe genestitch/使用说明.html genestitch/双链分析.bat genestitch/示例数据/genes.fa \
-    genestitch/示例数据/reads_A.fq genestitch/示例数据/reads_B.fq; do
+for entry in genestitch/genestitch.exe genestitch/使用说明.html genestitch/推荐分析.bat \
+    genestitch/双链分析.bat genestitch/示例数据/genes.fa genestitch/示例数据/reads_A.fq \
+    genestitch/示例数据/reads_B.fq; do
     grep -qxF "$entry" <<<"$listing" || { echo "test-windows: the zip lacks $entry" >&2; exit 1; }
 done
 echo "test-windows: the zip holds the program, its quick start and the example"
 
-# 双链分析.bat with a data folder dropped on it (its first argument) runs there, both strands.
+# Each .bat with a data folder dropped on it (its first argument) runs there, both strands.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q dist/genestitch-windows-x86_64.zip -d "$unpacked"
-mkdir -p "$unpacked/数据 文件夹"
-cp examples/genes.fa examples/reads_A.fq "$unpacked/数据 文件夹/"
-printf '\n\n\n\n\n\n' | timeout 300 scripts/wine-run.sh cmd /c "$unpacked/genestitch/双链分析.bat" \
-    "$(scripts/wine-run.sh winepath -w "$unpacked/数据 文件夹" 2>/dev/null | tr -d '\r')" \
-    > "$unpacked/bat.out" 2>&1 || true
-if ! grep -q '双链搜索' "$unpacked/数据 文件夹/00_日志.txt" 2>/dev/null ||
-    ls "$unpacked/genestitch" | grep -q '^00_'; then
-    echo "test-windows: 双链分析.bat did not run in the folder dropped on it:" >&2
-    tr -d '\r' < "$unpacked/bat.out" | tail -20 >&2
-    exit 1
-fi
-echo "test-windows: 双链分析.bat runs in the folder dropped on it"
+for bat in 推荐分析.bat 双链分析.bat; do
+    data="$unpacked/数据 文件夹 ${bat%.bat}"
+    mkdir -p "$data"
+    cp examples/genes.fa examples/reads_A.fq "$data/"
+    printf '\n\n\n\n\n\n' | timeout 300 scripts/wine-run.sh cmd /c "$unpacked/genestitch/$bat" \
+        "$(scripts/wine-run.sh winepath -w "$data" 2>/dev/null | tr -d '\r')" \
+        > "$unpacked/bat.out" 2>&1 || true
+    if ! grep -q '双链搜索' "$data/00_日志.txt" 2>/dev/null ||
+        ls "$unpacked/genestitch" | grep -q '^00_'; then
+        echo "test-windows: $bat did not run in the folder dropped on it:" >&2
+        tr -d '\r' < "$unpacked/bat.out" | tail -20 >&2
+        exit 1
+    fi
+    echo "test-windows: $bat runs in the folder dropped on it"
+done
 [ -x build/genestitch ] || cmake --build build -j "$(nproc)"
 scripts/check-windows-run.sh

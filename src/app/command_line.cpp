@@ -119,7 +119,7 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]
+    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [文件夹]
   在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
   （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
   退出状态：0 运行完成（两轮结束，或只提取reads结束）；1 因输入问题或错误而终止；
@@ -130,15 +130,17 @@ std::string usage_text() {
                       蛋白序列和突变的蛋白效应（HGVS p.）按NCBI密码子表N翻译：1 标准（默认），
                       2 脊椎动物线粒体，3 酵母线粒体，4 霉菌和原生动物线粒体及支原体，
                       5 无脊椎动物线粒体，11 细菌、古菌和质体；N为1–6、9–16、21–25之一
-      --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
-                      即验证轮切片长度的2倍）；短于N的reads不参与拼接
       --read-length auto
-                      每个文件、每一轮自动选择读长：覆盖深度低于100×时取2×切片长度（保留
-                      所有能含两个相邻切片的reads），否则取reads长度的下四分位；报告中说明
+                      推荐：读长不一致时（修剪过的clean data），每个样品（双端文件合为一个
+                      样品）每一轮取一个读长：仍能确认2×切片长度所确认的每一对相邻切片的
+                      最长读长；报告列出各读长确认的切片对。Windows：双击 推荐分析.bat
+      --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
+                      即验证轮切片长度的2倍）；短于N的reads不参与拼接。不加此选项时程序
+                      询问读长：输入2×切片长度（36，验证轮42），不要输入中位数
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
-Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
+Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [FOLDER]
   Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
   sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
   .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status:
@@ -152,13 +154,17 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
                       3 yeast mitochondrial, 4 mold and protozoan mitochondrial and
                       mycoplasma, 5 invertebrate mitochondrial, 11 bacteria, archaea and
                       plastids; N is one of 1-6, 9-16, 21-25
+      --read-length auto
+                      recommended where reads differ in length (trimmed clean data): one
+                      read length per sample (paired files are one) and pass, the longest
+                      that still confirms every pair of adjacent slices that twice the
+                      slice length confirms; the report lists the pairs each length
+                      confirms. On Windows, double-click 推荐分析.bat
       --read-length N answer every read-length question (asked when a file's reads differ in
                       length) with N, at least 42 (twice the verification pass's slice
-                      length); shorter reads are left out of the assembly
-      --read-length auto
-                      choose the read length for each file and pass: below 100-fold
-                      coverage twice the slice length (every read that can hold two
-                      slices), else the reads' lower quartile; the report says why
+                      length); shorter reads are left out of the assembly. Without it the
+                      question is asked: answer twice the slice length (36, then 42), never
+                      the median
   -h, --help          show this text and exit
       --version       show the version and exit
 )";

@@ -1,6 +1,7 @@
 #include "app/driver.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "app/discovery.hpp"
@@ -10,6 +11,7 @@
 #include "app/input_versions.hpp"
 #include "app/run_session.hpp"
 #include "app/version.hpp"
+#include "assembly/read_length_choice.hpp"
 #include "method/parameters.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
@@ -71,15 +73,38 @@ std::size_t genes_with_lower_case(const ReferenceGenes& genes) {
     }));
 }
 
-std::uint64_t bases_of(const ReferenceGenes& genes) {
-    std::uint64_t bases = 0;
-    for (const Gene& g : genes) bases += g.sequence.size();
-    return bases;
-}
-
 bool asks_for_extraction_only(const std::string& answer) {
     return answer.find('t') != std::string::npos || answer.find('T') != std::string::npos;
 }
+
+// The clean-data files by sample (sample/samples.hpp), as the table names them.
+struct FilesBySample {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::size_t>> files;  // per sample, its files' places, ascending
+    std::vector<std::size_t> of_file;             // per file, its sample
+};
+
+FilesBySample files_by_sample(const std::vector<std::string>& clean) {
+    FilesBySample out;
+    out.of_file.resize(clean.size());
+    for (const Sample& sample : samples_of(clean)) {
+        out.names.push_back(sample.name);
+        out.files.emplace_back();
+        for (const std::string& name : sample.files) {
+            const auto at = static_cast<std::size_t>(std::find(clean.begin(), clean.end(), name) -
+                                                     clean.begin());
+            out.files.back().push_back(at);
+            out.of_file[at] = out.names.size() - 1;
+        }
+    }
+    return out;
+}
+
+// A file read whose genes wait for the rest of its sample.
+struct WaitingFile {
+    std::size_t index;  // its place among the clean-data files
+    CleanDataFile file;
+};
 
 // The run state: everything that outlives a pass.
 class Run {
@@ -104,12 +129,15 @@ class Run {
         session_.report("\n自动读入文件列表……\n", " 自动读入文件列表……");
         report_.started = log_timestamp(session_.now());
         report_.folder = utf8_of(session_.files().dir());
+        // A folder without the inputs gets no report of a run, nor its files beside it: discovery
+        // stops the run then.
+        inputs_ = discover_inputs(session_);
+        samples_ = files_by_sample(clean_file_names());
+        report_.reference = inputs_.reference_name();
+        if (!inputs_.names.empty()) report_.reference_size = reference_size();
         // From here on the folder's report is this run's, never an earlier one's.
         write_report(session_, report_);
         report_written_ = true;
-        inputs_ = discover_inputs(session_);
-        report_.reference = inputs_.reference_name();
-        if (!inputs_.names.empty()) report_.reference_size = reference_size();
     }
 
     // For the report only: a size that cannot be read shows as 0.
@@ -165,8 +193,8 @@ class Run {
         }
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
-            take_clean_data(i, genes, table, collector, pass, extract_only);
-            if (next_pass_ && pass == PassKind::verification) next_pass_->release(i);
+            CleanDataFile file = take_clean_data(i, genes, table, collector, pass, extract_only);
+            if (!extract_only) analyse_once_sample_read(i, std::move(file), table, collector, pass);
             if (last) versions_.check_all(session_, ChangeSeen::at_end_of_pass);
             if (extract_only && last) {
                 finish_extract_only();
@@ -205,9 +233,10 @@ class Run {
     }
 
     // Reads the i-th clean-data file (or, in the verification pass, searches the reads the first
-    // pass kept of it where they stand for it) and analyses its genes.
-    void take_clean_data(std::size_t i, const ReferenceGenes& genes, const SliceTable& table,
-                         HitCollector& collector, PassKind pass, bool extract_only) {
+    // pass kept of it where they stand for it) and writes what is written of it as it is read.
+    CleanDataFile take_clean_data(std::size_t i, const ReferenceGenes& genes,
+                                  const SliceTable& table, HitCollector& collector, PassKind pass,
+                                  bool extract_only) {
         const bool last = i + 1 == inputs_.clean_numbers.size();
         auto input = open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
                                       FileRole::clean_data);
@@ -239,11 +268,59 @@ class Run {
             note_file(file, table, groups);
         }
         if (last) extraction_.write_merged(session_);
-        if (extract_only) return;
-        const auto settled =
-            settle_read_length(session_, file, table.k, bases_of(genes), options_.read_length);
+        return file;
+    }
+
+    // The i-th file's genes analysed, and with it those of the files of its sample read before:
+    // at once, unless auto chooses the read length and the sample has files still to be read.
+    void analyse_once_sample_read(std::size_t i, CleanDataFile file, const SliceTable& table,
+                                  const HitCollector& collector, PassKind pass) {
+        waiting_.push_back({i, std::move(file)});
+        const std::size_t sample = samples_.of_file[i];
+        const bool automatic = options_.read_length.kind == ReadLengthAnswer::Kind::automatic;
+        if (automatic && samples_.files[sample].back() != i) return;
+        const auto ready = std::stable_partition(
+            waiting_.begin(), waiting_.end(),
+            [&](const WaitingFile& w) { return samples_.of_file[w.index] != sample; });
+        std::vector<WaitingFile> files(std::make_move_iterator(ready),
+                                       std::make_move_iterator(waiting_.end()));
+        waiting_.erase(ready, waiting_.end());
+        std::optional<SampleReadLength> chosen;
+        if (automatic) chosen = sample_read_length(sample, files, table, collector);
+        for (WaitingFile& w : files) {
+            analyse_file(w.file, table, collector, pass, chosen);
+            if (next_pass_ && pass == PassKind::verification) next_pass_->release(w.index);
+            if (next_pass_ && pass == PassKind::first) next_pass_->hits_gone(w.index);
+        }
+    }
+
+    // auto: one read length for the sample's files that ask for one, by what it confirms in them.
+    SampleReadLength sample_read_length(std::size_t sample, const std::vector<WaitingFile>& files,
+                                        const SliceTable& table, const HitCollector& collector) {
+        SampleReadLength out;
+        out.name = samples_.names[sample];
+        std::vector<std::uint32_t> confirming;
+        std::size_t pairs = 0;
+        for (const WaitingFile& w : files) {
+            if (!asks_read_length(w.file)) continue;
+            out.files.push_back(w.file.name);
+            const std::vector<std::uint32_t> of_file = confirming_lengths(w.file, collector, table);
+            confirming.insert(confirming.end(), of_file.begin(), of_file.end());
+            pairs += adjacent_pairs(table);
+        }
+        out.choice = choose_read_length(std::move(confirming), pairs, least_read_length(table.k));
+        return out;
+    }
+
+    void analyse_file(CleanDataFile& file, const SliceTable& table, const HitCollector& collector,
+                      PassKind pass, const std::optional<SampleReadLength>& chosen) {
+        ReadLengthAnswer answer = options_.read_length;
+        if (chosen) answer.length = chosen->choice.chosen;
+        const auto settled = settle_read_length(session_, file, table.k, answer);
         if (!settled) return;
-        report_.read_lengths.push_back({file.name, table.k, pass, *settled});
+        ReportedReadLength reported{file.name, table.k, pass, *settled, std::nullopt};
+        if (chosen && settled->source == ReadLengthSource::automatic) reported.sample = chosen;
+        report_.read_lengths.push_back(std::move(reported));
         process_genes(table, file, collector, pass, settled->length);
     }
 
@@ -357,6 +434,9 @@ class Run {
     std::unique_ptr<RunEvidence> evidence_;
     RunReport report_;
     bool report_written_ = false;
+    FilesBySample samples_;
+    // Files read whose genes wait for the rest of their sample (auto only).
+    std::vector<WaitingFile> waiting_;
 };
 
 // The general failure handler. Its own output may fail too (the run log on a full disk): that

@@ -11,26 +11,11 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 ChainSupport slice_chain_support(const GeneSlices& gene,
                                  const std::vector<std::string_view>& reads) {
-    const std::string prefix = gene.gene_id + "<";
-    const int n = static_cast<int>(gene.slices.size());
-    // Content "gene<n" with n written as in keys: no sign, no leading zero, at most the slice
-    // count.
-    auto lookup = [&prefix, n](std::string_view content) -> int {
-        const std::size_t p = prefix.size();
-        if (content.size() <= p || content.size() > p + 9 || content[p] == '0') return 0;
-        for (std::size_t i = p; i-- > 0;)
-            if (content[i] != prefix[i]) return 0;
-        int value = 0;
-        for (std::size_t i = p; i < content.size(); ++i) {
-            if (content[i] < '0' || content[i] > '9') return 0;
-            value = value * 10 + (content[i] - '0');
-        }
-        return value <= n ? value : 0;
-    };
+    const SlicePositions lookup(gene);
     auto marker_of = [&gene](int i) {
         return marker(gene.slices[static_cast<std::size_t>(i - 1)].key);
     };
-    return ChainSupport(reads, n, lookup, marker_of);
+    return ChainSupport(reads, static_cast<int>(gene.slices.size()), lookup, marker_of);
 }
 
 bool window_test(const ChainSupport& support, int n, std::int64_t width, int threshold) {

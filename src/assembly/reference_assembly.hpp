@@ -12,6 +12,31 @@
 
 namespace genestitch {
 
+// The slice number a marker's content names in the gene ("gene<3" is 3), as keys write it: no
+// sign, no leading zero, at most the slice count; 0 for any other content.
+class SlicePositions {
+  public:
+    explicit SlicePositions(const GeneSlices& gene)
+        : prefix_(gene.gene_id + "<"), slices_(static_cast<int>(gene.slices.size())) {}
+    // Inline: the grading calls it for every marker of every read.
+    int operator()(std::string_view content) const {
+        const std::size_t p = prefix_.size();
+        if (content.size() <= p || content.size() > p + 9 || content[p] == '0') return 0;
+        for (std::size_t i = p; i-- > 0;)
+            if (content[i] != prefix_[i]) return 0;
+        int value = 0;
+        for (std::size_t i = p; i < content.size(); ++i) {
+            if (content[i] < '0' || content[i] > '9') return 0;
+            value = value * 10 + (content[i] - '0');
+        }
+        return value <= slices_ ? value : 0;
+    }
+
+  private:
+    std::string prefix_;
+    int slices_;
+};
+
 // Counts of slice chains in a gene's linked reads.
 ChainSupport slice_chain_support(const GeneSlices& gene,
                                  const std::vector<std::string_view>& reads);

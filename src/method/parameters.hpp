@@ -34,13 +34,6 @@ inline constexpr int kCombinationCap = 12;
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
 
-// `--read-length auto`: trimmed reads reach a gene's ends mostly when short, so at shallow coverage
-// every read is needed and auto answers twice the slice length; from this coverage on (hit-read
-// bases over reference bases) it answers the reads' lower quartile, whose stricter grading windows
-// keep sequencing errors' mutants out of the reliable file (bench/run_read_length_bench.sh shows
-// both sides of the bound).
-inline constexpr double kAutoDeepCoverage = 100;
-
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.
 inline constexpr double kErrorRatePerRead = 0.005;
@@ -96,8 +89,8 @@ inline constexpr double kIndelErrorPerFurtherBase = 0.1;
 // test's bound is this over the tests made (Bonferroni).
 inline constexpr double kAlleleAlpha = 0.01;
 // An allele is judged, and listed, from so many reads and so large a share of the reads at its
-// place on: one read is no evidence of anything, and below 1 % the errors of a deep place outnumber
-// what a verdict could tell apart (the planted minor alleles the benches look for are 2 % and more).
+// place on: one read is no evidence of anything, and below 1 % the errors of a deep place
+// outnumber what a verdict could tell apart (the benches' planted minor alleles are 2 % and up).
 inline constexpr unsigned kAlleleFloorReads = 2;
 inline constexpr double kAlleleFloorShare = 0.01;
 // An allele whose reads lie on the strands otherwise than the reference's, Fisher's exact test

@@ -10,8 +10,6 @@ NextPassReads::NextPassReads(const ReferenceGenes& genes, int k, Strands strands
       collector_(std::make_unique<HitCollector>(*table_, /*keep_marked_text=*/false, strands)) {}
 
 NextPassSearch NextPassReads::ahead_of(const ByteSource& input) {
-    // The file before is done with this pass, its hit reads gone.
-    drop_incomplete_last_file();
     files_.push_back(std::make_unique<KeptReads>(input.name(), input.stamp(), budget_));
     return {*collector_, *files_.back()};
 }
@@ -19,7 +17,11 @@ NextPassSearch NextPassReads::ahead_of(const ByteSource& input) {
 // The slices stay: the verification pass searches the kept reads of each file ahead with them.
 void NextPassReads::stop_searching() {
     collector_.reset();
-    drop_incomplete_last_file();
+    for (std::size_t file = 0; file < files_.size(); ++file) drop_if_incomplete(file);
+}
+
+void NextPassReads::hits_gone(std::size_t file) {
+    drop_if_incomplete(file);
 }
 
 const KeptReads* NextPassReads::kept_for(std::size_t file, const ByteSource& input,
@@ -28,8 +30,8 @@ const KeptReads* NextPassReads::kept_for(std::size_t file, const ByteSource& inp
     return files_[file]->stand_for(input) ? files_[file].get() : nullptr;
 }
 
-void NextPassReads::drop_incomplete_last_file() {
-    if (!files_.empty() && files_.back() && !files_.back()->complete()) files_.back().reset();
+void NextPassReads::drop_if_incomplete(std::size_t file) {
+    if (file < files_.size() && files_[file] && !files_[file]->complete()) files_[file].reset();
 }
 
 void NextPassReads::search_ahead(std::size_t file) {

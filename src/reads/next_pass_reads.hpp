@@ -22,9 +22,12 @@ class NextPassReads {
   public:
     NextPassReads(const ReferenceGenes& genes, int k, Strands strands);
 
-    // Where the reading of this pass's next clean-data file keeps its reads; the hit reads of the
-    // file before must be gone.
+    // Where the reading of this pass's next clean-data file keeps its reads.
     NextPassSearch ahead_of(const ByteSource& input);
+    // This pass is done with the hit reads of the `file`-th file, which share their texts with its
+    // kept reads: kept reads that cannot stand for the file go now. Until then they stay, however
+    // many files are read meanwhile.
+    void hits_gone(std::size_t file);
     // This pass is done with every file (their hit reads gone): the next pass's collector goes,
     // and so do the reads of a file that cannot stand for it; search_ahead() still works.
     void stop_searching();
@@ -45,7 +48,7 @@ class NextPassReads {
 
   private:
     // Kept reads that cannot stand for their file only hold memory.
-    void drop_incomplete_last_file();
+    void drop_if_incomplete(std::size_t file);
 
     ReferenceGenes genes_;
     int k_;

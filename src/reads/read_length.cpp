@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 
-#include "method/parameters.hpp"
 #include "text/utf8.hpp"
 
 namespace genestitch {
@@ -71,6 +69,13 @@ bool lengths_uniform(const std::vector<std::int64_t>& lengths) {
                        [&](std::int64_t n) { return n == lengths.front(); });
 }
 
+std::vector<std::int64_t> lengths_of(const CleanDataFile& file) {
+    std::vector<std::int64_t> lengths;
+    lengths.reserve(file.hits.size());
+    for (std::size_t e = 0; e < file.hits.size(); ++e) lengths.push_back(file.hits[e].length);
+    return lengths;
+}
+
 std::string statistics_line(const std::vector<std::int64_t>& lengths) {
     const auto [min, max] = std::minmax_element(lengths.begin(), lengths.end());
     return "请注意，clean reads长度不一致，最大值为" + std::to_string(*max) + "，最小值为" +
@@ -104,47 +109,7 @@ LengthHistogram histogram_of(const std::vector<std::int64_t>& lengths) {
     return out;
 }
 
-// The length at 0-based `rank` of the sorted lengths.
-std::int64_t at_rank(const LengthHistogram& histogram, std::size_t rank) {
-    for (const auto& [n, reads] : histogram) {
-        if (rank < reads) return n;
-        rank -= reads;
-    }
-    return histogram.back().first;
-}
-
-// As `percentile` does it, by linear interpolation between closest ranks.
-double percentile_of(const LengthHistogram& histogram, std::size_t reads, double fraction) {
-    const double h = static_cast<double>(reads - 1) * fraction;
-    const auto j = static_cast<std::size_t>(std::floor(h));
-    const auto low = static_cast<double>(at_rank(histogram, j));
-    if (h == static_cast<double>(j)) return low;
-    return low +
-           (h - static_cast<double>(j)) * (static_cast<double>(at_rank(histogram, j + 1)) - low);
-}
-
-double coverage_of(const LengthHistogram& histogram, std::uint64_t reference_bases) {
-    double bases = 0;
-    for (const auto& [n, reads] : histogram)
-        bases += static_cast<double>(n) * static_cast<double>(reads);
-    return reference_bases ? bases / static_cast<double>(reference_bases) : 0;
-}
-
-std::int64_t chosen_from(const LengthHistogram& histogram, std::size_t reads, std::int64_t least,
-                         double coverage) {
-    if (reads == 0 || coverage < kAutoDeepCoverage) return least;
-    const auto quartile =
-        static_cast<std::int64_t>(std::floor(percentile_of(histogram, reads, 0.25)));
-    return std::max(quartile, least);
-}
-
 }  // namespace
-
-std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least,
-                                std::uint64_t reference_bases) {
-    const LengthHistogram histogram = histogram_of(lengths);
-    return chosen_from(histogram, lengths.size(), least, coverage_of(histogram, reference_bases));
-}
 
 namespace {
 
@@ -177,23 +142,24 @@ std::int64_t given_read_length(Session& session, const std::vector<std::int64_t>
     return length;
 }
 
-SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least,
-                           std::uint64_t reference_bases) {
+SettledReadLength facts_of(const std::vector<std::int64_t>& lengths, std::int64_t least) {
     SettledReadLength facts;
     facts.histogram = histogram_of(lengths);
     facts.hit_reads = lengths.size();
     facts.least = least;
     for (const auto& [n, reads] : facts.histogram)
         if (n < least) facts.shorter_than_least += reads;
-    facts.coverage = coverage_of(facts.histogram, reference_bases);
-    facts.automatic = chosen_from(facts.histogram, lengths.size(), least, facts.coverage);
     return facts;
 }
 
 }  // namespace
 
+bool asks_read_length(const CleanDataFile& file) {
+    return !file.hits.empty() && !lengths_uniform(lengths_of(file));
+}
+
 std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataFile& file,
-                                                    int slice_length, std::uint64_t reference_bases,
+                                                    int slice_length,
                                                     const ReadLengthAnswer& answer) {
     if (file.hits.empty()) {
         session.report(
@@ -201,10 +167,8 @@ std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataF
             " 请注意，在" + file.name + "中未搜索到匹配参考基因的clean reads，跳过此文件！");
         return std::nullopt;
     }
-    std::vector<std::int64_t> lengths;
-    lengths.reserve(file.hits.size());
-    for (std::size_t e = 0; e < file.hits.size(); ++e) lengths.push_back(file.hits[e].length);
-    SettledReadLength settled = facts_of(lengths, least_read_length(slice_length), reference_bases);
+    const std::vector<std::int64_t> lengths = lengths_of(file);
+    SettledReadLength settled = facts_of(lengths, least_read_length(slice_length));
     settled.linked_before = file.linked.size();
 
     if (lengths_uniform(lengths)) {
@@ -225,7 +189,7 @@ std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataF
             settled.source = ReadLengthSource::given;
             break;
         case ReadLengthAnswer::Kind::automatic:
-            settled.length = given_read_length(session, lengths, settled.automatic);
+            settled.length = given_read_length(session, lengths, answer.length);
             settled.source = ReadLengthSource::automatic;
             break;
     }

@@ -18,11 +18,12 @@ std::string decimal_text(double value);
 std::optional<std::int64_t> parse_whole_number(std::string_view text);
 
 // How the read-length question of a file whose reads differ in length is answered: typed at the
-// console, one length given for the whole run, or chosen for each file and pass from its reads.
+// console, one length given for the whole run, or chosen for each sample and pass by what it
+// assembles (assembly/read_length_choice.hpp).
 struct ReadLengthAnswer {
     enum class Kind { typed, given, automatic };
     Kind kind = Kind::typed;
-    std::int64_t length = 0;  // the given length
+    std::int64_t length = 0;  // the given length; for automatic, the one chosen for the sample
 };
 
 // The least read length the grading can use: two slices side by side.
@@ -30,10 +31,9 @@ inline std::int64_t least_read_length(int slice_length) {
     return 2 * static_cast<std::int64_t>(slice_length);
 }
 
-// What `auto` answers for hit reads of these lengths over a reference of `reference_bases`:
-// `least` at shallow coverage, the lower quartile (never below `least`) from kAutoDeepCoverage on.
-std::int64_t chosen_read_length(const std::vector<std::int64_t>& lengths, std::int64_t least,
-                                std::uint64_t reference_bases);
+// Whether settling the file's read length asks the question: it has hit reads, and their lengths
+// are not uniform.
+bool asks_read_length(const CleanDataFile& file);
 
 // Where a file's read length came from.
 enum class ReadLengthSource { uniform, typed, given, automatic };
@@ -49,15 +49,13 @@ struct SettledReadLength {
     std::size_t linked_kept = 0;
     std::int64_t least = 0;              // two slices
     std::size_t shorter_than_least = 0;  // hit reads that cannot hold two slices side by side
-    double coverage = 0;                 // hit-read bases over reference bases
-    std::int64_t automatic = 0;          // what auto chooses for these reads
 };
 
 // Settles the read length of the file and, when it had to be chosen, drops the shorter linked
 // reads. An answer below least_read_length is asked again. Returns nothing when the file has no
 // hit read: it is then skipped.
 std::optional<SettledReadLength> settle_read_length(Session& session, CleanDataFile& file,
-                                                    int slice_length, std::uint64_t reference_bases,
+                                                    int slice_length,
                                                     const ReadLengthAnswer& answer = {});
 
 }  // namespace genestitch

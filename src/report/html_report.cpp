@@ -20,6 +20,8 @@
 #include "report/samples.hpp"
 #include "report/support_plot.hpp"
 #include "report/variant_file.hpp"
+#include "sample/alignment_file.hpp"
+#include "sample/reference_file.hpp"
 
 namespace genestitch {
 
@@ -284,6 +286,23 @@ std::string reference_text(const RunReport& r) {
     return out;
 }
 
+std::string link(std::string_view name) {
+    return "<a href=\"" + std::string(name) + "\">" + std::string(name) + "</a>";
+}
+
+// The answer first: the sequences the reads show, and the reads on the genes to look at them in
+// IGV; then the tables and files beside them.
+std::string results_row(const RunReport& r) {
+    const std::string alignment = r.passes_done > 0
+                                      ? link(kAlignmentFileName) + "（reads在基因上的比对，与" +
+                                            link(kReferenceFileName) + "一起用IGV打开）"
+                                      : std::string(kAlignmentFileName) + "（第一轮结束时写出）";
+    return "<tr><th>结果</th><td>" + link(kConclusionSequencesName) +
+           "（每个样品每个基因的结论序列）<br>" + alignment + "<br>" + link(kMutationSummaryName) +
+           " " + link(kVariantFileName) + " " + link(kReliableResultsName) + " " +
+           link(kAllResultsName) + "</td></tr>";
+}
+
 std::string header(const RunReport& r) {
     std::string files;
     for (const ReportedFile& f : r.files) {
@@ -299,6 +318,7 @@ std::string header(const RunReport& r) {
                 "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
     }
     std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
+    if (!r.extract_only) out += results_row(r);
     out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
     out += "<tr><th>文件夹</th><td><code>" + escaped(r.folder) + "</code></td></tr>";
     out += "<tr><th>参考基因文件</th><td>" + reference_text(r) + "</td></tr>";
@@ -314,13 +334,6 @@ std::string header(const RunReport& r) {
            std::string(r.extract_only ? "只提取reads（extract only）" : "比对与拼接") +
            "</td></tr>";
     out += "<tr><th>已完成轮次</th><td>" + std::to_string(r.passes_done) + "</td></tr>";
-    if (!r.extract_only)
-        out += "<tr><th>结果</th><td><a href=\"" + std::string(kConclusionSequencesName) + "\">" +
-               std::string(kConclusionSequencesName) +
-               "</a>（每个样品每个基因的结论序列） <a href=\"" + std::string(kMutationSummaryName) +
-               "\">" + std::string(kMutationSummaryName) + "</a> <a href=\"" +
-               std::string(kVariantFileName) + "\">" + std::string(kVariantFileName) +
-               "</a></td></tr>";
     out += "<tr><th>状态</th><td class=\"state\">" + escaped(state_text(r)) + "</td></tr></table>";
     return out;
 }

@@ -1,6 +1,8 @@
 #include "report/read_length_section.hpp"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "method/parameters.hpp"
 #include "report/html_text.hpp"
@@ -12,17 +14,14 @@ namespace {
 // Beyond this share of reads too short for two slices, the report says so.
 constexpr double kShortReadsWorthSaying = 0.2;
 
-// Why auto chooses what it does for these reads.
-std::string auto_rule(const SettledReadLength& s) {
-    const std::string depth = "覆盖深度约" + formatted("%.0f", s.coverage) + "×";
-    if (s.coverage < kAutoDeepCoverage)
-        return depth + "，低于" + formatted("%.0f", kAutoDeepCoverage) +
-               "×：保留所有能含两个相邻切片的reads（读长取2×切片长度），短reads覆盖基因两端";
-    return depth +
-           "：取reads长度的下四分位，更严格的覆盖度窗口把测序错误形成的突变体排除在较可靠结果之外";
+std::string files_text(const std::vector<std::string>& files) {
+    std::string out;
+    for (const std::string& file : files) out += (out.empty() ? "" : " + ") + file;
+    return out;
 }
 
-std::string source_text(const SettledReadLength& s) {
+std::string source_text(const ReportedReadLength& r) {
+    const SettledReadLength& s = r.settled;
     switch (s.source) {
         case ReadLengthSource::uniform:
             return "reads等长";
@@ -31,7 +30,10 @@ std::string source_text(const SettledReadLength& s) {
         case ReadLengthSource::given:
             return "--read-length " + std::to_string(s.length);
         case ReadLengthSource::automatic:
-            return "--read-length auto：" + auto_rule(s);
+            if (!r.sample) return "--read-length auto";
+            return "--read-length auto：样品" + r.sample->name + "（" +
+                   files_text(r.sample->files) +
+                   "）的同一读长，取仍能确认2×切片长度所确认的每一个相邻切片对的最长读长";
     }
     return {};
 }
@@ -84,7 +86,39 @@ std::string short_reads_warning(const SettledReadLength& s) {
            std::to_string(s.least) + " nt），无法同时含有两个相邻切片</p>";
 }
 
-std::string one_file(const ReportedReadLength& r) {
+// Per read length, the adjacent pairs it confirms in the sample's files: a row for each stretch
+// of lengths that confirms the same pairs, from twice the slice length on.
+std::string confirmed_pairs_table(const SampleReadLength& sample) {
+    const ReadLengthChoice& c = sample.choice;
+    const std::size_t most = c.confirmed_at(c.least);
+    std::string out =
+        "<p>样品" + escaped(sample.name) + "（" + escaped(files_text(sample.files)) +
+        "）：2×切片长度（" + std::to_string(c.least) + " nt）确认" + std::to_string(c.pairs) +
+        "个相邻切片对中的" + std::to_string(most) + "个，读长" + std::to_string(c.chosen) +
+        "是仍确认它们全部的最长读长（一个切片对至少要有" + std::to_string(kSupportThreshold) +
+        "条不短于读长的linked reads把它连在一起）。</p>";
+    out +=
+        "<details><summary>各读长确认的相邻切片对 <small>pairs confirmed per read "
+        "length</small></summary><table class=\"confirmed-pairs\"><tr><th>读长</th>"
+        "<th>确认的相邻切片对</th><th>比2×切片长度少</th></tr>";
+    const auto row = [&](const std::string& lengths, std::size_t confirmed, bool chosen) {
+        out += std::string(chosen ? "<tr class=\"chosen\">" : "<tr>") + "<td>" + lengths +
+               (chosen ? "（所选）" : "") + "</td><td class=\"n\">" + std::to_string(confirmed) +
+               "</td><td class=\"n\">" + std::to_string(most - confirmed) + "</td></tr>";
+    };
+    std::int64_t from = c.least;
+    for (const ReadLengthChoice::Step& step : c.steps) {
+        if (step.up_to < from) continue;
+        row(step.up_to == from ? std::to_string(from)
+                               : std::to_string(from) + "–" + std::to_string(step.up_to),
+            step.confirmed, c.chosen >= from && c.chosen <= step.up_to);
+        from = step.up_to + 1;
+    }
+    row("≥ " + std::to_string(from), 0, c.chosen >= from);
+    return out + "</table></details>";
+}
+
+std::string one_file(const ReportedReadLength& r, bool shows_sample) {
     const SettledReadLength& s = r.settled;
     const double kept =
         s.linked_before ? static_cast<double>(s.linked_kept) / static_cast<double>(s.linked_before)
@@ -93,11 +127,11 @@ std::string one_file(const ReportedReadLength& r) {
                       (r.pass == PassKind::verification ? "（验证）" : "") + "</h3>";
     out += histogram(s);
     out += "<table class=\"read-length\"><tr><th>读长</th><td class=\"n\">" +
-           std::to_string(s.length) + "</td><td>" + escaped(source_text(s)) + "</td></tr>";
+           std::to_string(s.length) + "</td><td>" + escaped(source_text(r)) + "</td></tr>";
     out += "<tr><th>保留的linked reads</th><td class=\"n\">" + std::to_string(s.linked_kept) +
-           " / " + std::to_string(s.linked_before) + "</td><td>" + percent(kept) + "</td></tr>";
-    out += "<tr><th>auto会选择的读长</th><td class=\"n\">" + std::to_string(s.automatic) +
-           "</td><td>" + escaped(auto_rule(s)) + "</td></tr></table>";
+           " / " + std::to_string(s.linked_before) + "</td><td>" + percent(kept) +
+           "</td></tr></table>";
+    if (shows_sample) out += confirmed_pairs_table(*r.sample);
     return out + short_reads_warning(s);
 }
 
@@ -106,7 +140,10 @@ std::string one_file(const ReportedReadLength& r) {
 std::string read_length_section(const RunReport& report) {
     if (report.read_lengths.empty()) return {};
     std::string out = "<h2>读长 <small>read length</small></h2>";
-    for (const ReportedReadLength& r : report.read_lengths) out += one_file(r);
+    // A sample's choice under the first of its files, in each pass.
+    std::set<std::pair<std::string, int>> shown;
+    for (const ReportedReadLength& r : report.read_lengths)
+        out += one_file(r, r.sample && shown.emplace(r.sample->name, r.k).second);
     return out;
 }
 

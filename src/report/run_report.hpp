@@ -2,11 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/read_length_choice.hpp"
 #include "evidence/gene_track.hpp"
 #include "reads/read_length.hpp"
 #include "reference/genetic_codes.hpp"
@@ -28,12 +30,20 @@ struct ReportedFile {
     std::uint64_t quality_length_differs = 0;
 };
 
+// What `--read-length auto` chose for one sample in one pass, from the files that asked.
+struct SampleReadLength {
+    std::string name;
+    std::vector<std::string> files;
+    ReadLengthChoice choice;
+};
+
 // How a file's read length was settled in one pass.
 struct ReportedReadLength {
     std::string file_name;
     int k = 0;
     PassKind pass = PassKind::first;
     SettledReadLength settled;
+    std::optional<SampleReadLength> sample;  // chosen by auto
 };
 
 struct RunReport {

@@ -46,8 +46,12 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         std::string out;
         const char* err;
     } cases[] = {
-        {"--help", 0, "Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]", ""},
-        {"-h", 0, "用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]", ""},
+        {"--help", 0,
+         "Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [FOLDER]",
+         ""},
+        {"-h", 0,
+         "用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [文件夹]",
+         ""},
         {"--help", 0, "2 a bad argument or a folder that cannot be entered", ""},
         {"--read-length 41", 2, "", "whole number of at least 42"},
         {"--read-length=0", 2, "", "参数 \"0\" 有误：读长应为auto或不小于42的整数"},

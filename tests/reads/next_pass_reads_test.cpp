@@ -157,6 +157,32 @@ TEST(NextPassReads, OnlyACompleteFileIsSearchedAhead) {
     EXPECT_FALSE(next.searched_ahead(0));
 }
 
+// The hit reads of a file share their texts with its kept reads: kept reads that cannot stand for
+// the file (their reading cut short) stay while the file waits for its analysis and later files
+// are read, and go once its hits are gone.
+TEST(NextPassReads, KeptReadsStayUntilTheirFilesHitsAreGone) {
+    const ReferenceGenes genes = {{"g", testing::kNinetyLetterGene}};
+    const SliceTable table = cut_slices(genes, 18);
+    testing::TempFolder folder;
+    const std::string read = testing::kNinetyLetterGene.substr(0, 60);
+    folder.write("a.fq", fastq_of_reads({read}));
+    folder.write("b.fq", fastq_of_reads({read}));
+    const Workspace files(folder.path());
+    NextPassReads next(genes, 21, Strands::forward);
+    HitCollector collector(table, false);
+    HitReads hits;
+    auto input = files.open_input("a.fq");
+    NextPassSearch ahead = next.ahead_of(*input);
+    LineReader lines(std::move(input));
+    collector.collect(lines, hits, nullptr, &ahead);  // its reading never finished
+    next.ahead_of(*files.open_input("b.fq"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].sequence, read);
+    EXPECT_EQ(hits[0].header, "@read0 x");
+    next.hits_gone(0);
+    EXPECT_FALSE(next.kept_for(0, *files.open_input("a.fq"), genes, 21));
+}
+
 class NamedSource : public ByteSource {
   public:
     NamedSource(std::string name, std::optional<FileStamp> stamp)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "app/driver.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
@@ -21,25 +19,6 @@ TEST(ReadLengthStatistics, InterpolatedPercentilesInShortestForm) {
     EXPECT_EQ(decimal_text(percentile({7}, 0.25)), "7.0");
     EXPECT_EQ(decimal_text(percentile({1, 2}, 0.25)), "1.25");
     EXPECT_EQ(decimal_text(percentile({100, 101, 102}, 0.5)), "101.0");
-}
-
-// auto counts the lengths instead of sorting them; the plain rule sorts them.
-TEST(ReadLengthStatistics, AutoFromCountsIsThePlainRuleOnRandomLengths) {
-    std::mt19937 rng(11);
-    for (int round = 0; round < 300; ++round) {
-        std::vector<std::int64_t> lengths(1 + rng() % 200);
-        for (std::int64_t& n : lengths)
-            n = round % 7 == 0 ? 4000 + static_cast<std::int64_t>(rng() % 300)  // past the array
-                               : 20 + static_cast<std::int64_t>(rng() % 140);
-        const std::uint64_t bases = 1 + rng() % 40000;
-        double total = 0;
-        for (const std::int64_t n : lengths) total += static_cast<double>(n);
-        const std::int64_t plain =
-            total / static_cast<double>(bases) < 100
-                ? 36
-                : std::max<std::int64_t>(36, static_cast<std::int64_t>(percentile(lengths, 0.25)));
-        EXPECT_EQ(chosen_read_length(lengths, 36, bases), plain) << round;
-    }
 }
 
 TEST(ReadLengthAnswer, WholeNumbersOnly) {
@@ -114,9 +93,8 @@ TEST(ReadLength, TooShortAnAnswerIsAskedAgain) {
     EXPECT_EQ(occurrences(log, " 请注意，读长不能小于42（切片长度的2倍）\n"), 1u);
 }
 
-// A length given for the run answers every question as the same typed answer would, and auto
-// chooses one per file and pass from the reads' lengths.
-TEST(ReadLength, AGivenLengthAnswersAsTypedAndAutoChoosesFromTheReads) {
+// A length given for the run answers every question as the same typed answer would.
+TEST(ReadLength, AGivenLengthAnswersAsTyped) {
     TempFolder typed_folder, given_folder;
     write_mixed_lengths(typed_folder);
     write_mixed_lengths(given_folder);
@@ -127,16 +105,6 @@ TEST(ReadLength, AGivenLengthAnswersAsTypedAndAutoChoosesFromTheReads) {
     EXPECT_EQ(given.console, typed.console);
     EXPECT_EQ(given.prompts, 3u);
     EXPECT_EQ(log_body(given_folder), log_body(typed_folder));
-
-    // Lengths 50..149 evenly, 9,950 bases: at shallow coverage auto keeps every read that can hold
-    // two slices, from 100-fold on it takes the lower quartile.
-    std::vector<std::int64_t> lengths;
-    for (int n = 50; n < 150; ++n) lengths.push_back(n);
-    EXPECT_EQ(chosen_read_length(lengths, 36, 1000), 36);  // 10-fold
-    EXPECT_EQ(chosen_read_length(lengths, 36, 100), 36);   // 99.5-fold
-    EXPECT_EQ(chosen_read_length(lengths, 36, 99), 74);    // 100.5-fold: the quartile, 74.75
-    EXPECT_EQ(chosen_read_length({20, 30, 30, 40}, 42, 1), 42);
-    EXPECT_EQ(chosen_read_length({150, 150, 150, 149}, 42, 1), 149);
 }
 
 TEST(ReadLength, UniformLengthIsTakenAsIs) {
@@ -191,7 +159,7 @@ TEST(ReadLength, FilterKeepsLinkedReadsOfAtLeastTheLengthInOrder) {
         if (file.hits[e].linked) file.linked.push_back(e);
     ASSERT_EQ(file.linked.size(), 5u);
     StepHarness h({"50"});
-    EXPECT_EQ(settle_read_length(h.session(), file, 18, kGene.size())->length, 50);
+    EXPECT_EQ(settle_read_length(h.session(), file, 18)->length, 50);
     EXPECT_EQ(file.linked, (std::vector<std::uint32_t>{0, 2, 3}));
 }
 

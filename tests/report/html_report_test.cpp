@@ -59,6 +59,18 @@ TEST(Report, WholeRunOfTheExample) {
 
     EXPECT_TRUE(contains(report, kStamp));
     EXPECT_TRUE(contains(report, "<td class=\"state\">已完成</td>"));
+    // The answer leads the page: the conclusions, then the alignment for IGV, then the tables;
+    // the alignment once the first pass has written it.
+    const std::string results =
+        "<table class=\"run\"><tr><th>结果</th><td><a "
+        "href=\"00_结论序列.fa\">00_结论序列.fa</a>（每个样品每个基因的结论"
+        "序列）<br>";
+    EXPECT_TRUE(contains(console.seen[0], results + "00_比对.bam（第一轮结束时写出）<br>"));
+    EXPECT_TRUE(
+        contains(report, results + "<a href=\"00_比对.bam\">00_比对.bam</a>（reads在基因上的比对，"
+                                   "与<a href=\"00_参考序列.fa\">00_参考序列.fa</a>一起用IGV打开）"
+                                   "<br><a href=\"00_突变汇总.tsv\">"))
+        << report.substr(0, 2000);
     EXPECT_TRUE(contains(report, "reads_A.fq（1600 reads）"));
     EXPECT_EQ(occurrences(report, "<tr class="), 12u);           // 3 genes × 2 files × 2 passes
     EXPECT_EQ(occurrences(report, "<svg class=\"track\""), 8u);  // the four with reads, twice

@@ -1,6 +1,7 @@
 // Whatever lies in the folder, a run ends as its messages say, with the files as they should be.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "app/discovery.hpp"
@@ -122,6 +123,48 @@ TEST(BadInput, EndOfInputAtTheOtherPrompts) {
         EXPECT_TRUE(contains(run.console, "将被过滤掉: 发生了一个错误: "));
         EXPECT_EQ(last_log_line(folder), std::string(kStamp) + " 所有运行错误！");
     }
+}
+
+// A folder without clean data, or without any input, stops the run at discovery: nothing is
+// analysed, so it holds only the run log and the empty reliable-results file, and no report, no
+// conclusions, no tables, no alignment. An earlier run's files are kept aside as ever.
+TEST(BadInput, NoInputLeavesNoReportOfARun) {
+    const std::vector<std::string> left = {"00_拼接结果（较可靠）.txt", "00_日志.txt"};
+    RunOptions automatic;
+    automatic.read_length = {ReadLengthAnswer::Kind::automatic, 0};
+    automatic.strands = Strands::both;
+    for (const RunOptions& options : {RunOptions{}, automatic}) {
+        {
+            TempFolder folder;
+            folder.write("ref.fa", ">G\n" + kGene + "\n");
+            const RunResult run = run_tool(folder, {}, options);
+            EXPECT_EQ(run.status, kRunFailed);
+            EXPECT_TRUE(contains(run.console, "clean data文件不存在")) << run.console;
+            std::vector<std::string> expected = left;
+            expected.push_back("ref.fa");
+            EXPECT_EQ(folder.names(), expected);
+        }
+        {
+            TempFolder folder;
+            const RunResult run = run_tool(folder, {}, options);
+            EXPECT_EQ(run.status, kRunFailed);
+            EXPECT_TRUE(contains(run.console, "发生了一个错误: ")) << run.console;
+            EXPECT_EQ(folder.names(), left);
+        }
+    }
+    TempFolder folder;  // after a whole run, its clean data taken away
+    copy_bundled_example(folder);
+    ASSERT_EQ(run_tool(folder, {"", "", ""}).status, kRunDone);
+    std::filesystem::remove(folder.path() / "reads_A.fq");
+    std::filesystem::remove(folder.path() / "reads_B.fq");
+    EXPECT_EQ(run_tool(folder, {}).status, kRunFailed);
+    for (const char* name :
+         {"00_报告.html", "00_结论序列.fa", "00_突变汇总.tsv", "00_突变.vcf", "00_比对.bam",
+          "00_比对.bam.bai", "00_参考序列.fa", "00_拼接结果（所有）.txt"}) {
+        EXPECT_FALSE(folder.exists(name)) << name;
+        EXPECT_TRUE(folder.exists("00_上次运行/" + std::string(name))) << name;
+    }
+    EXPECT_EQ(folder.read("00_拼接结果（较可靠）.txt"), "");
 }
 
 }  // namespace
