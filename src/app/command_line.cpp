@@ -1,7 +1,9 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "app/driver.hpp"
 #include "app/version.hpp"
@@ -45,6 +47,32 @@ std::optional<Command> read_length_of(std::string_view value, Command& command) 
     return std::nullopt;
 }
 
+// A whole number from 1 on; any number past the most threads a step takes means them all.
+std::optional<Command> threads_of(std::string_view value, Command& command) {
+    const auto threads = parse_whole_number(value);
+    if (!threads || *threads < 1)
+        return bad_argument(std::string(value),
+                            "线程数应为不小于1的整数 / the number of threads must be a whole "
+                            "number of at least 1");
+    command.threads = static_cast<unsigned>(
+        std::min<std::int64_t>(*threads, std::numeric_limits<unsigned>::max()));
+    return std::nullopt;
+}
+
+bool is_option(const std::string& argument, std::string_view name) {
+    return argument == name || argument.starts_with(std::string(name) + "=");
+}
+
+// The value of the option at arguments[i], given as "NAME VALUE" (i then moves onto the value) or
+// "NAME=VALUE"; nullopt when a lone NAME ends the arguments.
+std::optional<std::string> option_value(const std::vector<std::string>& arguments, std::size_t& i,
+                                        std::string_view name) {
+    const std::string& argument = arguments[i];
+    if (argument != name) return argument.substr(name.size() + 1);
+    if (i + 1 == arguments.size()) return std::nullopt;
+    return arguments[++i];
+}
+
 }  // namespace
 
 Command parse_command_line(const std::vector<std::string>& arguments) {
@@ -56,19 +84,20 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
         if (command.kind != Command::Kind::run) return command;
     }
     bool folder_given = false;
-    constexpr std::string_view kReadLength = "--read-length";
+    constexpr std::string_view kReadLength = "--read-length", kThreads = "--threads";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--both-strands" || argument == "-2") {
             command.both_strands = true;
-        } else if (argument == kReadLength ||
-                   argument.starts_with(std::string(kReadLength) + "=")) {
-            const bool joined = argument != kReadLength;
-            if (!joined && i + 1 == arguments.size())
-                return bad_argument(argument, "缺少读长 / the read length is missing");
-            const std::string value =
-                joined ? argument.substr(kReadLength.size() + 1) : arguments[++i];
-            if (auto bad = read_length_of(value, command)) return *bad;
+        } else if (is_option(argument, kReadLength)) {
+            const auto value = option_value(arguments, i, kReadLength);
+            if (!value) return bad_argument(argument, "缺少读长 / the read length is missing");
+            if (auto bad = read_length_of(*value, command)) return *bad;
+        } else if (is_option(argument, kThreads)) {
+            const auto value = option_value(arguments, i, kThreads);
+            if (!value)
+                return bad_argument(argument, "缺少线程数 / the number of threads is missing");
+            if (auto bad = threads_of(*value, command)) return *bad;
         } else if (!argument.starts_with("-") && !folder_given) {
             command.folder = argument;
             folder_given = true;
@@ -80,7 +109,7 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [文件夹]
+    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [--threads N] [文件夹]
   在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
   （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
   退出状态：0 运行完成（两轮结束，或只提取reads结束）；1 因输入问题或错误而终止；
@@ -92,10 +121,12 @@ std::string usage_text() {
       --read-length auto
                       每个文件、每一轮自动选择读长：覆盖深度低于100×时取2×切片长度（保留
                       所有能含两个相邻切片的reads），否则取reads长度的下四分位；报告中说明
+      --threads N     并行分析基因、放置reads时各最多同时用N个线程（默认为处理器数；
+                      集群上设为分配给本次运行的核数）；结果与不加此选项时完全相同
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
-Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
+Usage: genestitch [--both-strands] [--read-length N|auto] [--threads N] [FOLDER]
   Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
   sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
   .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status:
@@ -110,6 +141,9 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [FOLDER]
                       choose the read length for each file and pass: below 100-fold
                       coverage twice the slice length (every read that can hold two
                       slices), else the reads' lower quartile; the report says why
+      --threads N     use at most N threads at once for the genes analysed side by side and
+                      for the reads placed on their genes (default: one per processor; on a
+                      cluster, the cores given to the run); the results are the same
   -h, --help          show this text and exit
       --version       show the version and exit
 )";
@@ -158,6 +192,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     RunOptions options;
     options.strands = command.both_strands ? Strands::both : Strands::forward;
     options.read_length = command.read_length;
+    options.threads = command.threads;
     return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal(), options);
 }
 

@@ -12,6 +12,7 @@ struct Command {
     std::string folder;            // run: where to run, empty for the working folder
     bool both_strands = false;     // run: the reads' reverse complements are searched too
     ReadLengthAnswer read_length;  // run: how the read-length question is answered
+    unsigned threads = 0;          // run: threads each split step may use, 0 for one per processor
     std::string argument;          // bad_argument: the one not understood
     std::string problem;           // bad_argument: what is wrong with it, when it was understood
 };

@@ -152,7 +152,8 @@ class Run {
         if (pass == PassKind::first && !extract_only) {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
-            evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()));
+            evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
+                                                      options_.threads);
         }
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
@@ -294,7 +295,7 @@ class Run {
         for (std::uint32_t g = 0; g < table.genes.size(); ++g)
             genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate});
         const unsigned at_once =
-            options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
+            options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once(options_.threads);
         for (GeneTrack& track : analyse_genes(session_, genes, results_, result_files_, at_once))
             report_.tracks.push_back(std::move(track));
     }

@@ -21,6 +21,9 @@ struct RunOptions {
     unsigned genes_at_once = 0;
     // How the read-length question is answered (--read-length).
     ReadLengthAnswer read_length;
+    // Threads each of the run's split steps (genes side by side, reads placed) may use at once
+    // (--threads); 0: one per processor the machine runs side by side.
+    unsigned threads = 0;
 };
 
 // The whole run in the working folder, both passes, every stop; returns its exit status.

@@ -42,20 +42,22 @@ void scores_of(std::string_view quality, bool reverse, std::vector<std::uint8_t>
 // A thread's share of a file is worth its start-up only from so many reads on.
 constexpr std::size_t kFewestReadsAThread = 4096;
 
-std::size_t placing_threads() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostPlacingThreads);
+std::size_t placing_threads(unsigned threads) {
+    return std::clamp<std::size_t>(threads != 0 ? threads : std::thread::hardware_concurrency(), 1,
+                                   kMostPlacingThreads);
 }
 
 }  // namespace
 
-RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples)
+RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples, unsigned threads)
     : table_(table),
       genes_(gene_sequences(table_)),
       contigs_(contigs_of(table_, genes_)),
       samples_(std::move(samples)),
       fragments_(samples_.size()),
       next_fragment_(samples_.size(), 0),
-      alignment_(contigs_, names_of(samples_)) {
+      alignment_(contigs_, names_of(samples_)),
+      placing_threads_(placing_threads(threads)) {
     std::vector<std::string_view> genes(genes_.begin(), genes_.end());
     for (std::size_t s = 0; s < samples_.size(); ++s) builders_.emplace_back(genes);
 }
@@ -99,7 +101,7 @@ void RunEvidence::place_file(std::size_t sample, std::uint8_t mate, const Eviden
         fragments[i] = mate == 0 ? next_fragment_[sample]++
                                  : fragment_of(sample, fragment_name(reads[i].header));
     const std::size_t parts = std::min<std::size_t>(
-        placing_threads(), std::max<std::size_t>(1, reads.size() / kFewestReadsAThread));
+        placing_threads_, std::max<std::size_t>(1, reads.size() / kFewestReadsAThread));
     std::vector<std::future<AlignmentFile>> placed;
     for (std::size_t p = 0; p < parts; ++p)
         placed.push_back(std::async(std::launch::async, [&, p] {

@@ -23,7 +23,8 @@ namespace genestitch {
 // the reference it names. Built from the first pass's reads, which the 18-nt slices find most of.
 class RunEvidence {
   public:
-    RunEvidence(const SliceTable& table, std::vector<Sample> samples);
+    // `threads`: the threads that may place one file's reads at once, 0 for one per processor.
+    RunEvidence(const SliceTable& table, std::vector<Sample> samples, unsigned threads = 0);
     // Where the next file's reading keeps the reads to place: over this evidence's own copy of the
     // slices, which outlives any placing still under way.
     std::unique_ptr<EvidenceReads> reads_of_next_file() const {
@@ -62,6 +63,7 @@ class RunEvidence {
     std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> fragments_;
     std::vector<std::uint32_t> next_fragment_;
     AlignmentFile alignment_;
+    std::size_t placing_threads_;
     std::future<void> placing_;  // the file being placed
 };
 
