@@ -6,6 +6,8 @@
 #                             compare with, WFA2-lib for the aligner bench, Snakemake, Chromium
 #                             with a CJK font)
 #   scripts/setup.sh --fuzz   also clang with its libFuzzer runtime, for the fuzz targets
+#   scripts/setup.sh --slurm  also a one-node SLURM (slurmctld, slurmd, munge) and Snakemake, for
+#                             the workflow's cluster check (scripts/check-slurm.sh)
 set -euo pipefail
 packages=(g++ cmake make pkg-config libutf8proc-dev libisal-dev zlib1g-dev libhts-dev libparasail-dev)
 lean=()
@@ -18,6 +20,10 @@ case "${1:-}" in
         lean+=(snakemake chromium fonts-noto-cjk) ;;
     --fuzz)
         packages+=(libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev) ;;
+    --slurm)
+        # Only the daemons and their clients: the recommended mail and database servers are not
+        # needed by a SLURM that keeps no accounts.
+        lean+=(slurm-wlm munge snakemake) ;;
 esac
 missing() {
     for p in "$@"; do

@@ -1,8 +1,10 @@
 #include "app/command_line.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "app/driver.hpp"
 #include "app/version.hpp"
@@ -75,6 +77,32 @@ std::optional<Command> genetic_code_of(std::string_view value, Command& command)
     return std::nullopt;
 }
 
+// A whole number from 1 on; any number past the most threads a step takes means them all.
+std::optional<Command> threads_of(std::string_view value, Command& command) {
+    const auto threads = parse_whole_number(value);
+    if (!threads || *threads < 1)
+        return bad_argument(std::string(value),
+                            "线程数应为不小于1的整数 / the number of threads must be a whole "
+                            "number of at least 1");
+    command.threads = static_cast<unsigned>(
+        std::min<std::int64_t>(*threads, std::numeric_limits<unsigned>::max()));
+    return std::nullopt;
+}
+
+bool is_option(const std::string& argument, std::string_view name) {
+    return argument == name || argument.starts_with(std::string(name) + "=");
+}
+
+// The value of the option at arguments[i], given as "NAME VALUE" (i then moves onto the value) or
+// "NAME=VALUE"; nullopt when a lone NAME ends the arguments.
+std::optional<std::string> option_value(const std::vector<std::string>& arguments, std::size_t& i,
+                                        std::string_view name) {
+    const std::string& argument = arguments[i];
+    if (argument != name) return argument.substr(name.size() + 1);
+    if (i + 1 == arguments.size()) return std::nullopt;
+    return arguments[++i];
+}
+
 }  // namespace
 
 Command parse_command_line(const std::vector<std::string>& arguments) {
@@ -86,28 +114,26 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
         if (command.kind != Command::Kind::run) return command;
     }
     bool folder_given = false;
-    constexpr std::string_view kReadLength = "--read-length";
+    constexpr std::string_view kReadLength = "--read-length", kThreads = "--threads";
     constexpr std::string_view kGeneticCode = "--genetic-code";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--both-strands" || argument == "-2") {
             command.both_strands = true;
-        } else if (argument == kGeneticCode ||
-                   argument.starts_with(std::string(kGeneticCode) + "=")) {
-            const bool joined = argument != kGeneticCode;
-            if (!joined && i + 1 == arguments.size())
+        } else if (is_option(argument, kGeneticCode)) {
+            const auto value = option_value(arguments, i, kGeneticCode);
+            if (!value)
                 return bad_argument(argument, "缺少密码子表编号 / the genetic code is missing");
-            const std::string value =
-                joined ? argument.substr(kGeneticCode.size() + 1) : arguments[++i];
-            if (auto bad = genetic_code_of(value, command)) return *bad;
-        } else if (argument == kReadLength ||
-                   argument.starts_with(std::string(kReadLength) + "=")) {
-            const bool joined = argument != kReadLength;
-            if (!joined && i + 1 == arguments.size())
-                return bad_argument(argument, "缺少读长 / the read length is missing");
-            const std::string value =
-                joined ? argument.substr(kReadLength.size() + 1) : arguments[++i];
-            if (auto bad = read_length_of(value, command)) return *bad;
+            if (auto bad = genetic_code_of(*value, command)) return *bad;
+        } else if (is_option(argument, kReadLength)) {
+            const auto value = option_value(arguments, i, kReadLength);
+            if (!value) return bad_argument(argument, "缺少读长 / the read length is missing");
+            if (auto bad = read_length_of(*value, command)) return *bad;
+        } else if (is_option(argument, kThreads)) {
+            const auto value = option_value(arguments, i, kThreads);
+            if (!value)
+                return bad_argument(argument, "缺少线程数 / the number of threads is missing");
+            if (auto bad = threads_of(*value, command)) return *bad;
         } else if (!argument.starts_with("-") && !folder_given) {
             command.folder = argument;
             folder_given = true;
@@ -119,7 +145,8 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [文件夹]
+    return R"(用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--threads N]
+  [文件夹]
   在文件夹（默认为当前文件夹）中运行：参考基因FASTA文件（最小的候选文件）与clean data文件
   （.fq、.fastq，或压缩的.fq.gz、.fastq.gz）放在同一文件夹中，结果文件和运行日志写入该文件夹。
   退出状态：0 运行完成（两轮结束，或只提取reads结束）；1 因输入问题或错误而终止；
@@ -137,10 +164,13 @@ std::string usage_text() {
       --read-length N 读长不一致时，每个文件、每一轮的读长提问都以N回答（N至少为42，
                       即验证轮切片长度的2倍）；短于N的reads不参与拼接。不加此选项时程序
                       询问读长：输入2×切片长度（36，验证轮42），不要输入中位数
+      --threads N     并行分析基因、放置reads时各最多同时用N个线程（默认为处理器数；
+                      集群上设为分配给本次运行的核数）；结果与不加此选项时完全相同
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
-Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [FOLDER]
+Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--threads N]
+  [FOLDER]
   Runs in FOLDER (default: the working folder), which holds one reference FASTA of gene coding
   sequences (the smallest candidate file) and the clean-data files (.fq, .fastq, .fq.gz,
   .fastq.gz); results and the run log are written there. Answers can be piped in. Exit status:
@@ -165,6 +195,9 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [FO
                       length); shorter reads are left out of the assembly. Without it the
                       question is asked: answer twice the slice length (36, then 42), never
                       the median
+      --threads N     use at most N threads at once for the genes analysed side by side and
+                      for the reads placed on their genes (default: one per processor; on a
+                      cluster, the cores given to the run); the results are the same
   -h, --help          show this text and exit
       --version       show the version and exit
 )";
@@ -215,6 +248,7 @@ int run_command_line(const std::vector<std::string>& arguments) {
     options.strands = command.both_strands ? Strands::both : Strands::forward;
     options.read_length = command.read_length;
     options.genetic_code = command.genetic_code;
+    options.threads = command.threads;
     return run_genestitch(*console, folder, clock, std::cerr, stderr_is_terminal(), options);
 }
 

@@ -14,6 +14,7 @@ struct Command {
     bool both_strands = false;     // run: the reads' reverse complements are searched too
     ReadLengthAnswer read_length;  // run: how the read-length question is answered
     GeneticCode genetic_code;      // run: what the proteins are translated with
+    unsigned threads = 0;          // run: threads each split step may use, 0 for one per processor
     std::string argument;          // bad_argument: the one not understood
     std::string problem;           // bad_argument: what is wrong with it, when it was understood
 };

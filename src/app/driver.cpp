@@ -189,7 +189,7 @@ class Run {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
             evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
-                                                      &session_.files());
+                                                      &session_.files(), options_.threads);
         }
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
@@ -389,7 +389,7 @@ class Run {
             genes.push_back({table, g, file, collector, linked_of[g], pass, read_length, has_mate,
                              options_.genetic_code});
         const unsigned at_once =
-            options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once_on_this_machine();
+            options_.genes_at_once != 0 ? options_.genes_at_once : genes_at_once(options_.threads);
         for (GeneTrack& track : analyse_genes(session_, genes, results_, result_files_, at_once))
             report_.tracks.push_back(std::move(track));
     }

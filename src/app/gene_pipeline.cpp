@@ -78,8 +78,9 @@ std::vector<GeneTrack> analyse_side_by_side(Session& session, const std::vector<
 
 }  // namespace
 
-unsigned genes_at_once_on_this_machine() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostGenesAtOnce);
+unsigned genes_at_once(unsigned threads) {
+    return std::clamp(threads != 0 ? threads : std::thread::hardware_concurrency(), 1u,
+                      kMostGenesAtOnce);
 }
 
 std::vector<GeneTrack> analyse_genes(Session& session, const std::vector<GeneInFile>& genes,

@@ -10,9 +10,9 @@
 
 namespace genestitch {
 
-// How many genes are analysed at once when the run is not told: one per processor the machine
-// runs side by side, at most this many (each gene in flight holds its working copy of the reads
-// and up to kHeldBytesPerGene of output).
+// How many genes are analysed at once: one per thread the run may use (one per processor the
+// machine runs side by side, unless told), at most this many (each gene in flight holds its
+// working copy of the reads and up to kHeldBytesPerGene of output).
 inline constexpr unsigned kMostGenesAtOnce = 4;
 // What a gene may say before it waits for its output to be written out, and what the genes
 // ahead of their turn may say together. Deep coverage has a gene say tens of megabytes, so the
@@ -21,7 +21,8 @@ inline constexpr unsigned kMostGenesAtOnce = 4;
 inline constexpr std::size_t kHeldBytesPerGene = std::size_t{16} << 20;
 inline constexpr std::size_t kHeldBytesAhead = std::size_t{24} << 20;
 
-unsigned genes_at_once_on_this_machine();
+// `threads`: the threads the run may use side by side, 0 for one per processor.
+unsigned genes_at_once(unsigned threads);
 
 // Analyses one file's genes, `at_once` of them side by side (1: one after another on this
 // thread). The session and the run's result table get what each gene says and records in gene

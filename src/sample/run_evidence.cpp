@@ -39,14 +39,15 @@ void scores_of(std::string_view quality, bool reverse, std::vector<std::uint8_t>
     if (reverse) std::reverse(out.begin(), out.end());
 }
 
-std::size_t placing_threads() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostPlacingThreads);
+std::size_t placing_threads(unsigned threads) {
+    return std::clamp<std::size_t>(threads != 0 ? threads : std::thread::hardware_concurrency(), 1,
+                                   kMostPlacingThreads);
 }
 
 }  // namespace
 
 RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples,
-                         const Workspace* spill_in)
+                         const Workspace* spill_in, unsigned threads)
     : table_(table),
       genes_(gene_sequences(table_)),
       contigs_(contigs_of(table_, genes_)),
@@ -58,11 +59,11 @@ RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples,
     std::vector<std::string_view> genes(genes_.begin(), genes_.end());
     for (std::size_t s = 0; s < samples_.size(); ++s) builders_.emplace_back(genes);
     if (spill_in) alignment_.spill_to(*spill_in);
-    const std::size_t threads = placing_threads();
-    for (std::size_t t = 0; t < threads; ++t)
+    const std::size_t placing = placing_threads(threads);
+    for (std::size_t t = 0; t < placing; ++t)
         placers_.push_back(std::make_unique<ReadPlacer>(table_, genes_, slices_));
     pool_ = std::make_unique<OrderedPool<Batch, Placed>>(
-        static_cast<unsigned>(threads), kEvidenceBatchesAhead,
+        static_cast<unsigned>(placing), kEvidenceBatchesAhead,
         [this](Batch& batch, unsigned worker) { return place(batch, worker); },
         [this](Placed& placed) { count(placed); });
 }

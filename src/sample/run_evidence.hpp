@@ -27,9 +27,10 @@ namespace genestitch {
 class RunEvidence {
   public:
     // With `spill_in`, the placed reads wait for the alignment file in a temporary file there
-    // (kAlignmentSpillName) instead of in memory.
+    // (kAlignmentSpillName) instead of in memory. `threads`: the threads that may place reads at
+    // once, 0 for one per processor.
     RunEvidence(const SliceTable& table, std::vector<Sample> samples,
-                const Workspace* spill_in = nullptr);
+                const Workspace* spill_in = nullptr, unsigned threads = 0);
     // Where the next file's reading, known by that file's name, hands its reads to be placed.
     std::unique_ptr<EvidenceReads> reads_of_file(std::string file_name);
     // Every file placed, and the pileups complete: mates are counted once per fragment from here

@@ -47,11 +47,14 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         const char* err;
     } cases[] = {
         {"--help", 0,
-         "Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [FOLDER]",
+         "Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--threads "
+         "N]",
          ""},
         {"-h", 0,
-         "用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [文件夹]",
+         "用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--threads "
+         "N]",
          ""},
+        {"--help", 0, "\n      --threads N     use at most N threads at once", ""},
         {"--help", 0, "2 a bad argument or a folder that cannot be entered", ""},
         {"--read-length 41", 2, "", "whole number of at least 42"},
         {"--read-length=0", 2, "", "参数 \"0\" 有误：读长应为auto或不小于42的整数"},
@@ -61,6 +64,10 @@ TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {
         {"--genetic-code 7", 2, "", "参数 \"7\" 有误：密码子表应为NCBI的1-6, 9-16, 21-25之一"},
         {"--genetic-code=26", 2, "", "must be one of NCBI's tables 1-6, 9-16, 21-25"},
         {"--genetic-code", 2, "", "the genetic code is missing"},
+        {"--threads 0", 2, "", "参数 \"0\" 有误：线程数应为不小于1的整数"},
+        {"--threads=-3", 2, "", "the number of threads must be a whole number of at least 1"},
+        {"--threads 2x", 2, "", "参数 \"2x\" 有误"},
+        {"x --threads", 2, "", "the number of threads is missing"},
         {"--both-strands -x", 2, "", "unknown argument \"-x\""},
         {"a -2 b", 2, "", "unknown argument \"b\""},
         {"--version", 0, "genestitch " + std::string(kVersion) + " (build ", ""},
@@ -162,6 +169,43 @@ TEST(CommandLine, GeneticCode) {
         EXPECT_EQ(command.folder, "x");
         EXPECT_EQ(command.genetic_code.id(), c.code) << shown;
     }
+}
+
+// The threads, in one argument or two, beside the other options; 0 (the default) leaves them to
+// the machine, and a number past any step's bound is taken as given.
+TEST(CommandLine, Threads) {
+    const struct {
+        std::vector<std::string> arguments;
+        Command::Kind kind;
+        unsigned threads;
+        const char* bad;  // the argument not understood, for a bad one
+    } cases[] = {
+        {{"x"}, Command::Kind::run, 0, ""},
+        {{"--threads", "1", "x"}, Command::Kind::run, 1, ""},
+        {{"x", "--threads=16"}, Command::Kind::run, 16, ""},
+        {{"--threads", "2", "-2", "--read-length", "auto", "x"}, Command::Kind::run, 2, ""},
+        {{"--threads", "99999999999999999999", "x"}, Command::Kind::run, 4294967295u, ""},
+        {{"--threads", "0", "x"}, Command::Kind::bad_argument, 0, "0"},
+        {{"--threads", "-1", "x"}, Command::Kind::bad_argument, 0, "-1"},
+        {{"--threads=", "x"}, Command::Kind::bad_argument, 0, ""},
+        {{"--threads", "four", "x"}, Command::Kind::bad_argument, 0, "four"},
+        {{"x", "--threads"}, Command::Kind::bad_argument, 0, "--threads"},
+        // The value is taken as the option's, never as the folder.
+        {{"--threads", "x"}, Command::Kind::bad_argument, 0, "x"},
+        {{"--threads3", "x"}, Command::Kind::bad_argument, 0, "--threads3"},
+    };
+    for (const auto& c : cases) {
+        const Command command = parse_command_line(c.arguments);
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(command.kind, c.kind) << shown;
+        if (c.kind == Command::Kind::run) {
+            EXPECT_EQ(command.threads, c.threads) << shown;
+            EXPECT_EQ(command.folder, "x") << shown;
+        } else {
+            EXPECT_EQ(command.argument, c.bad) << shown;
+        }
+    }
+    EXPECT_TRUE(parse_command_line({"--threads", "2", "-2", "x"}).both_strands);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 00_全部样品汇总.tsv (UTF-8 with a byte-order mark for spreadsheets): the sample folder, then each
 row of the sample's 00_突变汇总.tsv; a failed sample has one row saying 失败 and why.
 00_全部样品.html (self-contained): each sample's state, its genes assembled (unmutated, in the
-verification pass), its real mutations of the last pass with their fractions, a link to its report.
+verification pass), its real mutations of the last pass with their fractions, a link to its report;
+for a failed sample why, and a link to its console output, never a finding of the half run.
 
 Called by the workflow's summary rule as: python3 summarise_samples.py SAMPLES_DIR SAMPLE...
 """
@@ -12,6 +13,8 @@ import sys
 
 TSV = "00_突变汇总.tsv"
 ALL = "00_拼接结果（所有）.txt"
+REPORT = "00_报告.html"
+CONSOLE_OF_FAILED = "genestitch_console.failed.log"
 
 
 def read_lines(path):
@@ -26,6 +29,9 @@ def sample_facts(samples_dir, sample):
     folder = os.path.join(samples_dir, sample)
     status = (read_lines(os.path.join(folder, "genestitch.status")) or ["失败\t无状态"])[0]
     state, *why = status.split("\t")
+    if state == "失败":
+        return {"sample": sample, "state": state, "why": why[0] if why else "", "rows": [],
+                "header": [], "real": [], "assembled": []}
     lines = read_lines(os.path.join(folder, TSV))
     header = (lines or [""])[0].split("\t")
     rows = [l.split("\t") for l in lines[1:] if l]
@@ -38,8 +44,8 @@ def sample_facts(samples_dir, sample):
     assembled = sorted({l[1:].split("_无突变(验证)")[0]
                         for l in read_lines(os.path.join(folder, ALL))
                         if l.startswith(">") and "_无突变(验证)" in l and not l.endswith("_蛋白序列")})
-    return {"sample": sample, "state": state, "why": why[0] if state == "失败" and why else "",
-            "rows": rows, "header": header, "real": real, "assembled": assembled}
+    return {"sample": sample, "state": state, "why": "", "rows": rows, "header": header,
+            "real": real, "assembled": assembled}
 
 
 def write_table(samples_dir, facts):
@@ -74,9 +80,10 @@ def write_page(samples_dir, facts):
             f"{e(r['基因'])} {e(r['HGVS c.'])} {e(r['HGVS p.'])}（{float(r['比例']) * 100:.1f} %，"
             f"{e(r['文件'])}）"
             for r in f["real"]) or "—"
-        report = os.path.join(f["sample"], "00_报告.html")
-        link = (f"<a href=\"{e(report)}\">00_报告.html</a>"
-                if os.path.exists(os.path.join(samples_dir, report)) else "—")
+        shown = CONSOLE_OF_FAILED if f["state"] == "失败" else REPORT
+        page = os.path.join(f["sample"], shown)
+        link = (f"<a href=\"{e(page)}\">{e(shown)}</a>"
+                if os.path.exists(os.path.join(samples_dir, page)) else "—")
         parts.append(f"<tr><td>{e(f['sample'])}</td><td>{state}</td>"
                      f"<td>{len(f['assembled'])}：{e('，'.join(f['assembled'])) or '—'}</td>"
                      f"<td>{mutations}</td><td>{link}</td></tr>")
