@@ -3,7 +3,7 @@
 # share of its reads (all reads on the forward strand; KINDS "mixed": a substitution, an in-frame
 # insertion, a deletion, a changed start and a changed end in turn; "frameshift": a 1-nt deletion
 # and a 2-nt insertion in turn, which are reported but never assembled), whole runs answered with
-# the reads' length. Per depth and share: planted mutations judged real (of those planted, per pass), error
+# the reads' length. Per depth and share: planted mutations judged real (of those planted), error
 # candidates judged real (every other selected mutation), the largest gap between the measured
 # fraction and the share of the reads spanning the place that were drawn from the mutant (the
 # planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), the
@@ -78,27 +78,30 @@ for line in open(f"{set_dir}/planted.tsv"):
     gene, kind, first, last, from_mutant, from_gene = line.split("\t")
     spanning = int(from_mutant) + int(from_gene)
     planted[gene] = (kind, int(first), int(last), int(from_mutant) / spanning if spanning else share)
-rows = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")][1:]
+lines = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")]
+column = {name: i for i, name in enumerate(lines[0])}
 found, errors_real, gap = set(), 0, 0.0
 shift_candidates, shifts_real = 0, 0
-for _sample, gene, _file, k, _key, dna, _p, effect, _m, _r, _d, fraction, _pv, verdict, _records in rows:
+for row in lines[1:]:
+    gene, dna, effect = row[column["基因"]], row[column["HGVS c."]], row[column["影响"]]
+    fraction, verdict = row[column["比例"]], row[column["结论"]]
     numbers = re.match(r"c\.(-?\d+)(?:_(-?\d+))?", dna)
     first = int(numbers.group(1)) if numbers else 0
     last = int(numbers.group(2) or first) if numbers else 0
     kind, p_first, p_last, drawn = planted.get(gene, ("", -10, -10, share))
     # The notation may shift an indel within a repeat or write a start change from c.1.
     is_planted = first <= p_last + 3 and last >= p_first - 3
-    if "移码，未参与组合拼接" in verdict and not is_planted:
+    if "frameshift" in effect and not is_planted:
         shift_candidates += 1
         shifts_real += verdict.startswith("真实突变")
     if not verdict.startswith("真实突变"):
         continue
     if is_planted:
-        found.add((gene, k))
+        found.add(gene)
         gap = max(gap, abs(float(fraction) - drawn))
     else:
         errors_real += 1
-print(f"{depth:<7} {share:<6} {len(found):>5}/{2 * len(planted):<6} {errors_real:>14} "
+print(f"{depth:<7} {share:<6} {len(found):>5}/{len(planted):<6} {errors_real:>14} "
       f"{100 * gap:>12.1f}pp {f'{shifts_real}/{shift_candidates}':>16} {fa_wrong:>12} "
       f"{f'{fa_mutants}/{len(mutants)}':>12} {f'{fa_wild}/{len(wild) - len(mutants)}':>9} "
       f"{seconds:>9.1f}")

@@ -399,6 +399,7 @@ class Run {
         if (pass == PassKind::first && evidence_) {
             evidence_->finish();
             evidence_->write(session_.files(), kVersion);
+            report_.alleles = evidence_->alleles();
         }
         ++report_.passes_done;
         report_.running_k = 0;

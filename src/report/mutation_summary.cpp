@@ -1,5 +1,6 @@
 #include "report/mutation_summary.hpp"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <tuple>
@@ -21,48 +22,57 @@ std::string field(std::string_view text) {
     return out;
 }
 
-// Per mutation key, the numbers of the track's records that hold it ("2,5-7"), from one pass
-// over the records: a deep gene has thousands of them.
-std::unordered_map<std::string_view, std::string> records_by_key(const GeneTrack& track) {
-    std::unordered_map<std::string_view, std::vector<std::size_t>> numbers;
-    for (std::size_t r = 0; r < track.records.size(); ++r)
-        for (const std::string& key : track.records[r].mutation_keys) numbers[key].push_back(r + 1);
-    std::unordered_map<std::string_view, std::string> out;
-    for (const auto& [key, list] : numbers) {
-        std::string& text = out[key];
-        for (std::size_t i = 0; i < list.size();) {
-            std::size_t j = i;
-            while (j + 1 < list.size() && list[j + 1] == list[j] + 1) ++j;
-            if (!text.empty()) text += ',';
-            text += std::to_string(list[i]);
-            if (j > i) {
-                text += '-';
-                text += std::to_string(list[j]);
-            }
-            i = j + 1;
-        }
+}  // namespace
+
+namespace {
+
+using SliceTexts = std::map<std::tuple<std::string, std::string, std::string>, std::string>;
+
+// The candidate texts of the last pass's tracks (key@sequence), by sample, gene and HGVS c.: what
+// the slices wrote of an allele, where they wrote anything of it.
+SliceTexts slice_texts(const RunReport& report) {
+    SliceTexts out;
+    const std::vector<Sample> samples = samples_of(report);
+    for (const SampleGene& gene : genes_by_sample(report, samples)) {
+        const SampleMutations sum = summed_mutations(gene);
+        for (const ReportedMutation& m : sum.mutations)
+            out.emplace(
+                std::tuple(samples[gene.sample].name, std::string(gene.gene_id), m.notation.dna),
+                m.key + "@" + m.sequence);
     }
     return out;
 }
 
-// Per summed mutation, the record numbers of each file that hold it: "2,5-7", or with several
-// files "a_1.fq: 2,5-7；a_2.fq: 3".
-std::vector<std::string> records_by_mutation(const SampleGene& gene, const SampleMutations& sum) {
-    std::vector<std::string> out(sum.mutations.size());
-    const bool several_files = gene.tracks.size() > 1;
-    for (std::size_t f = 0; f < gene.tracks.size(); ++f) {
-        const GeneTrack& track = *gene.tracks[f];
-        const auto records = records_by_key(track);
-        for (std::size_t i = 0; i < track.mutations.size(); ++i) {
-            if (!track.mutations[i].searched) continue;  // in no record
-            const auto found = records.find(track.mutations[i].key);
-            if (found == records.end()) continue;
-            std::string& text = out[sum.place[f][i]];
-            if (!text.empty()) text += "；";
-            text += several_files ? track.file_name + ": " + found->second : found->second;
-        }
+std::string_view kind_label(ChangeKind kind) {
+    switch (kind) {
+        case ChangeKind::substitution:
+            return "替换";
+        case ChangeKind::insertion:
+            return "插入";
+        case ChangeKind::deletion:
+            return "缺失";
+        case ChangeKind::complex:
+            break;
     }
-    return out;
+    return "复合";
+}
+
+std::string verdict_text(const AlleleCall& call) {
+    std::string text = !call.verdict.real  ? "可能是测序错误"
+                       : call.share >= 0.5 ? "真实突变（主要）"
+                                           : "真实突变（少数）";
+    if (call.verdict.strand_bias) text += "（链偏倚）";
+    return text;
+}
+
+// A tail too small to tell is shown as the bound it lies below.
+std::string p_text(const Tail& tail) {
+    if (tail.side != TailSide::at_most) return formatted("%.3g", tail.p);
+    return "<=" + formatted("%.3g", std::max(tail.p, kNegligibleTail));
+}
+
+std::string bases_or_dash(std::string_view bases) {
+    return bases.empty() ? "-" : std::string(bases);
 }
 
 }  // namespace
@@ -70,33 +80,36 @@ std::vector<std::string> records_by_mutation(const SampleGene& gene, const Sampl
 std::string render_mutation_summary(const RunReport& report) {
     std::string out =
         "\xEF\xBB\xBF"
-        "样品\t基因\t文件\t切片长度\t切片写法\tHGVS c.\tHGVS p.\t影响\t突变reads\t参考reads\t深度\t"
-        "比例\tp\t结论\t包含该突变的记录\n";
-    const std::vector<Sample> samples = samples_of(report);
-    for (const SampleGene& gene : genes_by_sample(report, samples)) {
-        const SampleMutations sum = summed_mutations(gene);
-        if (sum.mutations.empty()) continue;
-        const std::vector<std::string> records = records_by_mutation(gene, sum);
-        const Sample& sample = samples[gene.sample];
-        for (std::size_t i = 0; i < sum.mutations.size(); ++i) {
-            const ReportedMutation& m = sum.mutations[i];
-            const MutationEvidence& e = m.evidence;
+        "样品\t基因\t位置\t参考\t变异\t类型\tHGVS c.\tHGVS p.\t影响\t深度\t变异reads\t"
+        "变异片段\t比例\t平均碱基质量\t正链reads\t反链reads\tp\t链偏倚p\t结论\t切片写法\n";
+    const SliceTexts texts = slice_texts(report);
+    for (const GeneAlleles& gene : report.alleles) {
+        for (const AlleleCall& call : gene.calls) {
+            const Change& c = call.change;
+            const ChangeNotation notation =
+                describe_change(gene.gene, {c.start, c.end, c.bases}, report.genetic_code);
+            const auto text = texts.find(std::tuple(gene.sample, gene.gene_id, notation.dna));
             const std::string fields[] = {
-                field(sample.name),
+                field(gene.sample),
                 field(gene.gene_id),
-                field(files_text(sample)),
-                std::to_string(gene.k),
-                field(m.key + "@" + m.sequence),
-                field(m.notation.dna),
-                field(m.notation.protein),
-                std::string(effect_label(m.notation.effect)),
-                std::to_string(e.mutant),
-                std::to_string(e.reference),
-                std::to_string(e.depth()),
-                formatted("%.4f", e.fraction()),
-                formatted("%.3g", e.p_value()),
-                std::string(verdict_label(e.verdict())) + std::string(search_note(m)),
-                field(records[i])};
+                std::to_string(c.start + 1),
+                bases_or_dash(gene.gene.substr(c.start, c.end - c.start)),
+                bases_or_dash(c.bases),
+                std::string(kind_label(c.kind)),
+                field(notation.dna),
+                field(notation.protein),
+                std::string(effect_label(notation.effect)),
+                std::to_string(call.depth),
+                std::to_string(call.counts.reads),
+                std::to_string(call.counts.fragments),
+                formatted("%.4f", call.share),
+                call.counts.with_quality ? formatted("%.1f", call.counts.mean_quality()) : "-",
+                std::to_string(call.counts.forward),
+                std::to_string(call.counts.reverse),
+                p_text(call.verdict.error_tail),
+                formatted("%.3g", call.verdict.strand_bias_p),
+                verdict_text(call),
+                text == texts.end() ? "-" : field(text->second)};
             for (const std::string& f : fields) {
                 out += f;
                 out += &f == &fields[std::size(fields) - 1] ? '\n' : '\t';

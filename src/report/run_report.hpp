@@ -13,6 +13,7 @@
 #include "reads/read_length.hpp"
 #include "reference/genetic_codes.hpp"
 #include "results/result_table.hpp"
+#include "sample/allele_calls.hpp"
 
 // What the report shows of a run: its facts, its files and read lengths, and every gene track
 // (evidence/gene_track.hpp) as the analysis gives it.
@@ -62,6 +63,9 @@ struct RunReport {
     bool both_strands = false;
     GeneticCode genetic_code;  // what the proteins and the mutations' effects were read with
     std::vector<GeneTrack> tracks;
+    // Every sample's genes with the alleles their reads show, judged on the sample's pileup; from
+    // the first pass's end on.
+    std::vector<GeneAlleles> alleles;
     std::vector<ReportedReadLength> read_lengths;
 };
 

@@ -20,6 +20,26 @@ bool reaches_the_floor(const AlleleCounts& counts, const PositionCounts& place) 
            counts.reads >= kAlleleFloorShare * static_cast<double>(place.depth);
 }
 
+// Every read showing a complex change shows each change inside it too; a change that no read
+// shows but as a part of one complex change is that change, not an allele of its own.
+void drop_parts_of_complex_changes(std::vector<AlleleCall>& calls) {
+    std::vector<const AlleleCall*> complex;
+    for (const AlleleCall& call : calls)
+        if (call.change.kind == ChangeKind::complex) complex.push_back(&call);
+    if (complex.empty()) return;
+    const auto is_part = [&](const AlleleCall& call) {
+        if (call.change.kind == ChangeKind::complex) return false;
+        return std::any_of(complex.begin(), complex.end(), [&](const AlleleCall* whole) {
+            return whole->change.start <= call.change.start &&
+                   call.change.end <= whole->change.end && whole->counts.reads == call.counts.reads;
+        });
+    };
+    std::vector<AlleleCall> kept;
+    for (AlleleCall& call : calls)
+        if (!is_part(call)) kept.push_back(std::move(call));
+    calls = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
@@ -50,11 +70,15 @@ std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view 
         evidence.reference = {place.reference.counted_forward, place.reference.counted_reverse};
         evidence.place = chances;
         evidence.tests = tests;
-        AlleleCall call{change, counts, &place,
+        AlleleCall call{change,
+                        counts,
+                        place.depth,
+                        place.fragments,
                         place.depth ? static_cast<double>(counts.reads) / place.depth : 0,
                         verdict_of(evidence)};
         calls.push_back(std::move(call));
     }
+    drop_parts_of_complex_changes(calls);
     std::stable_sort(calls.begin(), calls.end(), [](const AlleleCall& a, const AlleleCall& b) {
         return a.change.start < b.change.start;
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +13,19 @@ namespace genestitch {
 // and kAlleleFloorShare of the reads at its place), with the verdict on it.
 struct AlleleCall {
     Change change;
-    AlleleCounts counts;                    // the pileup's
-    const PositionCounts* place = nullptr;  // where the change starts
-    double share = 0;                       // reads showing it over the reads spanning its place
+    AlleleCounts counts;          // the pileup's
+    std::uint32_t depth = 0;      // reads spanning the place where the change starts
+    std::uint32_t fragments = 0;  // the same, mates counted once
+    double share = 0;             // counts.reads over depth
     AlleleVerdict verdict;
+};
+
+// A sample's gene and the alleles of it judged.
+struct GeneAlleles {
+    std::string sample;
+    std::string gene_id;
+    std::string_view gene;  // its sequence, as long as the evidence is
+    std::vector<AlleleCall> calls;
 };
 
 // The alleles of one gene's pileup worth a verdict, by place and then as the pileup first saw

@@ -169,6 +169,15 @@ void RunEvidence::finish() {
     for (PileupBuilder& builder : builders_) pileups_.push_back(builder.finish());
 }
 
+std::vector<GeneAlleles> RunEvidence::alleles() const {
+    std::vector<GeneAlleles> out;
+    for (std::size_t s = 0; s < pileups_.size(); ++s)
+        for (std::size_t g = 0; g < genes_.size(); ++g)
+            out.push_back({samples_[s].name, std::string(table_.genes[g].gene_id), genes_[g],
+                           allele_calls(pileups_[s][g], genes_[g])});
+    return out;
+}
+
 void RunEvidence::write(const Workspace& files, std::string_view version) {
     alignment_.write(files, version);
     write_reference_file(files, contigs_);

@@ -12,6 +12,7 @@
 #include "reads/evidence_reads.hpp"
 #include "reference/slices.hpp"
 #include "sample/alignment_file.hpp"
+#include "sample/allele_calls.hpp"
 #include "sample/pileup.hpp"
 #include "sample/placement.hpp"
 #include "sample/samples.hpp"
@@ -43,6 +44,9 @@ class RunEvidence {
     // One per gene of the table, after finish().
     const std::vector<GenePileup>& pileup(std::size_t sample) const { return pileups_[sample]; }
     const std::vector<AlignmentContig>& contigs() const { return contigs_; }
+    // Every sample's genes with the alleles their pileups judge, sample by sample in the genes'
+    // order, after finish().
+    std::vector<GeneAlleles> alleles() const;
     std::size_t placed_reads() const { return alignment_.reads(); }
 
   private:

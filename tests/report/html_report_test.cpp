@@ -250,13 +250,21 @@ TEST(Report, MutationTableFileOfTheExample) {
     copy_bundled_example(folder);
     run_tool(folder, {"", "", ""});
     const std::string table = folder.read(std::string(kMutationSummaryName));
-    ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF样品\t基因\t文件\t切片长度\t切片写法\tHGVS c.\t"));
-    EXPECT_EQ(occurrences(table, "\n"), 7u);  // the header, three mutations in each pass
-    EXPECT_TRUE(
-        contains(table,
-                 "\nreads_A\tcat_addgene11664\treads_A.fq\t18\tcat_addgene11664<21-20@GGCGGC\t"
-                 "c.360_361insGGCGGC\tp.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame "
-                 "insertion\t53\t55\t108\t0.4907\t2.07e-91\t真实突变（少数）\t2-3,5,7\n"))
+    ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF样品\t基因\t位置\t参考\t变异\t类型\tHGVS c.\t"));
+    // The header and the example's three planted changes, each once, as the pileup counts them:
+    // the block replacement and the two-base change as one change each, not their parts.
+    EXPECT_EQ(occurrences(table, "\n"), 4u) << table;
+    EXPECT_TRUE(contains(table,
+                         "\nreads_A\tcat_addgene11664\t163\tTTTTATCCG\tAAATCGGCA\t复合\t"
+                         "c.163_171delinsAAATCGGCA\t"))
+        << table;
+    EXPECT_TRUE(contains(table, "\nreads_A\tcat_addgene11664\t177\tTA\tCT\t复合\t"));
+    // The insertion, with what the slices wrote of it.
+    EXPECT_TRUE(contains(table,
+                         "\nreads_A\tcat_addgene11664\t361\t-\tGGCGGC\t插入\tc.360_361insGGCGGC\t"
+                         "p.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame insertion\t148\t67\t67\t"
+                         "0.4527\t37.0\t67\t0\t<=1e-250\t1\t真实突变（少数）\t"
+                         "cat_addgene11664<21-20@GGCGGC\n"))
         << table;
     EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));
 }

@@ -203,7 +203,7 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
 namespace genestitch {
 namespace {
 
-// A sample's reads are summed over its files: one column, one verdict; in the TSV one row.
+// A sample's reads are summed over its files: one column, one verdict.
 TEST(Samples, AMutationsReadsAreSummedOverTheSample) {
     RunReport report = report_of({"g"}, {"s_R1.fq", "s_R2.fq", "other.fq"});
     report.tracks[0].mutations[0].evidence = MutationEvidence(20, 20);
@@ -213,11 +213,47 @@ TEST(Samples, AMutationsReadsAreSummedOverTheSample) {
     EXPECT_TRUE(contains(vcf, "\tFORMAT\ts\tother\n")) << vcf;
     EXPECT_EQ(column(vcf, 9), std::vector<std::string>{"0/1:30,50:80:0.6250"});
     EXPECT_EQ(column(vcf, 10), std::vector<std::string>{"./.:.:.:."});
+}
+
+// The mutation table: a row per judged allele of a sample's gene, as its pileup counts it, with
+// what the slices wrote of the same change where they did.
+TEST(MutationSummary, ARowPerJudgedAlleleWithWhatTheSlicesWrote) {
+    RunReport report = report_of({"g"}, {"s_R1.fq", "s_R2.fq"});
+    static const std::string gene = "ATGAAACCCTAA";
+    AlleleCounts a_to_g;
+    a_to_g.reads = 30;
+    a_to_g.fragments = 25;
+    a_to_g.forward = 21;
+    a_to_g.reverse = 9;
+    a_to_g.quality_sum = 30 * 35;
+    a_to_g.with_quality = 30;
+    AlleleVerdict real;
+    real.error_tail = {1.5e-40, TailSide::exact};
+    real.real = true;
+    real.strand_bias_p = 0.5;
+    AlleleVerdict error;
+    error.error_tail = {0.2, TailSide::exact};
+    error.strand_bias_p = 1e-5;
+    error.strand_bias = true;
+    AlleleCounts deletion;
+    deletion.reads = 2;
+    deletion.fragments = 2;
+    deletion.forward = 2;
+    report.alleles = {{"s",
+                       "g",
+                       gene,
+                       {{{ChangeKind::substitution, 4, 5, "G"}, a_to_g, 80, 70, 0.375, real},
+                        {{ChangeKind::deletion, 6, 9, ""}, deletion, 80, 70, 0.025, error}}},
+                      {"other", "g", gene, {}}};
     const std::string tsv = render_mutation_summary(report);
-    EXPECT_TRUE(contains(tsv, "\ns\tg\ts_R1.fq + s_R2.fq\t21\tg<1-1@G\tc.5A>G\t")) << tsv;
-    EXPECT_TRUE(contains(tsv, "\t50\t30\t80\t0.6250\t")) << tsv;
-    EXPECT_TRUE(contains(tsv, "\nother\tg\tother.fq\t21\t"));
-    EXPECT_EQ(occurrences(tsv, "\n"), 3u);
+    const auto rows = lines_of(tsv);
+    ASSERT_EQ(rows.size(), 3u) << tsv;
+    EXPECT_EQ(rows[1],
+              "s\tg\t5\tA\tG\t替换\tc.5A>G\tp.(Lys2Arg)\t错义 missense\t80\t30\t25\t0.3750\t35.0\t"
+              "21\t9\t1.5e-40\t0.5\t真实突变（少数）\tg<1-1@G");
+    EXPECT_EQ(rows[2],
+              "s\tg\t7\tCCC\t-\t缺失\tc.7_9del\tp.(Pro3del)\t框内缺失 in-frame deletion\t80\t2\t2\t"
+              "0.0250\t-\t2\t0\t0.2\t1e-05\t可能是测序错误（链偏倚）\t-");
 }
 
 }  // namespace

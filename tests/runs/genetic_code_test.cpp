@@ -102,8 +102,8 @@ TEST(GeneticCode, ReachesTheProteinsAndTheEffectsAndTheHintTellsWhenItIsMissing)
     EXPECT_EQ(protein_of(standard, "有突变2")[19], 'R');
 
     // The mutation's effect in the table, both passes.
-    EXPECT_EQ(occurrences(vertebrate.table, "\tc.58T>A\tp.(Trp20*)\t"), 2u) << vertebrate.table;
-    EXPECT_EQ(occurrences(standard.table, "\tc.58T>A\tp.(Trp20Arg)\t"), 2u) << standard.table;
+    EXPECT_EQ(occurrences(vertebrate.table, "\tc.58T>A\tp.(Trp20*)\t"), 1u) << vertebrate.table;
+    EXPECT_EQ(occurrences(standard.table, "\tc.58T>A\tp.(Trp20Arg)\t"), 1u) << standard.table;
 
     // Without the option the report points to the mitochondrial codes; with it, says which is used.
     EXPECT_TRUE(contains(standard.report,

@@ -77,14 +77,14 @@ TEST(Workflow, AFailedSampleIsRecordedAndTheOthersRun) {
         contains(work.read("samples/good/00_突变.vcf"), "\tFORMAT\tgood/reads_B\tgood/reads_A\n"));
 
     const std::string table = work.read("samples/00_全部样品汇总.tsv");
-    EXPECT_TRUE(table.starts_with("\xEF\xBB\xBF样品文件夹\t状态\t样品\t基因\t文件\t"));
+    EXPECT_TRUE(table.starts_with("\xEF\xBB\xBF样品文件夹\t状态\t样品\t基因\t位置\t"));
     EXPECT_TRUE(
         contains(table, "\nbad\t失败\tclean data文件不存在，确保文件和此程序位于同一文件夹！\n"))
         << table;
-    EXPECT_TRUE(contains(table, "\ngood\t完成\treads_A\tcat_addgene11664\treads_A.fq\t21\t"));
-    // As many rows for the good sample as its own table has.
+    EXPECT_TRUE(contains(table, "\ngood\t完成\treads_A\tcat_addgene11664\t361\t"));
+    // As many rows for the good sample as its own table has real alleles.
     EXPECT_EQ(occurrences(table, "\ngood\t完成\t"),
-              lines_of(work.read("samples/good/00_突变汇总.tsv")).size() - 1);
+              occurrences(work.read("samples/good/00_突变汇总.tsv"), "\t真实突变"));
     const std::string page = work.read("samples/00_全部样品.html");
     EXPECT_TRUE(contains(page, "<span class=\"failed\">失败：clean data文件不存在"));
     EXPECT_TRUE(contains(page, "<a href=\"good/00_报告.html\">"));

@@ -1,11 +1,12 @@
 """Every sample of a workflow run in one table and one page, in the samples folder:
 00_全部样品汇总.tsv (UTF-8 with a byte-order mark for spreadsheets): the sample folder, then each
-row of the sample's 00_突变汇总.tsv; a failed sample has one row saying 失败 and why.
+row of the sample's 00_突变汇总.tsv whose allele is real (with --all every row, its 结论 saying
+which are); a failed sample has one row saying 失败 and why.
 00_全部样品.html (self-contained): each sample's state, its genes assembled (unmutated, in the
 verification pass), its real mutations of the last pass with their fractions, a link to its report;
 for a failed sample why, and a link to its console output, never a finding of the half run.
 
-Called by the workflow's summary rule as: python3 summarise_samples.py SAMPLES_DIR SAMPLE...
+Called by the workflow's summary rule as: python3 summarise_samples.py [--all] SAMPLES_DIR SAMPLE...
 """
 import html
 import os
@@ -15,6 +16,9 @@ TSV = "00_突变汇总.tsv"
 ALL = "00_拼接结果（所有）.txt"
 REPORT = "00_报告.html"
 CONSOLE_OF_FAILED = "genestitch_console.failed.log"
+# With --all every row of the samples' tables, their 结论 column saying which are real; else the
+# real ones only.
+ALL_ROWS = False
 
 
 def read_lines(path):
@@ -36,11 +40,12 @@ def sample_facts(samples_dir, sample):
     header = (lines or [""])[0].split("\t")
     rows = [l.split("\t") for l in lines[1:] if l]
     column = {name: i for i, name in enumerate(header)}
-    if rows and not {"切片长度", "结论"} <= column.keys():
+    if rows and "结论" not in column:
         rows = []
-    last_k = max((r[column["切片长度"]] for r in rows), default="")
-    real = [{name: r[i] for name, i in column.items()} for r in rows
-            if r[column["切片长度"]] == last_k and r[column["结论"]].startswith("真实突变")]
+    is_real = [r[column["结论"]].startswith("真实突变") for r in rows]
+    real = [{name: r[i] for name, i in column.items()} for r, yes in zip(rows, is_real) if yes]
+    if not ALL_ROWS:
+        rows = [r for r, yes in zip(rows, is_real) if yes]
     assembled = sorted({l[1:].split("_无突变(验证)")[0]
                         for l in read_lines(os.path.join(folder, ALL))
                         if l.startswith(">") and "_无突变(验证)" in l and not l.endswith("_蛋白序列")})
@@ -49,9 +54,10 @@ def sample_facts(samples_dir, sample):
 
 
 def write_table(samples_dir, facts):
-    header = next((f["header"] for f in facts if f["rows"]), None) or [
-        "样品", "基因", "文件", "切片长度", "切片写法", "HGVS c.", "HGVS p.", "影响", "突变reads",
-        "参考reads", "深度", "比例", "p", "结论", "包含该突变的记录"]
+    header = next((f["header"] for f in facts if len(f["header"]) > 1), None) or [
+        "样品", "基因", "位置", "参考", "变异", "类型", "HGVS c.", "HGVS p.", "影响", "深度",
+        "变异reads", "变异片段", "比例", "平均碱基质量", "正链reads", "反链reads", "p", "链偏倚p",
+        "结论", "切片写法"]
     out = ["\t".join(["样品文件夹", "状态"] + header)]
     for f in facts:
         if f["state"] == "失败":
@@ -77,8 +83,7 @@ def write_page(samples_dir, facts):
         state = (f"<span class=\"failed\">失败：{e(f['why'])}</span>" if f["state"] == "失败"
                  else e(f["state"]))
         mutations = "<br>".join(
-            f"{e(r['基因'])} {e(r['HGVS c.'])} {e(r['HGVS p.'])}（{float(r['比例']) * 100:.1f} %，"
-            f"{e(r['文件'])}）"
+            f"{e(r['基因'])} {e(r['HGVS c.'])} {e(r['HGVS p.'])}（{float(r['比例']) * 100:.1f} %）"
             for r in f["real"]) or "—"
         shown = CONSOLE_OF_FAILED if f["state"] == "失败" else REPORT
         page = os.path.join(f["sample"], shown)
@@ -95,7 +100,10 @@ def write_page(samples_dir, facts):
 
 
 def main():
-    samples_dir, samples = sys.argv[1], sys.argv[2:]
+    global ALL_ROWS
+    arguments = sys.argv[1:]
+    ALL_ROWS = bool(arguments) and arguments[0] == "--all"
+    samples_dir, samples = arguments[ALL_ROWS], arguments[ALL_ROWS + 1:]
     facts = [sample_facts(samples_dir, s) for s in samples]
     write_table(samples_dir, facts)
     write_page(samples_dir, facts)
