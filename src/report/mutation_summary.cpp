@@ -68,7 +68,9 @@ std::string verdict_text(const AlleleCall& call) {
 // A tail too small to tell is shown as the bound it lies below.
 std::string p_text(const Tail& tail) {
     if (tail.side != TailSide::at_most) return formatted("%.3g", tail.p);
-    return "<=" + formatted("%.3g", std::max(tail.p, kNegligibleTail));
+    std::string text = "<";
+    text += formatted("%.3g", std::max(tail.p, kNegligibleTail));
+    return text;
 }
 
 std::string bases_or_dash(std::string_view bases) {

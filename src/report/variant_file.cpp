@@ -1,9 +1,15 @@
 #include "report/variant_file.hpp"
 
+#include <htslib/kstring.h>
+#include <htslib/vcf.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "method/parameters.hpp"
@@ -77,13 +83,13 @@ void name_contigs(std::vector<Contig>& contigs) {
 }
 
 // A sample's name as a column: no tab or line end, and none another sample's.
-std::vector<std::string> column_names(const std::vector<Sample>& samples) {
+std::vector<std::string> column_names(const std::vector<std::string>& samples) {
     std::vector<std::string> names;
     std::set<std::string, std::less<>> taken = {"FORMAT"};
-    for (const Sample& sample : samples) {
-        std::string base = sample.name.empty() ? "_" : sample.name;
+    for (const std::string& sample : samples) {
+        std::string base = sample.empty() ? "_" : sample;
         for (char& c : base)
-            if (c == '\t' || c == '\n' || c == '\r') c = '_';
+            if (c == '\t' || c == '\n' || c == '\r' || c == ' ') c = '_';
         std::string name = base;
         for (int n = 2; taken.count(name) != 0; ++n) name = base + "_" + std::to_string(n);
         taken.insert(name);
@@ -92,132 +98,238 @@ std::vector<std::string> column_names(const std::vector<Sample>& samples) {
     return names;
 }
 
-struct Call {
-    std::map<std::size_t, MutationEvidence> by_sample;  // the reads of the sample's files summed
-    double best_p = 1;
+using Site = std::tuple<std::size_t, std::size_t, std::string, std::string>;  // contig, POS, REF,
+                                                                              // ALT
+
+// What the VCF says of one sample at a site: the reads at the change's place, and the change.
+struct SampleAtSite {
+    std::uint32_t depth = 0, reference = 0, allele = 0;
+    bool real = false, strand_bias = false;
 };
 
-using Site =
-    std::tuple<std::size_t, std::size_t, std::string, std::string>;  // contig, POS, REF, ALT
+struct SiteRecord {
+    Change change;         // as the first sample to call it real shows it
+    std::size_t gene = 0;  // in the run's genes
+    double best_p = 1;
+    std::map<std::size_t, bool> strand_bias;  // of each sample calling it real
+};
 
-// The mutations of the last pass that ran that are real in some sample, by contig number and then
-// position, the order VCF wants, and the contigs in the reference's order.
-std::map<Site, Call> real_calls(const RunReport& report, const std::vector<Sample>& samples,
-                                std::vector<Contig>& contigs) {
-    PassKind last = PassKind::first;
-    for (const GeneTrack& track : report.tracks)
-        if (track.pass == PassKind::verification) last = PassKind::verification;
-    std::map<std::string, std::size_t, std::less<>> sample_of_file;
-    for (std::size_t s = 0; s < samples.size(); ++s)
-        for (const std::string& file : samples[s].files) sample_of_file.emplace(file, s);
-    std::map<std::string, std::size_t, std::less<>> contig_number;
-    std::map<std::pair<Site, std::size_t>, MutationEvidence> summed;
-    for (const GeneTrack& track : report.tracks) {
-        if (track.pass != last || track.slice_starts.empty()) continue;
-        const auto [at, fresh] = contig_number.emplace(track.gene_id, contigs.size());
-        if (fresh) contigs.push_back({track.gene_id, "", track.slice_starts.back()});
-        const auto sample = sample_of_file.find(track.file_name);
-        if (sample == sample_of_file.end()) continue;
-        for (const ReportedMutation& m : track.mutations) {
-            VcfAllele allele;
-            if (!vcf_allele(track.cds, m.cds_begin, m.cds_end, m.sequence, allele)) continue;
-            MutationEvidence& sum =
-                summed[{{at->second, allele.pos, allele.ref, allele.alt}, sample->second}];
-            sum = {sum.mutant + m.evidence.mutant, sum.reference + m.evidence.reference};
+// The samples and genes of the run's alleles, in their order.
+struct Layout {
+    std::vector<std::string> samples;
+    std::vector<Contig> contigs;
+    std::map<std::string, std::size_t, std::less<>> sample_of, gene_of;
+    // By sample and gene, the alleles.
+    std::map<std::pair<std::size_t, std::size_t>, const GeneAlleles*> alleles;
+};
+
+Layout layout_of(const RunReport& report) {
+    Layout out;
+    for (const GeneAlleles& gene : report.alleles) {
+        const auto [s, new_sample] = out.sample_of.emplace(gene.sample, out.samples.size());
+        if (new_sample) out.samples.push_back(gene.sample);
+        const auto [g, new_gene] = out.gene_of.emplace(gene.gene_id, out.contigs.size());
+        if (new_gene) out.contigs.push_back({gene.gene_id, "", gene.gene.size()});
+        out.alleles[{s->second, g->second}] = &gene;
+    }
+    if (report.alleles.empty()) {
+        // Before any sample's reads are counted: the run's samples and genes as its files and
+        // tracks know them, no record.
+        std::vector<std::string> files;
+        for (const ReportedFile& f : report.files) files.push_back(f.name);
+        for (const Sample& sample : samples_of(files)) out.samples.push_back(sample.name);
+        for (const GeneTrack& track : report.tracks) {
+            if (track.slice_starts.empty()) continue;
+            const auto [g, fresh] = out.gene_of.emplace(track.gene_id, out.contigs.size());
+            if (fresh) out.contigs.push_back({track.gene_id, "", track.slice_starts.back()});
         }
     }
-    std::map<Site, Call> calls;
-    for (const auto& [place, evidence] : summed) {
-        if (!is_real(evidence.verdict())) continue;
-        Call& call = calls[place.first];
-        call.by_sample[place.second] = evidence;
-        call.best_p = std::min(call.best_p, evidence.p_value());
-    }
-    name_contigs(contigs);
-    return calls;
+    name_contigs(out.contigs);
+    return out;
 }
 
-constexpr std::string_view kMetaLines =
-    "##INFO=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place in all samples: mutant "
-    "and reference\">\n"
-    "##INFO=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads in all "
-    "samples\">\n"
-    "##INFO=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n"
-    "##INFO=<ID=PV,Number=A,Type=String,Description=\"Smallest binomial p of the mutant reads "
-    "against sequencing errors, exact (QUAL is -10log10 of it, capped at 999)\">\n"
-    "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Of pooled reads, not a diploid "
-    "genotype: 1/1 when at least 90% of the reads at the place carry the change, 0/1 when "
-    "fewer do (wild type and mutant mixed), ./. when the sample has no call here\">\n"
-    "##FORMAT=<ID=AD,Number=R,Type=Integer,Description=\"Reference and mutant reads\">\n"
-    "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Reads at the place\">\n"
-    "##FORMAT=<ID=AF,Number=A,Type=Float,Description=\"Mutant reads over DP\">\n";
-
-void write_header(std::string& out, const RunReport& report, const std::vector<Contig>& contigs,
-                  const std::vector<std::string>& samples) {
-    out += "##fileformat=VCFv4.2\n##source=genestitch\n";
-    if (!report.reference.empty()) out += "##reference=" + report.reference + "\n";
-    for (const Contig& c : contigs) {
-        out += "##contig=<ID=" + c.id + ",length=" + std::to_string(c.length);
-        if (c.id != c.gene_id) out += ",Description=" + quoted_value(c.gene_id);
-        out += ">\n";
-    }
-    out += kMetaLines;
-    out += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO";
-    // Without a sample there is no FORMAT column either.
-    if (!samples.empty()) out += "\tFORMAT";
-    for (const std::string& sample : samples) out += "\t" + sample;
-    out += "\n";
+// The sites some sample calls real, in the contigs' order and then by place, the order VCF wants.
+std::map<Site, SiteRecord> real_sites(const Layout& layout) {
+    std::map<Site, SiteRecord> sites;
+    for (const auto& [key, gene] : layout.alleles)
+        for (const AlleleCall& call : gene->calls) {
+            if (!call.verdict.real) continue;
+            VcfAllele allele;
+            const Change& c = call.change;
+            if (!vcf_allele(gene->gene, c.start, c.end, c.bases, allele)) continue;
+            const auto [at, fresh] =
+                sites.try_emplace({key.second, allele.pos, allele.ref, allele.alt});
+            SiteRecord& record = at->second;
+            if (fresh) record = {c, key.second, 1, {}};
+            record.best_p = std::min(record.best_p, call.verdict.error_tail.p);
+            record.strand_bias[key.first] = call.verdict.strand_bias;
+        }
+    return sites;
 }
 
-std::string quality_of(double p) {
+// One sample at a site: the reads at the change's place in its pileup, and the change's reads
+// there, whether or not they reach the floor.
+SampleAtSite sample_at(const GeneAlleles* gene, const SiteRecord& record, std::size_t sample) {
+    SampleAtSite out;
+    if (!gene || !gene->pileup || gene->gene.empty()) return out;
+    const GenePileup& pileup = *gene->pileup;
+    const PositionCounts& place =
+        pileup.positions[std::min<std::size_t>(record.change.start, gene->gene.size() - 1)];
+    out.depth = place.depth;
+    for (const auto& [change, counts] : pileup.changes)
+        if (change == record.change) out.allele = counts.reads;
+    out.reference = reference_reads_beside(record.change, out.allele, place);
+    const auto real = record.strand_bias.find(sample);
+    out.real = real != record.strand_bias.end();
+    out.strand_bias = out.real && real->second;
+    return out;
+}
+
+constexpr std::string_view kMetaLines[] = {
+    R"v(##FILTER=<ID=StrandBias,Description="In every sample that calls it real its reads lie on the strands unlike the reference's (two-sided Fisher test)">)v",
+    R"v(##INFO=<ID=DP,Number=1,Type=Integer,Description="Reads spanning the place in all samples">)v",
+    R"v(##INFO=<ID=AD,Number=R,Type=Integer,Description="Reference and allele reads in all samples">)v",
+    R"v(##INFO=<ID=AF,Number=A,Type=Float,Description="Allele reads over DP">)v",
+    R"v(##INFO=<ID=PV,Number=A,Type=String,Description="Smallest p of the allele's reads against sequencing errors of their base qualities, exact (QUAL is -10log10 of it, capped)">)v",
+    R"v(##FORMAT=<ID=GT,Number=1,Type=String,Description="Of pooled reads, not a diploid genotype: 1/1 when the sample calls the allele real in most of its reads, 0/1 when in fewer (wild type and allele mixed), 0/0 when its reads cover the place without a real allele, ./. when none covers it">)v",
+    R"v(##FORMAT=<ID=AD,Number=R,Type=Integer,Description="Reference and allele reads">)v",
+    R"v(##FORMAT=<ID=DP,Number=1,Type=Integer,Description="Reads spanning the place">)v",
+    R"v(##FORMAT=<ID=AF,Number=A,Type=Float,Description="Allele reads over DP">)v",
+};
+
+struct FreeHeader {
+    void operator()(bcf_hdr_t* h) const { bcf_hdr_destroy(h); }
+};
+struct FreeRecord {
+    void operator()(bcf1_t* r) const { bcf_destroy(r); }
+};
+
+std::unique_ptr<bcf_hdr_t, FreeHeader> header_of(const RunReport& report, const Layout& layout,
+                                                 const std::vector<std::string>& columns) {
+    std::unique_ptr<bcf_hdr_t, FreeHeader> header(bcf_hdr_init("w"));
+    if (!header) throw std::bad_alloc();
+    const auto append = [&](const std::string& line) {
+        if (bcf_hdr_append(header.get(), line.c_str()) != 0)
+            throw std::runtime_error("无法写入VCF文件头：" + line);
+    };
+    append("##source=genestitch");
+    if (!report.reference.empty()) append("##reference=" + report.reference);
+    for (const Contig& c : layout.contigs) {
+        std::string line = "##contig=<ID=" + c.id + ",length=" + std::to_string(c.length);
+        if (c.id != c.gene_id) line += ",Description=" + quoted_value(c.gene_id);
+        append(line + ">");
+    }
+    for (const std::string_view line : kMetaLines) append(std::string(line));
+    for (const std::string& column : columns)
+        if (bcf_hdr_add_sample(header.get(), column.c_str()) != 0)
+            throw std::runtime_error("无法写入VCF样品列：" + column);
+    if (bcf_hdr_sync(header.get()) != 0) throw std::runtime_error("无法写入VCF文件头");
+    return header;
+}
+
+double quality_of(double p) {
     const double phred = p > 0 ? -10 * std::log10(p) : kHighestQuality;
-    return formatted("%.1f", std::clamp(phred, 0.0, kHighestQuality));
+    return std::clamp(phred, 0.0, kHighestQuality);
 }
 
-std::string sample_column(const MutationEvidence& e) {
-    const char* genotype = e.fraction() >= kWholeSampleFraction ? "1/1" : "0/1";
-    return std::string(genotype) + ":" + std::to_string(e.reference) + "," +
-           std::to_string(e.mutant) + ":" + std::to_string(e.depth()) + ":" +
-           formatted("%.4f", e.fraction());
+const char* genotype_of(const SampleAtSite& s) {
+    if (s.depth == 0) return "./.";
+    if (!s.real) return "0/0";
+    return s.allele >= kWholeSampleFraction * s.depth ? "1/1" : "0/1";
 }
 
-void write_record(std::string& out, const std::string& contig, const Site& site, const Call& call,
-                  std::size_t samples) {
-    long long mutant = 0, reference = 0;
-    for (const auto& [sample, e] : call.by_sample) {
-        mutant += e.mutant;
-        reference += e.reference;
-    }
-    const long long depth = mutant + reference;
-    const double fraction = depth ? static_cast<double>(mutant) / static_cast<double>(depth) : 0;
-    out += contig;
-    out += "\t" + std::to_string(std::get<1>(site)) + "\t.\t" + std::get<2>(site);
-    out += "\t" + std::get<3>(site) + "\t" + quality_of(call.best_p) + "\tPASS";
-    out += "\tDP=" + std::to_string(depth);
-    out += ";AD=" + std::to_string(reference) + "," + std::to_string(mutant);
-    out += ";AF=" + formatted("%.4f", fraction);
-    out += ";PV=" + formatted("%.3g", call.best_p);
-    if (samples > 0) out += "\tGT:AD:DP:AF";
+void append_record(bcf_hdr_t* header, bcf1_t* record, const Layout& layout, const Site& site,
+                   const SiteRecord& r, std::string& out) {
+    bcf_clear(record);
+    record->rid = bcf_hdr_name2id(header, layout.contigs[std::get<0>(site)].id.c_str());
+    record->pos = static_cast<hts_pos_t>(std::get<1>(site) - 1);
+    const std::string alleles = std::get<2>(site) + "," + std::get<3>(site);
+    bcf_update_alleles_str(header, record, alleles.c_str());
+    record->qual = static_cast<float>(quality_of(r.best_p));
+    const bool biased = std::all_of(r.strand_bias.begin(), r.strand_bias.end(),
+                                    [](const auto& s) { return s.second; });
+    int filter = bcf_hdr_id2int(header, BCF_DT_ID, biased ? "StrandBias" : "PASS");
+    bcf_update_filter(header, record, &filter, 1);
+    const std::size_t samples = layout.samples.size();
+    std::vector<SampleAtSite> at(samples);
+    std::int32_t depth = 0, reference = 0, allele = 0;
     for (std::size_t s = 0; s < samples; ++s) {
-        const auto found = call.by_sample.find(s);
-        out += "\t";
-        out += found == call.by_sample.end() ? "./.:.:.:." : sample_column(found->second);
+        const auto gene = layout.alleles.find({s, r.gene});
+        at[s] = sample_at(gene == layout.alleles.end() ? nullptr : gene->second, r, s);
+        depth += static_cast<std::int32_t>(at[s].depth);
+        reference += static_cast<std::int32_t>(at[s].reference);
+        allele += static_cast<std::int32_t>(at[s].allele);
     }
-    out += "\n";
+    const std::int32_t depths[] = {reference, allele};
+    bcf_update_info_int32(header, record, "DP", &depth, 1);
+    bcf_update_info_int32(header, record, "AD", depths, 2);
+    const float share = depth ? static_cast<float>(allele) / static_cast<float>(depth) : 0;
+    bcf_update_info_float(header, record, "AF", &share, 1);
+    // A p too small to tell is given as the bound it lies below.
+    std::string p = r.best_p > 0 ? "" : "<";
+    p += formatted("%.3g", r.best_p > 0 ? r.best_p : kNegligibleTail);
+    bcf_update_info_string(header, record, "PV", p.c_str());
+    if (samples > 0) {
+        std::vector<std::string> genotypes(samples);
+        std::vector<const char*> genotype_texts(samples);
+        std::vector<std::int32_t> ad, dp;
+        std::vector<float> af;
+        for (std::size_t s = 0; s < samples; ++s) {
+            genotypes[s] = genotype_of(at[s]);
+            genotype_texts[s] = genotypes[s].c_str();
+            const bool covered = at[s].depth > 0;
+            ad.push_back(covered ? static_cast<std::int32_t>(at[s].reference) : bcf_int32_missing);
+            ad.push_back(covered ? static_cast<std::int32_t>(at[s].allele) : bcf_int32_missing);
+            dp.push_back(covered ? static_cast<std::int32_t>(at[s].depth) : bcf_int32_missing);
+            float f;
+            if (covered)
+                f = static_cast<float>(at[s].allele) / static_cast<float>(at[s].depth);
+            else
+                bcf_float_set_missing(f);
+            af.push_back(f);
+        }
+        std::vector<std::int32_t> gt;
+        for (std::size_t s = 0; s < samples; ++s) {
+            const std::string& g = genotypes[s];
+            if (g == "./.") {
+                gt.push_back(bcf_gt_missing);
+                gt.push_back(bcf_gt_missing);
+            } else {
+                gt.push_back(bcf_gt_unphased(g[0] - '0'));
+                gt.push_back(bcf_gt_unphased(g[2] - '0'));
+            }
+        }
+        bcf_update_genotypes(header, record, gt.data(), static_cast<int>(gt.size()));
+        bcf_update_format_int32(header, record, "AD", ad.data(), static_cast<int>(ad.size()));
+        bcf_update_format_int32(header, record, "DP", dp.data(), static_cast<int>(dp.size()));
+        bcf_update_format_float(header, record, "AF", af.data(), static_cast<int>(af.size()));
+    }
+    kstring_t text = {0, 0, nullptr};
+    if (vcf_format(header, record, &text) != 0) {
+        free(text.s);
+        throw std::runtime_error("无法写入VCF记录");
+    }
+    out.append(text.s, text.l);
+    free(text.s);
 }
 
 }  // namespace
 
 std::string render_variant_file(const RunReport& report) {
-    std::vector<std::string> files;
-    for (const ReportedFile& f : report.files) files.push_back(f.name);
-    const std::vector<Sample> samples = samples_of(files);
-    std::vector<Contig> contigs;
-    const std::map<Site, Call> calls = real_calls(report, samples, contigs);
-    std::string out;
-    write_header(out, report, contigs, column_names(samples));
-    for (const auto& [site, call] : calls)
-        write_record(out, contigs[std::get<0>(site)].id, site, call, samples.size());
+    const Layout layout = layout_of(report);
+    const std::vector<std::string> columns = column_names(layout.samples);
+    auto header = header_of(report, layout, columns);
+    kstring_t text = {0, 0, nullptr};
+    if (bcf_hdr_format(header.get(), 0, &text) != 0) {
+        free(text.s);
+        throw std::runtime_error("无法写入VCF文件头");
+    }
+    std::string out(text.s, text.l);
+    free(text.s);
+    std::unique_ptr<bcf1_t, FreeRecord> record(bcf_init());
+    if (!record) throw std::bad_alloc();
+    for (const auto& [site, r] : real_sites(layout))
+        append_record(header.get(), record.get(), layout, site, r, out);
     return out;
 }
 

@@ -20,10 +20,11 @@ struct VcfAllele {
 bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::string inserted,
                 VcfAllele& out);
 
-// The real mutations of the last pass that ran, one record each, with one column per sample (its
-// files' reads summed, see samples.hpp): VCF 4.2 with the genes as contigs, each named by the first
-// word of its ID where that is a valid contig ID of no other gene, else by its whole ID in the
-// characters VCF allows (unique, the ID itself in the contig's Description).
+// The alleles some sample's pileup calls real, one record each, with one column per sample (its
+// files' reads together, see sample/samples.hpp): 0/0 where its reads cover the place without a
+// real allele, ./. where none does. VCF 4.2 formatted by htslib, with the genes as contigs, each
+// named by the first word of its ID where that is a valid contig ID of no other gene, else by its
+// whole ID in the characters VCF allows (unique, the ID itself in the contig's Description).
 std::string render_variant_file(const RunReport& report);
 
 }  // namespace genestitch

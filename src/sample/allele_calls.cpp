@@ -42,6 +42,22 @@ void drop_parts_of_complex_changes(std::vector<AlleleCall>& calls) {
 
 }  // namespace
 
+StrandReads reference_beside(const Change& change, const AlleleCounts& counts,
+                             const PositionCounts& place) {
+    StrandReads reference{place.reference.counted_forward, place.reference.counted_reverse};
+    if (change.kind != ChangeKind::insertion) return reference;
+    // A read with an insertion before a base reads that base as the gene does.
+    reference.forward -= std::min(reference.forward, counts.counted_forward);
+    reference.reverse -= std::min(reference.reverse, counts.counted_reverse);
+    return reference;
+}
+
+std::uint32_t reference_reads_beside(const Change& change, std::uint32_t allele_reads,
+                                     const PositionCounts& place) {
+    const std::uint32_t reads = place.reference.reads;
+    return change.kind == ChangeKind::insertion ? reads - std::min(reads, allele_reads) : reads;
+}
+
 std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
                                        const PositionCounts& place) {
     std::vector<QualityCount> qualities;
@@ -67,7 +83,7 @@ std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view 
         const std::vector<ChanceGroup> chances = place_chances(change, gene, place);
         AlleleEvidence evidence;
         evidence.allele = {counts.counted_forward, counts.counted_reverse};
-        evidence.reference = {place.reference.counted_forward, place.reference.counted_reverse};
+        evidence.reference = reference_beside(change, counts, place);
         evidence.place = chances;
         evidence.tests = tests;
         AlleleCall call{change,

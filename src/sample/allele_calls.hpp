@@ -26,12 +26,21 @@ struct GeneAlleles {
     std::string gene_id;
     std::string_view gene;  // its sequence, as long as the evidence is
     std::vector<AlleleCall> calls;
+    const GenePileup* pileup = nullptr;  // the sample's reads on it, as long as the evidence is
 };
 
 // The alleles of one gene's pileup worth a verdict, by place and then as the pileup first saw
 // them; each judged from its reads' base qualities and strands against the gene's other tests
 // (every place times the three other bases).
 std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene);
+
+// The reads at a change's place that show the gene's own bases there instead, by strand (counted
+// bases only) or all: a read with an insertion before the place's base reads that base as the
+// gene does, and is not one of them.
+StrandReads reference_beside(const Change& change, const AlleleCounts& counts,
+                             const PositionCounts& place);
+std::uint32_t reference_reads_beside(const Change& change, std::uint32_t allele_reads,
+                                     const PositionCounts& place);
 
 // The reads at a change's place grouped by their chance of showing it by error: the bins' lowest
 // qualities, reads without a quality taken at kMinBaseQuality.

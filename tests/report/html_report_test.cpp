@@ -263,7 +263,7 @@ TEST(Report, MutationTableFileOfTheExample) {
     EXPECT_TRUE(contains(table,
                          "\nreads_A\tcat_addgene11664\t361\t-\tGGCGGC\t插入\tc.360_361insGGCGGC\t"
                          "p.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame insertion\t148\t67\t67\t"
-                         "0.4527\t37.0\t67\t0\t<=1e-250\t1\t真实突变（少数）\t"
+                         "0.4527\t37.0\t67\t0\t<1e-250\t1\t真实突变（少数）\t"
                          "cat_addgene11664<21-20@GGCGGC\n"))
         << table;
     EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
@@ -55,7 +56,7 @@ TEST(VariantFile, TheExampleThroughBcftools) {
     const std::string vcf = folder.read(std::string(kVariantFileName));
     EXPECT_TRUE(vcf.starts_with("##fileformat=VCFv4.2\n"));
     EXPECT_TRUE(
-        contains(vcf, "\ncat_addgene11664\t360\t.\tT\tTGGCGGC\t662.5\tPASS\tDP=82;AD=43,39;"))
+        contains(vcf, "\ncat_addgene11664\t360\t.\tT\tTGGCGGC\t999\tPASS\tDP=148;AD=80,67;"))
         << vcf;
     EXPECT_EQ(occurrences(vcf, "\ncat_addgene11664\t"), 3u);
     if (std::system("command -v bcftools >/dev/null 2>&1") != 0)
@@ -114,6 +115,45 @@ std::vector<std::string> column(const std::string& vcf, std::size_t n) {
     return out;
 }
 
+// A run's samples on genes of "ATGAAACCCTAA", each with the substitution c.5A>G shown by some of
+// its reads at the place: a pileup of its own per sample and gene, and the verdict given.
+struct SampleAtPlace {
+    std::string sample;
+    std::uint32_t depth, allele;
+    bool real = true;
+    double p = 1e-12;
+};
+struct AlleleRun {
+    static constexpr std::string_view kGene = "ATGAAACCCTAA";
+    std::vector<std::unique_ptr<GenePileup>> pileups;
+    RunReport report;
+
+    AlleleRun(const std::vector<std::string>& genes, const std::vector<SampleAtPlace>& samples) {
+        report.reference = "genes.fa";
+        for (const SampleAtPlace& s : samples)
+            for (const std::string& gene : genes) {
+                auto pileup = std::make_unique<GenePileup>();
+                pileup->positions.resize(kGene.size());
+                PositionCounts& place = pileup->positions[4];
+                place.depth = s.depth;
+                place.reference.reads = s.depth - s.allele;
+                const Change change{ChangeKind::substitution, 4, 5, "G"};
+                AlleleCounts counts;
+                counts.reads = s.allele;
+                if (s.allele > 0) pileup->changes.push_back({change, counts});
+                GeneAlleles alleles{s.sample, gene, kGene, {}, pileup.get()};
+                if (s.allele > 0) {
+                    AlleleCall call{change, counts, s.depth, s.depth, 0, {}};
+                    call.verdict.real = s.real;
+                    call.verdict.error_tail = {s.p, TailSide::exact};
+                    alleles.calls.push_back(call);
+                }
+                report.alleles.push_back(std::move(alleles));
+                pileups.push_back(std::move(pileup));
+            }
+    }
+};
+
 // Contig IDs: the first word where it is valid and no other gene's, else the whole ID made valid
 // and unique; each contig is its gene's, with its own length.
 TEST(VariantFile, OneValidUniqueContigPerGene) {
@@ -130,8 +170,12 @@ TEST(VariantFile, OneValidUniqueContigPerGene) {
         {{"a b", "a_b", "a c"}, {"a_b_2", "a_b", "a_c"}},
     };
     for (const auto& c : cases) {
-        const std::string vcf = render_variant_file(report_of(c.genes, {"r.fq"}));
+        const AlleleRun run(c.genes, {{"s", 40, 30}});
+        const std::string vcf = render_variant_file(run.report);
         EXPECT_EQ(column(vcf, 0), c.contigs) << vcf;
+        // Before the reads are counted, the contigs the tracks know.
+        EXPECT_TRUE(contains(render_variant_file(report_of(c.genes, {"r.fq"})),
+                             "\n##contig=<ID=" + c.contigs[0] + ",length=12"));
         for (std::size_t i = 0; i < c.genes.size(); ++i) {
             std::string line = "##contig=<ID=" + c.contigs[i] + ",length=12";
             if (c.contigs[i] != c.genes[i]) line += ",Description=\"" + c.genes[i] + "\"";
@@ -142,26 +186,31 @@ TEST(VariantFile, OneValidUniqueContigPerGene) {
     EXPECT_TRUE(contains(quoted, "Description=\"say \\\"hi\\\" \\\\ there\">")) << quoted;
 }
 
-// QUAL from the p-value, PV exact as text, and a genotype for each file as IGV draws pooled reads.
-TEST(VariantFile, QualityGenotypesAndFilesWithoutACall) {
-    RunReport report = report_of({"g"}, {"a.fq", "b.fq"});
-    report.tracks[0].mutations[0].evidence = MutationEvidence(95, 5);
-    report.tracks[1].mutations[0].evidence = MutationEvidence(3, 97);  // not real: no call
-    const std::string vcf = render_variant_file(report);
-    const auto records = column(vcf, 5);
-    ASSERT_EQ(records.size(), 1u) << vcf;
-    EXPECT_EQ(records[0], "999.0");  // p underflows below the cap
+// QUAL from the p-value, PV exact as text, and a genotype for each sample as IGV draws pooled
+// reads: 0/0 where its reads cover the place without a real allele, ./. where none covers it.
+TEST(VariantFile, QualityAndGenotypesOfCoveredAndUncoveredSamples) {
+    const AlleleRun run({"g"}, {{"most", 100, 95, true, 0},
+                                {"mixed", 40, 30, true, 2.5e-9},
+                                {"error", 50, 2, false, 0.3},
+                                {"wild", 60, 0},
+                                {"none", 0, 0}});
+    const std::string vcf = render_variant_file(run.report);
+    EXPECT_TRUE(contains(vcf, "\tFORMAT\tmost\tmixed\terror\twild\tnone\n")) << vcf;
+    ASSERT_EQ(column(vcf, 0).size(), 1u) << vcf;
+    EXPECT_EQ(column(vcf, 1), std::vector<std::string>{"5"});
+    EXPECT_EQ(column(vcf, 5), std::vector<std::string>{"999"});  // p underflows below the cap
     EXPECT_EQ(column(vcf, 8), std::vector<std::string>{"GT:AD:DP:AF"});
-    EXPECT_EQ(column(vcf, 9), std::vector<std::string>{"1/1:5,95:100:0.9500"});
-    EXPECT_EQ(column(vcf, 10), std::vector<std::string>{"./.:.:.:."});
-    report.tracks[0].mutations[0].evidence = MutationEvidence(30, 10);
-    const std::string mixed = render_variant_file(report);
-    EXPECT_EQ(column(mixed, 9), std::vector<std::string>{"0/1:10,30:40:0.7500"});
-    const double p = MutationEvidence(30, 10).p_value();
-    char phred[32];
-    std::snprintf(phred, sizeof phred, "%.1f", -10 * std::log10(p));
-    EXPECT_EQ(column(mixed, 5), std::vector<std::string>{phred});
-    EXPECT_TRUE(contains(mixed, ";PV=" + std::string(formatted("%.3g", p)) + "\t"));
+    const std::vector<std::string> expected = {"1/1:5,95:100:0.95", "0/1:10,30:40:0.75",
+                                               "0/0:48,2:50:0.04", "0/0:60,0:60:0", "./.:.,.:.:."};
+    for (std::size_t s = 0; s < expected.size(); ++s)
+        EXPECT_EQ(column(vcf, 9 + s), std::vector<std::string>{expected[s]}) << vcf;
+    EXPECT_TRUE(contains(vcf, "\tDP=250;AD=123,127;")) << vcf;
+    EXPECT_TRUE(contains(vcf, ";PV=<1e-250\t")) << vcf;
+    // The smallest p of the samples that call it real gives QUAL and PV.
+    const AlleleRun mixed({"g"}, {{"a", 40, 30, true, 2.5e-9}, {"b", 40, 2, false, 1e-20}});
+    const std::string other = render_variant_file(mixed.report);
+    EXPECT_EQ(column(other, 5), std::vector<std::string>{"86.0206"}) << other;
+    EXPECT_TRUE(contains(other, ";PV=2.5e-09\t")) << other;
 }
 
 // bcftools, as a lab uses it: view, normalise against the genes, BCF and back, and merge two
@@ -172,8 +221,11 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
         GTEST_SKIP() << "bcftools is not installed (scripts/setup.sh --tests installs it)";
     TempFolder folder;
     const std::vector<std::string> genes = {"Homo sapiens rps4", "Homo sapiens cat"};
-    folder.write("one.vcf", render_variant_file(report_of(genes, {"a.fq"})));
-    folder.write("two.vcf", render_variant_file(report_of(genes, {"b.fq", "c.fq"})));
+    const double p = 3.3e-60;  // below what a BCF float holds
+    const AlleleRun one(genes, {{"a", 40, 30, true, p}});
+    const AlleleRun two(genes, {{"b", 40, 30, true, p}, {"c", 20, 0}});
+    folder.write("one.vcf", render_variant_file(one.report));
+    folder.write("two.vcf", render_variant_file(two.report));
     folder.write("none.vcf", render_variant_file(RunReport{}));
     folder.write("contigs.fa",
                  ">Homo_sapiens_rps4\nATGAAACCCTAA\n>Homo_sapiens_cat\nATGAAACCCTAA\n");
@@ -186,8 +238,6 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
     EXPECT_EQ(run("bcftools norm --check-ref e -f contigs.fa one.vcf -o /dev/null"), 0)
         << folder.read("out.txt");
     ASSERT_EQ(run("bcftools view -Ob one.vcf | bcftools view -H"), 0) << folder.read("out.txt");
-    const double p = MutationEvidence(30, 10).p_value();
-    ASSERT_LT(p, 1e-38);  // below what a BCF float holds
     EXPECT_EQ(occurrences(folder.read("out.txt"), "PV=" + formatted("%.3g", p)), 2u)
         << folder.read("out.txt");
     ASSERT_EQ(run("for f in one two; do bgzip -f $f.vcf && bcftools index $f.vcf.gz || exit 1; "
@@ -202,18 +252,6 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
 
 namespace genestitch {
 namespace {
-
-// A sample's reads are summed over its files: one column, one verdict.
-TEST(Samples, AMutationsReadsAreSummedOverTheSample) {
-    RunReport report = report_of({"g"}, {"s_R1.fq", "s_R2.fq", "other.fq"});
-    report.tracks[0].mutations[0].evidence = MutationEvidence(20, 20);
-    report.tracks[1].mutations[0].evidence = MutationEvidence(30, 10);
-    report.tracks[2].mutations[0].evidence = MutationEvidence(1, 99);
-    const std::string vcf = render_variant_file(report);
-    EXPECT_TRUE(contains(vcf, "\tFORMAT\ts\tother\n")) << vcf;
-    EXPECT_EQ(column(vcf, 9), std::vector<std::string>{"0/1:30,50:80:0.6250"});
-    EXPECT_EQ(column(vcf, 10), std::vector<std::string>{"./.:.:.:."});
-}
 
 // The mutation table: a row per judged allele of a sample's gene, as its pileup counts it, with
 // what the slices wrote of the same change where they did.

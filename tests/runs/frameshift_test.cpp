@@ -68,7 +68,7 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     EXPECT_TRUE(contains(shifts[1], "\t3\t3\t0.0566\t")) << shifts[1];
 
     const std::string vcf = folder.read(std::string(kVariantFileName));
-    EXPECT_EQ(occurrences(vcf, "\ng\t"), 1u) << vcf;
+    EXPECT_EQ(occurrences(vcf, "\ng\t"), 2u) << vcf;  // the deletion and the rare insertion
     const std::string report = folder.read(std::string(kReportName));
     EXPECT_TRUE(contains(report, "（移码，未参与组合拼接）"));
     EXPECT_TRUE(contains(report, "c.100del ("));  // in the gene's verdict, with its fraction
