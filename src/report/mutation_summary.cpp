@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -26,19 +28,27 @@ std::string field(std::string_view text) {
 
 namespace {
 
-using SliceTexts = std::map<std::tuple<std::string, std::string, std::string>, std::string>;
+// What the slices found of a sample's gene in the last pass that ran, by HGVS c.: the candidate
+// texts (key@sequence) and their evidence, for the rows of the changes the pileup shows and for
+// those it cannot (a changed start or end, whose reads the alignment clips there).
+struct SliceFindings {
+    std::string cds;
+    std::map<std::string, ReportedMutation> by_dna;
+};
+using SliceFindingsOf = std::map<std::pair<std::string, std::string>, SliceFindings>;
 
-// The candidate texts of the last pass's tracks (key@sequence), by sample, gene and HGVS c.: what
-// the slices wrote of an allele, where they wrote anything of it.
-SliceTexts slice_texts(const RunReport& report) {
-    SliceTexts out;
+SliceFindingsOf slice_findings(const RunReport& report) {
+    SliceFindingsOf out;
+    PassKind last = PassKind::first;
+    for (const GeneTrack& track : report.tracks)
+        if (track.pass == PassKind::verification) last = PassKind::verification;
     const std::vector<Sample> samples = samples_of(report);
     for (const SampleGene& gene : genes_by_sample(report, samples)) {
-        const SampleMutations sum = summed_mutations(gene);
-        for (const ReportedMutation& m : sum.mutations)
-            out.emplace(
-                std::tuple(samples[gene.sample].name, std::string(gene.gene_id), m.notation.dna),
-                m.key + "@" + m.sequence);
+        if (gene.pass != last) continue;
+        SliceFindings& found = out[{samples[gene.sample].name, std::string(gene.gene_id)}];
+        if (!gene.tracks.empty()) found.cds = gene.tracks.front()->cds;
+        for (ReportedMutation& m : summed_mutations(gene).mutations)
+            found.by_dna.insert_or_assign(m.notation.dna, std::move(m));
     }
     return out;
 }
@@ -79,44 +89,105 @@ std::string bases_or_dash(std::string_view bases) {
 
 }  // namespace
 
+namespace {
+
+void add_row(std::string& out, std::span<const std::string> fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        out += fields[i];
+        out += i + 1 == fields.size() ? '\n' : '\t';
+    }
+}
+
+void add_pileup_row(std::string& out, const GeneAlleles& gene, const AlleleCall& call,
+                    const ChangeNotation& notation, const ReportedMutation* sliced) {
+    const Change& c = call.change;
+    const std::string fields[] = {
+        field(gene.sample),
+        field(gene.gene_id),
+        std::to_string(c.start + 1),
+        bases_or_dash(gene.gene.substr(c.start, c.end - c.start)),
+        bases_or_dash(c.bases),
+        std::string(kind_label(c.kind)),
+        field(notation.dna),
+        field(notation.protein),
+        std::string(effect_label(notation.effect)),
+        std::to_string(call.depth),
+        std::to_string(call.counts.reads),
+        std::to_string(call.counts.fragments),
+        formatted("%.4f", call.share),
+        call.counts.with_quality ? formatted("%.1f", call.counts.mean_quality()) : "-",
+        std::to_string(call.counts.forward),
+        std::to_string(call.counts.reverse),
+        p_text(call.verdict.error_tail),
+        formatted("%.3g", call.verdict.strand_bias_p),
+        verdict_text(call),
+        sliced ? field(sliced->key + "@" + sliced->sequence) : "-"};
+    add_row(out, fields);
+}
+
+// A change only the slices found: their reads and verdict, marked so.
+void add_slices_row(std::string& out, const GeneAlleles& gene, std::string_view cds,
+                    const ReportedMutation& m) {
+    const MutationEvidence& e = m.evidence;
+    const std::size_t end = std::min(m.cds_end, cds.size());
+    const std::size_t begin = std::min(m.cds_begin, end);
+    const std::string fields[] = {field(gene.sample),
+                                  field(gene.gene_id),
+                                  std::to_string(begin + 1),
+                                  bases_or_dash(cds.substr(begin, end - begin)),
+                                  bases_or_dash(m.sequence),
+                                  "切片法",
+                                  field(m.notation.dna),
+                                  field(m.notation.protein),
+                                  std::string(effect_label(m.notation.effect)),
+                                  std::to_string(e.depth()),
+                                  std::to_string(e.mutant),
+                                  "-",
+                                  formatted("%.4f", e.fraction()),
+                                  "-",
+                                  "-",
+                                  "-",
+                                  formatted("%.3g", e.p_value()),
+                                  "-",
+                                  std::string(verdict_label(e.verdict())) + "（仅切片法）",
+                                  field(m.key + "@" + m.sequence)};
+    add_row(out, fields);
+}
+
+}  // namespace
+
 std::string render_mutation_summary(const RunReport& report) {
     std::string out =
         "\xEF\xBB\xBF"
         "样品\t基因\t位置\t参考\t变异\t类型\tHGVS c.\tHGVS p.\t影响\t深度\t变异reads\t"
         "变异片段\t比例\t平均碱基质量\t正链reads\t反链reads\tp\t链偏倚p\t结论\t切片写法\n";
-    const SliceTexts texts = slice_texts(report);
+    const SliceFindingsOf findings = slice_findings(report);
     for (const GeneAlleles& gene : report.alleles) {
+        const auto found = findings.find({gene.sample, gene.gene_id});
+        const SliceFindings* sliced = found == findings.end() ? nullptr : &found->second;
+        std::set<std::string> shown;
         for (const AlleleCall& call : gene.calls) {
             const Change& c = call.change;
             const ChangeNotation notation =
                 describe_change(gene.gene, {c.start, c.end, c.bases}, report.genetic_code);
-            const auto text = texts.find(std::tuple(gene.sample, gene.gene_id, notation.dna));
-            const std::string fields[] = {
-                field(gene.sample),
-                field(gene.gene_id),
-                std::to_string(c.start + 1),
-                bases_or_dash(gene.gene.substr(c.start, c.end - c.start)),
-                bases_or_dash(c.bases),
-                std::string(kind_label(c.kind)),
-                field(notation.dna),
-                field(notation.protein),
-                std::string(effect_label(notation.effect)),
-                std::to_string(call.depth),
-                std::to_string(call.counts.reads),
-                std::to_string(call.counts.fragments),
-                formatted("%.4f", call.share),
-                call.counts.with_quality ? formatted("%.1f", call.counts.mean_quality()) : "-",
-                std::to_string(call.counts.forward),
-                std::to_string(call.counts.reverse),
-                p_text(call.verdict.error_tail),
-                formatted("%.3g", call.verdict.strand_bias_p),
-                verdict_text(call),
-                text == texts.end() ? "-" : field(text->second)};
-            for (const std::string& f : fields) {
-                out += f;
-                out += &f == &fields[std::size(fields) - 1] ? '\n' : '\t';
-            }
+            const auto m = sliced ? sliced->by_dna.find(notation.dna)
+                                  : std::map<std::string, ReportedMutation>::const_iterator{};
+            add_pileup_row(out, gene, call, notation,
+                           sliced && m != sliced->by_dna.end() ? &m->second : nullptr);
+            shown.insert(notation.dna);
         }
+        if (!sliced) continue;
+        // A text of the slices that spans real alleles of the pileup writes them together: they
+        // are shown already.
+        const auto spans_a_real_allele = [&](const ReportedMutation& m) {
+            return std::any_of(gene.calls.begin(), gene.calls.end(), [&](const AlleleCall& call) {
+                return call.verdict.real && m.cds_begin <= call.change.start &&
+                       call.change.end <= m.cds_end;
+            });
+        };
+        for (const auto& [dna, m] : sliced->by_dna)
+            if (shown.count(dna) == 0 && !spans_a_real_allele(m))
+                add_slices_row(out, gene, sliced->cds, m);
     }
     return out;
 }

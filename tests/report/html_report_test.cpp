@@ -251,9 +251,13 @@ TEST(Report, MutationTableFileOfTheExample) {
     run_tool(folder, {"", "", ""});
     const std::string table = folder.read(std::string(kMutationSummaryName));
     ASSERT_TRUE(table.starts_with("\xEF\xBB\xBF样品\t基因\t位置\t参考\t变异\t类型\tHGVS c.\t"));
-    // The header and the example's three planted changes, each once, as the pileup counts them:
-    // the block replacement and the two-base change as one change each, not their parts.
-    EXPECT_EQ(occurrences(table, "\n"), 4u) << table;
+    // The header and the example's planted changes, each once: three as the pileup counts them
+    // (the block replacement and the two-base change as one change each, not their parts), and
+    // the changed start, whose reads the alignment clips there, as the slices found it.
+    EXPECT_EQ(occurrences(table, "\n"), 5u) << table;
+    EXPECT_TRUE(contains(table, "\t切片法\tc.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG\t"))
+        << table;
+    EXPECT_TRUE(contains(table, "\t真实突变（少数）（仅切片法）\tcat_addgene11664<1-2@")) << table;
     EXPECT_TRUE(contains(table,
                          "\nreads_A\tcat_addgene11664\t163\tTTTTATCCG\tAAATCGGCA\t复合\t"
                          "c.163_171delinsAAATCGGCA\t"))
@@ -264,7 +268,7 @@ TEST(Report, MutationTableFileOfTheExample) {
                          "\nreads_A\tcat_addgene11664\t361\t-\tGGCGGC\t插入\tc.360_361insGGCGGC\t"
                          "p.(Tyr120_Ser121insGlyGly)\t框内插入 in-frame insertion\t148\t67\t67\t"
                          "0.4527\t37.0\t67\t0\t<1e-250\t1\t真实突变（少数）\t"
-                         "cat_addgene11664<21-20@GGCGGC\n"))
+                         "cat_addgene11664<18-18@TATGGCGGCTCGCAAGATGTGGCGTGT\n"))
         << table;
     EXPECT_FALSE(folder.exists(std::string(kMutationSummaryName) + ".tmp"));
 }

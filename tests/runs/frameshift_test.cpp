@@ -63,7 +63,7 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
         if (contains(row, "\t移码 frameshift\t")) shifts.push_back(row);
     ASSERT_EQ(shifts.size(), 2u) << table;
     EXPECT_TRUE(contains(shifts[0], "\tc.100del\tp.(Thr34Argfs*4)\t")) << shifts[0];
-    EXPECT_TRUE(contains(shifts[0], "\t真实突变（少数）\tg<6-6@")) << shifts[0];
+    EXPECT_TRUE(contains(shifts[0], "\t真实突变（少数）\tg<5-5@")) << shifts[0];  // the last pass's
     EXPECT_TRUE(contains(shifts[1], "\tc.105_106dup\t")) << shifts[1];
     EXPECT_TRUE(contains(shifts[1], "\t3\t3\t0.0566\t")) << shifts[1];
 
