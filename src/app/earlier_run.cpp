@@ -24,10 +24,18 @@ constexpr std::string_view kAlwaysLeft[] = {kRunLogName, kReliableResultsName, k
 // which a later version writes, move with them, so that no result of an earlier run is left
 // beside this one's.
 constexpr std::string_view kResultFiles[] = {
-    kRunLogName,         kReliableResultsName, kAllResultsName,
-    kReportName,         kMutationSummaryName, kVariantFileName,
-    "00_突变.vcf.gz",    "00_突变.vcf.gz.tbi", kConclusionSequencesName,
-    kAlignmentFileName,  kAlignmentIndexName,  kReferenceFileName,
+    kRunLogName,
+    kReliableResultsName,
+    kAllResultsName,
+    kReportName,
+    kMutationSummaryName,
+    kVariantFileName,
+    kCompressedVariantFileName,
+    kVariantIndexName,
+    kConclusionSequencesName,
+    kAlignmentFileName,
+    kAlignmentIndexName,
+    kReferenceFileName,
     kReferenceIndexName,
 };
 

@@ -489,8 +489,21 @@ void write_report(Session& session, const RunReport& report) {
     write_output(
         session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
         first_failure);
+    std::string variants;
     write_output(
-        session, kVariantFileName, [&] { return render_variant_file(report); }, first_failure);
+        session, kVariantFileName,
+        [&] {
+            variants = render_variant_file(report);
+            return variants;
+        },
+        first_failure);
+    if (!variants.empty()) {
+        try {
+            write_compressed_variant_file(session.files(), variants);
+        } catch (const std::exception&) {
+            if (!first_failure) first_failure = std::current_exception();
+        }
+    }
     if (concluded)
         write_output(
             session, kConclusionSequencesName,

@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "io/bgzf_output.hpp"
 #include "method/parameters.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
+#include "sample/alignment_index.hpp"
 #include "sample/contig_names.hpp"
 
 namespace genestitch {
@@ -331,6 +333,84 @@ std::string render_variant_file(const RunReport& report) {
     for (const auto& [site, r] : real_sites(layout))
         append_record(header.get(), record.get(), layout, site, r, out);
     return out;
+}
+
+namespace {
+
+template <typename T>
+void put(std::string& out, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+}
+
+// A record line's contig, 0-based start and the end its REF reaches.
+struct RecordPlace {
+    std::string_view contig;
+    std::int64_t begin = 0, end = 0;
+};
+RecordPlace place_of(std::string_view line) {
+    std::string_view fields[4];
+    for (std::string_view& f : fields) {
+        const std::size_t tab = line.find('\t');
+        f = line.substr(0, tab);
+        line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+    }
+    const std::int64_t pos = std::strtoll(std::string(fields[1]).c_str(), nullptr, 10);
+    return {fields[0], pos - 1, pos - 1 + static_cast<std::int64_t>(fields[3].size())};
+}
+
+// The tabix header for VCF: sequence names in column 1, positions in column 2, '#' lines skipped.
+std::string tabix_header(const std::vector<std::string>& names) {
+    std::string out("TBI\1", 4);
+    std::string joined;
+    for (const std::string& n : names) joined += n + '\0';
+    put<std::int32_t>(out, static_cast<std::int32_t>(names.size()));
+    for (const std::int32_t field : {2, 1, 2, 0, static_cast<std::int32_t>('#'), 0})
+        put<std::int32_t>(out, field);
+    put<std::int32_t>(out, static_cast<std::int32_t>(joined.size()));
+    return out + joined;
+}
+
+}  // namespace
+
+void write_compressed_variant_file(const Workspace& files, std::string_view vcf) {
+    std::vector<std::string> names;
+    for (std::string_view rest = vcf; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::string_view contig = place_of(line).contig;
+        if (names.empty() || names.back() != contig) names.emplace_back(contig);
+    }
+    AlignmentIndex index(names.size());
+    std::string index_bytes;
+    files.replace_whole(kCompressedVariantFileName, [&](OutputFile& out) {
+        BgzfOutput bgzf(out);
+        std::size_t reference = 0;
+        for (std::string_view rest = vcf; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line =
+                rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+            rest.remove_prefix(line.size());
+            const std::uint64_t start = bgzf.block_offset();
+            bgzf.write(line);
+            if (line.front() == '#') continue;
+            const RecordPlace place = place_of(line);
+            while (names[reference] != place.contig) ++reference;
+            index.add(reference, place.begin, place.end, start, bgzf.block_offset());
+        }
+        bgzf.finish();
+        const std::string per_reference =
+            index.bytes([&](std::uint64_t offset) { return bgzf.file_offset(offset); });
+        // BAI's own magic and count give way to tabix's header; what follows is the same.
+        index_bytes = tabix_header(names) + per_reference.substr(8);
+    });
+    files.replace_whole(kVariantIndexName, [&](OutputFile& out) {
+        BgzfOutput bgzf(out);
+        bgzf.write(index_bytes);
+        bgzf.finish();
+    });
 }
 
 }  // namespace genestitch

@@ -1,6 +1,9 @@
 #include "report/variant_file.hpp"
 
 #include <gtest/gtest.h>
+#include <htslib/hts.h>
+#include <htslib/kstring.h>
+#include <htslib/tbx.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
+#include "support/htslib_files.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
 
@@ -252,6 +256,50 @@ TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
 
 namespace genestitch {
 namespace {
+
+// The compressed file is the plain one in BGZF, and its index answers region queries as a scan
+// of the records does, on every contig.
+TEST(VariantFile, CompressedWithAnIndexHtslibReads) {
+    AlleleRun run({"g1", "g2", "g3"}, {{"a", 40, 30}, {"b", 20, 0}});
+    // g2's allele is no one's real: a contig without records between two with.
+    for (GeneAlleles& gene : run.report.alleles)
+        if (gene.gene_id == "g2")
+            for (AlleleCall& call : gene.calls) call.verdict.real = false;
+    const std::string vcf = render_variant_file(run.report);
+    TempFolder folder;
+    write_compressed_variant_file(Workspace(folder.path()), vcf);
+    EXPECT_FALSE(folder.exists(std::string(kCompressedVariantFileName) + ".tmp"));
+    const std::string gz = htslib_copy(folder, std::string(kCompressedVariantFileName), "v.vcf.gz");
+    const std::string tbi = htslib_copy(folder, std::string(kVariantIndexName), "v.vcf.gz.tbi");
+    htsFile* in = hts_open(gz.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    kstring_t line = {0, 0, nullptr};
+    std::string decompressed;
+    while (hts_getline(in, '\n', &line) >= 0) decompressed += std::string(line.s, line.l) + "\n";
+    EXPECT_EQ(decompressed, vcf);
+    tbx_t* index = tbx_index_load2(gz.c_str(), tbi.c_str());
+    ASSERT_NE(index, nullptr);
+    for (const auto& [contig, expected] :
+         std::vector<std::pair<std::string, int>>{{"g1", 1}, {"g2", 0}, {"g3", 1}}) {
+        const int tid = tbx_name2id(index, contig.c_str());
+        if (expected == 0) {
+            EXPECT_LT(tid, 0) << contig;
+            continue;
+        }
+        ASSERT_GE(tid, 0) << contig;
+        hts_itr_t* it = tbx_itr_queryi(index, tid, 0, 12);
+        int found = 0;
+        while (tbx_itr_next(in, index, it, &line) >= 0) {
+            ++found;
+            EXPECT_TRUE(std::string(line.s, line.l).starts_with(contig + "\t5\t"));
+        }
+        hts_itr_destroy(it);
+        EXPECT_EQ(found, expected) << contig;
+    }
+    free(line.s);
+    tbx_destroy(index);
+    hts_close(in);
+}
 
 // The mutation table: a row per judged allele of a sample's gene, as its pileup counts it, with
 // what the slices wrote of the same change where they did.
