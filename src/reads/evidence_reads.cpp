@@ -6,9 +6,10 @@
 
 namespace genestitch {
 
-void EvidenceReads::consider(std::string_view header, std::string_view sequence, bool hit) {
+void EvidenceReads::consider(std::string_view header, std::string_view sequence, bool hit,
+                             bool no_slice) {
     // Whether it holds a slice is all a read is asked here; each is placed later, on its own.
-    last_taken_ = hit || collector_.holds_slice(sequence, /*sampled=*/false);
+    last_taken_ = hit || (!no_slice && collector_.holds_slice(sequence, /*sampled=*/false));
     if (!last_taken_) return;
     // A batch goes once full and its last read's quality line is in: at the next read taken.
     if (batch_.size() == kEvidenceBatchReads) hand_on();

@@ -77,8 +77,10 @@ class EvidenceReads {
           batch_(sink.empty_batch()) {}
 
     // Every read of the file, in order; `quality` after it, when its record has one. A read the
-    // pass's own search has found a hit is taken without searching it again.
-    void consider(std::string_view header, std::string_view sequence, bool hit = false);
+    // pass's own search has found a hit is taken without searching it again, and one its filter
+    // turned away on both strands (`no_slice`) is left without.
+    void consider(std::string_view header, std::string_view sequence, bool hit = false,
+                  bool no_slice = false);
     void quality(std::string_view quality);
     // The file is read: the last batch goes.
     void finish();

@@ -92,6 +92,7 @@ void HitCollector::search_read(std::string_view header, std::string_view sequenc
                                ReadTexts texts) {
     const std::uint64_t sampled = filter_.sampled_hits(sequence);
     forward_genes_.clear();
+    last_read_turned_away_ = false;
     if (sampled != 0) {
         hits.begin_read(header, sequence, texts);
         if (find_occurrences(sequence, sampled)) mark_strand(sequence, hits);
@@ -101,6 +102,8 @@ void HitCollector::search_read(std::string_view header, std::string_view sequenc
     } else if (strands_ == Strands::both && holds_u(sequence)) {
         // The filter knows the other strand's stretches with T, never with U.
         search_other_strand(header, sequence, hits);
+    } else {
+        last_read_turned_away_ = strands_ == Strands::both;
     }
 }
 
@@ -216,7 +219,9 @@ LineReader::Result HitCollector::collect(LineReader& lines, HitReads& hits, Sess
         [&](const ReadRecord& read) {
             const std::size_t hits_before = hits.size();
             search_with_next_pass(read, hits, ahead);
-            if (evidence) evidence->consider(read.header, read.sequence, hits.size() > hits_before);
+            if (evidence)
+                evidence->consider(read.header, read.sequence, hits.size() > hits_before,
+                                   last_read_turned_away_);
         },
         take_quality);
 

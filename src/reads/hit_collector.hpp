@@ -105,6 +105,8 @@ class HitCollector {
     void count_reverse_only(std::string_view reversed);
 
     const SliceTable& table_;
+    // The last read searched holds no slice on either strand: the filter turned both away.
+    bool last_read_turned_away_ = false;
     SampledFilter filter_;
     SliceIndex index_;
     bool keep_marked_text_;
