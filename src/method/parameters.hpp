@@ -109,6 +109,6 @@ inline constexpr unsigned kMostPlacingThreads = 8;
 // counted: a batch is worth a thread's start (a few milliseconds of placing), and so many in
 // flight keep every placing thread busy while holding a deep file's reads to some 20 MB.
 inline constexpr std::size_t kEvidenceBatchReads = 4096;
-inline constexpr std::size_t kEvidenceBatchesAhead = 2 * kMostPlacingThreads;
+inline constexpr std::size_t kEvidenceBatchesAhead = kMostPlacingThreads + 2;
 
 }  // namespace genestitch

@@ -317,7 +317,7 @@ class RunCursor {
     }
 
   private:
-    static constexpr std::size_t kRunReadBytes = std::size_t{1} << 18;
+    static constexpr std::size_t kRunReadBytes = std::size_t{1} << 16;
     std::string buffer_;
     std::uint64_t from_ = 0;
 };

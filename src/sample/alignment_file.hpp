@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/arena.hpp"
 #include "io/spill_file.hpp"
 #include "io/workspace.hpp"
 #include "sample/placed_read.hpp"
@@ -78,7 +79,7 @@ class EncodedReads {
 
 // Reads sorted and stored at a time: a few runs to merge even for a deep sample, each sorted in
 // memory that stays small beside the reads' own texts.
-inline constexpr std::size_t kSpilledRunBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kSpilledRunBytes = std::size_t{2} << 20;
 
 // The reads of a run's samples on their genes, as a coordinate-sorted BAM with its BAI index:
 // one read group per sample, the reads' own qualities, NM and MD, mates' fields from each other.
@@ -117,7 +118,7 @@ class AlignmentFile {
 
     std::vector<AlignmentContig> contigs_;
     std::vector<std::string> samples_;
-    std::vector<Record> records_;  // run by run
+    BlockArray<Record> records_;  // run by run; never moved, so a deep run holds no spare copy
     std::vector<Run> runs_;
     EncodedReads pending_;  // what the next run takes; `add` encodes here
     std::unique_ptr<SpillFile> spill_;

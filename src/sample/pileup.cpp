@@ -4,6 +4,7 @@
 #include <span>
 #include <tuple>
 
+#include "base/hashing.hpp"
 #include "method/parameters.hpp"
 #include "sample/error_chance.hpp"
 
@@ -83,11 +84,18 @@ std::uint32_t PileupBuilder::change_id(std::uint32_t gene, const Change& change)
     key_.append(reinterpret_cast<const char*>(&change.start), sizeof change.start);
     key_.append(reinterpret_cast<const char*>(&change.end), sizeof change.end);
     key_ += change.bases;
+    // Keyed by the change's hash, each kept once: a deep gene's sequencing errors are hundreds of
+    // thousands of changes, and their texts are in `changes` already.
     auto& index = change_index_[gene];
-    const auto [at, fresh] =
-        index.try_emplace(key_, static_cast<std::uint32_t>(pileups_[gene].changes.size()));
-    if (fresh) pileups_[gene].changes.push_back({change, {}});
-    return at->second;
+    auto& changes = pileups_[gene].changes;
+    const std::uint64_t hash = hashing::hash_text(key_);
+    const auto [from, to] = index.equal_range(hash);
+    for (auto at = from; at != to; ++at)
+        if (changes[at->second].first == change) return at->second;
+    const auto id = static_cast<std::uint32_t>(changes.size());
+    index.emplace(hash, id);
+    changes.push_back({change, {}});
+    return id;
 }
 
 namespace {

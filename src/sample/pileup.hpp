@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,8 +85,10 @@ struct ReadEvent {
 
 // A gene's pileup: every position, and every change a read shows.
 struct GenePileup {
-    std::vector<PositionCounts> positions;                 // one per gene base
-    std::vector<std::pair<Change, AlleleCounts>> changes;  // by first sighting
+    std::vector<PositionCounts> positions;  // one per gene base
+    // By first sighting; in blocks, so that the hundreds of thousands a deep gene's sequencing
+    // errors make are never copied to grow, nor held twice over.
+    std::deque<std::pair<Change, AlleleCounts>> changes;
 };
 
 // The pileup of one sample over its genes, built read by read; mates are known by their fragment
@@ -109,7 +112,7 @@ class PileupBuilder {
 
     std::vector<std::string_view> genes_;
     std::vector<GenePileup> pileups_;
-    std::vector<std::unordered_map<std::string, std::uint32_t>> change_index_;  // per gene
+    std::vector<std::unordered_multimap<std::uint64_t, std::uint32_t>> change_index_;  // per gene
     std::vector<ReadSummary> reads_;
     std::vector<std::uint32_t> change_ids_;
     std::string key_;
