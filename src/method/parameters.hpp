@@ -56,6 +56,55 @@ inline constexpr int kLinkedReadsNeeded = 3;
 // what a listed sequence leaves of a change's share counts only above it.
 inline constexpr double kShareAgreementErrors = 3;
 
+// Phasing (phasing/): which molecules a sample holds per gene, from the changes each fragment
+// carries or shows the reference at.
+// Fragments that must cover two change places for the places to be phased together (as records
+// need reads carrying two mutations together).
+inline constexpr int kPhaseLinkFragments = kLinkedReadsNeeded;
+// The chance that a fragment's observation of a change place contradicts the molecule it comes
+// from: three times the sequencing error rate (kErrorRatePerRead), for the indels that a read's
+// end misplaces as the reference. Against the simulator of tests/phasing at 0.5 and 1 % errors
+// per observation, 0.01 let more stray molecules through and 0.02 lost more true ones at
+// 100-fold. A molecule that a fragment contradicts once explains it 66 times less well.
+inline constexpr double kPhasingObservationError = 3 * kErrorRatePerRead;
+// The least share of a molecule. A molecule's reads make fragments of another combination by error
+// at about the observation error rate times its share, and EM gives most of those back to it;
+// what is left stays below this, and molecules of 5 % stand well above it at 100-fold.
+inline constexpr double kMoleculeFloorShare = 0.02;
+// The least share of a molecule the phasing answers for. Where the places joined so far take
+// several combinations, a new place joins them only when the fragments tying it to each combination
+// would show a molecule of this share among them kHeardFragments times: with fewer, a molecule of
+// this share could hide there, and the reads cannot tell.
+inline constexpr double kMoleculeSeenShare = 0.05;
+// Six: at three, one such class in twenty shows none of it (Poisson), and against the simulator of
+// tests/phasing the shares of molecules over thin links came out up to 0.1 off at 300-fold; six
+// keeps them within 0.07, and leaves a third of the genes untold at 100-fold.
+inline constexpr double kHeardFragments = 2 * kPhaseLinkFragments;
+// A class of candidates is taken not to carry an allele at a new place only where its fragments
+// show the allele below the floor's share, and even the upper bound of that, one-sided 95 % (this
+// many standard deviations), is below the seen share: a molecule of the seen share is not lost
+// to the few fragments of a thin link happening to show it less often.
+inline constexpr double kRuledOutDeviations = 1.645;
+// The least share a candidate needs to stay while a block's places are joined: half the floor, so
+// that a molecule near the floor that one place's fragments happen to show less often is not lost
+// on the way, to come back later as another candidate with the changes it shows further on.
+inline constexpr double kCandidateFloorShare = kMoleculeFloorShare / 2;
+// A molecule is kept only when it makes the gene's fragments this many times likelier than the
+// other molecules make them with errors: about seven fragments that only it explains at 100-fold
+// (a molecule of 6 %), which one pattern of errors, under one fragment expected there, reaches
+// less than once in 10,000 genes.
+inline constexpr double kMoleculeLikelihoodRatio = 100;
+// Candidate molecules kept while a block's places are joined one by one: above the share floor at
+// most 1 / kMoleculeFloorShare = 50 can stand, so the bound caps the cost and leaves room for every
+// one of them and for candidates near it.
+inline constexpr int kPhasingBeamWidth = 64;
+// EM rounds at each joined place (started from the shares before it, they settle within a few
+// dozen) and for a block's final shares, which stop earlier once no share moves by more than the
+// tolerance, a hundredth of a fragment in 10,000 (bench/run_phasing_bench.sh prints the rounds).
+inline constexpr int kPhasingStepRounds = 40;
+inline constexpr int kPhasingFinalRounds = 400;
+inline constexpr double kPhasingTolerance = 1e-6;
+
 // Changes in one read with fewer than this many matching gene bases between them are also counted
 // as one complex change over their span: a replacement of many bases by others matches about one
 // base in four by chance, and four chance matches in a row are rare (1 in 256), while sequencing
