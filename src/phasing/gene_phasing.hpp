@@ -68,7 +68,8 @@ struct ChangeShare {
 
 enum class PhaseStatus : std::uint8_t {
     resolved,   // the molecules are given
-    unlinked,   // blocks vary that no fragments tie together: no molecules
+    unlinked,   // blocks vary that no fragments tie together, or a change no fragment shows
+                // either way: no molecules
     ambiguous,  // fragments tie places but do not tell which changes go together: no molecules
     faulty,     // the input is unfit (GenePhasing::fault says how): nothing else is given
 };
