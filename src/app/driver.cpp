@@ -13,6 +13,7 @@
 #include "app/version.hpp"
 #include "assembly/read_length_choice.hpp"
 #include "method/parameters.hpp"
+#include "phasing/sample_fragments.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "reads/clean_data_reader.hpp"
@@ -107,6 +108,17 @@ struct WaitingFile {
 };
 
 // The run state: everything that outlives a pass.
+// The molecules each sample's gene with a real allele holds, phased from its fragments.
+std::vector<std::pair<std::size_t, GenePhasing>> phased_genes(
+    const std::vector<GeneAlleles>& alleles) {
+    std::vector<std::pair<std::size_t, GenePhasing>> out;
+    for (std::size_t g = 0; g < alleles.size(); ++g) {
+        const GeneFragments fragments = sample_fragments(alleles[g]);
+        if (!fragments.changes.empty()) out.emplace_back(g, phase_gene(fragments));
+    }
+    return out;
+}
+
 class Run {
   public:
     Run(RunSession& session, const RunOptions& options) : session_(session), options_(options) {}
@@ -400,6 +412,7 @@ class Run {
             evidence_->finish();
             evidence_->write(session_.files(), kVersion);
             report_.alleles = evidence_->alleles();
+            report_.phasings = phased_genes(report_.alleles);
         }
         ++report_.passes_done;
         report_.running_k = 0;

@@ -16,6 +16,7 @@
 #include "report/input_faults_section.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
+#include "report/phased_section.hpp"
 #include "report/read_length_section.hpp"
 #include "report/samples.hpp"
 #include "report/support_plot.hpp"
@@ -449,7 +450,7 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
     if (report.extract_only)
         out += extract_only_table(report);
     else
-        out += conclusion_section(*concluded) + summary_table(report) +
+        out += phased_section(report) + conclusion_section(*concluded) + summary_table(report) +
                read_length_section(report) + gene_sections(report, *concluded);
     out += "</body></html>\n";
     return out;

@@ -10,6 +10,7 @@
 
 #include "assembly/read_length_choice.hpp"
 #include "evidence/gene_track.hpp"
+#include "phasing/gene_phasing.hpp"
 #include "reads/read_length.hpp"
 #include "reference/genetic_codes.hpp"
 #include "results/result_table.hpp"
@@ -66,6 +67,8 @@ struct RunReport {
     // Every sample's genes with the alleles their reads show, judged on the sample's pileup; from
     // the first pass's end on.
     std::vector<GeneAlleles> alleles;
+    // Of each of `alleles` with a real allele, the molecules its fragments show.
+    std::vector<std::pair<std::size_t, GenePhasing>> phasings;
     std::vector<ReportedReadLength> read_lengths;
 };
 

@@ -27,6 +27,9 @@ struct GeneAlleles {
     std::string_view gene;  // its sequence, as long as the evidence is
     std::vector<AlleleCall> calls;
     const GenePileup* pileup = nullptr;  // the sample's reads on it, as long as the evidence is
+    // The reads behind the pileup, and the gene's index among them.
+    const PileupBuilder* reads = nullptr;
+    std::uint32_t gene_index = 0;
 };
 
 // The alleles of one gene's pileup worth a verdict, by place and then as the pileup first saw

@@ -182,7 +182,16 @@ std::vector<GenePileup> PileupBuilder::finish() {
             count_mates(reads_[i], reads_[i + 1]);
             ++i;
         }
+    change_index_.clear();
     return std::move(pileups_);
+}
+
+std::span<const PileupBuilder::ReadSummary> PileupBuilder::reads_of(std::uint32_t gene) const {
+    const auto by_gene = [](const ReadSummary& r, std::uint32_t g) { return r.gene < g; };
+    const auto from = std::lower_bound(reads_.begin(), reads_.end(), gene, by_gene);
+    auto to = from;
+    while (to != reads_.end() && to->gene == gene) ++to;
+    return {from, to};
 }
 
 }  // namespace genestitch

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,14 +99,22 @@ class PileupBuilder {
     // `genes`: the gene sequences, by the index reads name.
     explicit PileupBuilder(std::vector<std::string_view> genes);
     void add(const PlacedRead& read);
-    // The pileups, by gene; the builder is used up.
+    // The pileups, by gene; the builder keeps only its reads (reads_of) from here on.
     std::vector<GenePileup> finish();
 
-  private:
+    // A read as the pileup saw it: its span on its gene and the changes it shows there.
     struct ReadSummary {
         std::uint32_t fragment, gene, start, end;  // end: past the last gene base spanned
-        std::uint32_t first_change, changes;       // its changes in change_ids_
+        std::uint32_t first_change, changes;       // its changes in change_ids()
     };
+    // After finish(): the reads of one gene, by fragment (mates next to each other), and the
+    // changes they show, as indices into the gene's GenePileup::changes.
+    std::span<const ReadSummary> reads_of(std::uint32_t gene) const;
+    std::span<const std::uint32_t> changes_of_read(const ReadSummary& read) const {
+        return std::span(change_ids_).subspan(read.first_change, read.changes);
+    }
+
+  private:
     std::uint32_t change_id(std::uint32_t gene, const Change& change);
     void count_change(const PlacedRead& read, const Change& change, double mean_quality);
     void count_mates(const ReadSummary& a, const ReadSummary& b);

@@ -174,7 +174,8 @@ std::vector<GeneAlleles> RunEvidence::alleles() const {
     for (std::size_t s = 0; s < pileups_.size(); ++s)
         for (std::size_t g = 0; g < genes_.size(); ++g)
             out.push_back({samples_[s].name, std::string(table_.genes[g].gene_id), genes_[g],
-                           allele_calls(pileups_[s][g], genes_[g]), &pileups_[s][g]});
+                           allele_calls(pileups_[s][g], genes_[g]), &pileups_[s][g], &builders_[s],
+                           static_cast<std::uint32_t>(g)});
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/conclusions.hpp"
+#include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
@@ -59,7 +60,9 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
     const struct {
         bool mate_names;
         const char* linkage;
-    } cases[] = {{true, " 连锁经配对reads证实"}, {false, " 连锁未经reads证实"}};
+        const char* phased;  // what the report's answer says of the two changes
+    } cases[] = {{true, " 连锁经配对reads证实", "<li>c.61C&gt;A + c.341T&gt;A (50 %)</li>"},
+                 {false, " 连锁未经reads证实", "片段未能把这些变异连在一起"}};
     for (const auto& c : cases) {
         TempFolder folder;
         write_pair(folder, c.mate_names);
@@ -73,6 +76,14 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
         EXPECT_TRUE(contains(headers[0], " 样品=s 野生型 ")) << headers[0];
         EXPECT_TRUE(contains(headers[1], " c.61") && contains(headers[1], ";c.341")) << headers[1];
         EXPECT_TRUE(headers[1].ends_with(c.linkage)) << headers[1];
+        // The report's answer: the mates tie the two places into one molecule beside the wild
+        // type, half each; reads without their mates' names cannot.
+        const std::string report = folder.read(std::string(kReportName));
+        const std::size_t at = report.find("<h2>样品中的分子");
+        ASSERT_NE(at, std::string::npos);
+        const std::string answer = report.substr(at, report.find("</section>", at) - at);
+        EXPECT_TRUE(contains(answer, c.phased)) << answer;
+        if (c.mate_names) EXPECT_TRUE(contains(answer, "<li>野生型 (50 %)</li>")) << answer;
     }
 }
 

@@ -1,0 +1,130 @@
+// A sample's fragments as the phasing takes them, from the pileup's own reads: what each fragment
+// shows at the real alleles' places, mates once, and the molecules that gives.
+#include "phasing/sample_fragments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "phasing/gene_phasing.hpp"
+#include "support/cigar.hpp"
+
+namespace genestitch {
+namespace {
+
+using namespace genestitch::testing;
+
+// Molecules of a random gene, each with its substitutions; a read of 60 bases drawn from each
+// copy over bases 250-359, with a mate `mate_offset` bases on where `paired`.
+struct Mixture {
+    std::string gene;
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::uint8_t>> qualities;
+    std::vector<std::vector<CigarUnit>> cigars;
+    PileupBuilder builder{{}};
+    GenePileup pileup;
+    GeneAlleles alleles;
+
+    Mixture(const std::vector<std::pair<std::vector<std::uint32_t>, int>>& molecules, bool paired,
+            std::uint32_t mate_offset = 200)
+        : builder({}) {
+        std::mt19937 random(3);
+        for (int i = 0; i < 600; ++i) gene += "ACGT"[random() % 4];
+        builder = PileupBuilder({gene});
+        std::uint32_t fragment = 0;
+        for (const auto& [changes, copies] : molecules) {
+            std::string molecule = gene;
+            for (const std::uint32_t at : changes) molecule[at] = molecule[at] == 'A' ? 'C' : 'A';
+            for (int copy = 0; copy < copies; ++copy, ++fragment) {
+                // Reads over the places 300-320, their mates over 500-520.
+                const std::uint32_t start = 250 + random() % 50;
+                add(molecule, start, fragment, false);
+                if (paired) add(molecule, start + mate_offset, fragment, true);
+            }
+        }
+        pileup = builder.finish()[0];
+        alleles = {"s", "g", gene, allele_calls(pileup, gene), &pileup, &builder, 0};
+    }
+    void add(const std::string& molecule, std::uint32_t start, std::uint32_t fragment,
+             bool reverse) {
+        texts.push_back(molecule.substr(start, 60));
+        qualities.emplace_back(60, 36);
+        cigars.push_back({M(60)});
+        PlacedRead read;
+        read.start = start;
+        read.sequence = texts.back();
+        read.qualities = qualities.back();
+        read.cigar = cigars.back();
+        read.fragment = fragment;
+        read.reverse = reverse;
+        builder.add(read);
+    }
+    Mixture(const Mixture&) = delete;
+};
+
+// The molecules' changes as gene places, by share.
+std::vector<std::pair<std::vector<std::uint32_t>, double>> molecules_of(const Mixture& m) {
+    const GenePhasing phasing = phase_gene(sample_fragments(m.alleles));
+    EXPECT_EQ(phasing.status, PhaseStatus::resolved);
+    std::vector<std::pair<std::vector<std::uint32_t>, double>> out;
+    for (const PhasedMolecule& molecule : phasing.molecules) {
+        std::vector<std::uint32_t> places;
+        for (const std::uint32_t c : molecule.changes)
+            places.push_back(m.alleles.calls[c].change.start);
+        out.emplace_back(places, molecule.share);
+    }
+    return out;
+}
+
+TEST(SampleFragments, WhatFragmentsShowAtTheRealPlaces) {
+    // Texts kept alive for the builder's views: reserve what the mixtures add.
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::vector<std::uint32_t>, int>> molecules;
+        bool paired;
+        std::vector<std::pair<std::vector<std::uint32_t>, double>> expected;
+    } cases[] = {
+        {"together in a read",
+         {{{}, 300}, {{300, 320}, 300}},
+         false,
+         {{{}, 0.5}, {{300, 320}, 0.5}}},
+        {"apart in a read",
+         {{{}, 200}, {{300}, 200}, {{320}, 200}},
+         false,
+         {{{}, 1 / 3.0}, {{300}, 1 / 3.0}, {{320}, 1 / 3.0}}},
+        {"farther apart than a read, within a fragment",
+         {{{}, 300}, {{300, 510}, 300}},
+         true,
+         {{{}, 0.5}, {{300, 510}, 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixture mixture(c.molecules, c.paired);
+        const auto found = molecules_of(mixture);
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (const auto& [places, share] : c.expected) {
+            const auto at = std::find_if(found.begin(), found.end(),
+                                         [&](const auto& f) { return f.first == places; });
+            ASSERT_NE(at, found.end()) << places.size();
+            EXPECT_NEAR(at->second, share, 0.06);
+        }
+    }
+}
+
+// Mates count once: a fragment both of whose reads show a place is one observation.
+TEST(SampleFragments, MatesAreOneFragment) {
+    // Mates 5 bases apart: both reads of most fragments span base 300.
+    Mixture mixture({{{}, 100}, {{300}, 100}}, true, 5);
+    const GeneFragments fragments = sample_fragments(mixture.alleles);
+    ASSERT_EQ(fragments.changes.size(), 1u);
+    std::uint32_t observed = 0;
+    for (const FragmentGroup& g : fragments.fragments) observed += g.count;
+    // Every fragment spans base 300, most with both reads: 200 observations, as many as the
+    // pileup's fragments there, not its reads.
+    EXPECT_EQ(observed, 200u);
+    EXPECT_EQ(observed, mixture.pileup.positions[300].fragments);
+    EXPECT_GT(mixture.pileup.positions[300].depth, 300u);
+}
+
+}  // namespace
+}  // namespace genestitch
