@@ -77,12 +77,12 @@ for case in example chinese; do
         fi
         windows_file="$work/$case/$windows_name"
         case "$name" in
-            *.bam)
+            *.bam | *.vcf.gz)
                 # The same records; the blocks are compressed by zlib there, by libdeflate here.
                 cmp -s <(gzip -dc "$linux_work/$case/$name") <(gzip -dc "$windows_file") ||
                     fail "$case: $key holds other records"
                 ;;
-            *.bai)
+            *.bai | *.tbi)
                 # Its offsets are the compressed blocks': only that it is there.
                 [ -s "$windows_file" ] || fail "$case: $key is empty"
                 ;;
@@ -96,7 +96,7 @@ for case in example chinese; do
         esac
         # Binary files, and the reference whose index counts its bytes, keep LF on every system.
         case "$name" in
-            errors.out | *.bam | *.bai | 00_参考序列.fa | 00_参考序列.fa.fai) ;;
+            errors.out | *.bam | *.bai | *.vcf.gz | *.tbi | 00_参考序列.fa | 00_参考序列.fa.fai) ;;
             *)
                 lines=$(tr -cd '\n' < "$windows_file" | wc -c)
                 crlf=$(grep -c $'\r$' "$windows_file" || true)
