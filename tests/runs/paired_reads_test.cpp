@@ -83,7 +83,9 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
         ASSERT_NE(at, std::string::npos);
         const std::string answer = report.substr(at, report.find("</section>", at) - at);
         EXPECT_TRUE(contains(answer, c.phased)) << answer;
-        if (c.mate_names) EXPECT_TRUE(contains(answer, "<li>野生型 (50 %)</li>")) << answer;
+        if (c.mate_names) {
+            EXPECT_TRUE(contains(answer, "<li>野生型 (50 %)</li>")) << answer;
+        }
     }
 }
 
