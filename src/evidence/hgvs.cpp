@@ -218,6 +218,8 @@ ChangeNotation in_frame_change(const ProteinPair& p) {
                 "dup",
             effect);
     }
+    // An insertion before the first residue or after the last has no two residues to name.
+    if (removed.empty() && (i == 0 || i >= reference.size())) return {"", "p.?", effect};
     if (removed.empty())
         return protein_notation(
             residue(reference, i - 1) + "_" + residue(reference, i) + "ins" + three_letters(added),

@@ -61,12 +61,13 @@ bool vcf_allele(std::string_view cds, std::size_t begin, std::size_t end, std::s
 
 namespace {
 
-// A quoted header value: backslash and quote escaped.
+// A quoted header value: backslash and quote escaped, control bytes (a NUL would end the line
+// where htslib reads it) as '_'.
 std::string quoted_value(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        out += static_cast<unsigned char>(c) < ' ' || c == '\x7F' ? '_' : c;
     }
     return out + "\"";
 }
@@ -84,14 +85,16 @@ void name_contigs(std::vector<Contig>& contigs) {
     for (std::size_t i = 0; i < contigs.size(); ++i) contigs[i].id = std::move(ids[i]);
 }
 
-// A sample's name as a column: no tab or line end, and none another sample's.
+// A sample's name as a column: no blank or control byte, and none another sample's.
 std::vector<std::string> column_names(const std::vector<std::string>& samples) {
     std::vector<std::string> names;
     std::set<std::string, std::less<>> taken = {"FORMAT"};
     for (const std::string& sample : samples) {
         std::string base = sample.empty() ? "_" : sample;
+        // No blank or control byte: a NUL would end the name where htslib reads it, and two
+        // names would then be one.
         for (char& c : base)
-            if (c == '\t' || c == '\n' || c == '\r' || c == ' ') c = '_';
+            if (static_cast<unsigned char>(c) <= ' ' || c == '\x7F') c = '_';
         std::string name = base;
         for (int n = 2; taken.count(name) != 0; ++n) name = base + "_" + std::to_string(n);
         taken.insert(name);

@@ -3,11 +3,13 @@
 // unique, and every REF is the CDS at its place.
 // Input: parts split by 0x01: gene IDs (one per line), file names (one per line), the CDS letters,
 // then bytes that shape each mutation (place, length, inserted letters, read counts).
+#include <deque>
 #include <set>
 
 #include "fuzz_support.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/variant_file.hpp"
+#include "sample/samples.hpp"
 
 namespace {
 
@@ -121,6 +123,38 @@ int fuzz_one_result_tables(const std::uint8_t* data, std::size_t size) {
             report.tracks.push_back(std::move(t));
         }
     }
+    // Each sample's pileup of each gene, with alleles of every kind and verdict.
+    std::deque<GenePileup> pileups;
+    for (const Sample& sample : samples_of(files))
+        for (const std::string& gene : genes) {
+            GenePileup& pileup = pileups.emplace_back();
+            pileup.positions.resize(cds.size());
+            for (PositionCounts& p : pileup.positions) p.depth = byte();
+            GeneAlleles alleles{sample.name, gene, cds, {}, &pileup};
+            for (unsigned a = byte() % 4; a > 0; --a) {
+                Change change;
+                change.kind = static_cast<ChangeKind>(byte() % 4);
+                change.start = byte() % static_cast<std::uint32_t>(cds.size());
+                change.end = change.kind == ChangeKind::insertion
+                                 ? change.start
+                                 : std::min<std::uint32_t>(static_cast<std::uint32_t>(cds.size()),
+                                                           change.start + 1 + byte() % 3);
+                if (change.kind != ChangeKind::deletion)
+                    for (unsigned n = 1 + byte() % 3; n > 0; --n)
+                        change.bases += "ACGT"[byte() % 4];
+                AlleleCounts counts;
+                counts.reads = byte();
+                counts.forward = counts.reads / 2;
+                counts.reverse = counts.reads - counts.forward;
+                pileup.changes.push_back({change, counts});
+                AlleleCall call{change, counts, pileup.positions[change.start].depth, 0, 0.5, {}};
+                call.verdict.real = byte() % 2 == 0;
+                call.verdict.error_tail = {byte() % 3 == 0 ? 0.0 : 1e-9, TailSide::exact};
+                call.verdict.strand_bias = byte() % 2 == 0;
+                alleles.calls.push_back(call);
+            }
+            report.alleles.push_back(std::move(alleles));
+        }
     check_variant_file(render_variant_file(report), cds);
     check_summary(render_mutation_summary(report));
     return 0;
