@@ -2,6 +2,7 @@
 // read linked through the fragments whose two mates carry them.
 #include <gtest/gtest.h>
 
+#include "reads/strand.hpp"
 #include "report/conclusions.hpp"
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
@@ -19,7 +20,7 @@ constexpr std::size_t kRead = 100;
 // spans), fragments of 300-400 nt of each, with the flanks, at half the reads: R1 the fragment's
 // first 100 nt, R2 its last 100 nt, on the same strand. `mate_names` names both mates of a
 // fragment alike.
-void write_pair(const TempFolder& folder, bool mate_names) {
+void write_pair(const TempFolder& folder, bool mate_names, bool reversed_mates = false) {
     SampleData data(11);
     std::string gene = "ATG";
     while (gene.size() < 477) {
@@ -40,8 +41,9 @@ void write_pair(const TempFolder& folder, bool mate_names) {
             for (const std::string* source : {&wild_source, &mutant_source}) {
                 const std::string name = "@frag" + std::to_string(++n);
                 r1 += fastq_record(name + "/1", source->substr(start, kRead));
+                const std::string mate = source->substr(start + length - kRead, kRead);
                 r2 += fastq_record((mate_names ? name : name + "x") + "/2",
-                                   source->substr(start + length - kRead, kRead));
+                                   reversed_mates ? reverse_complement(mate) : mate);
             }
         }
     folder.write("genes.fa", ">g\n" + gene + "\n");
@@ -87,6 +89,25 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
             EXPECT_TRUE(contains(answer, "<li>野生型 (50 %)</li>")) << answer;
         }
     }
+}
+
+// Mates on the other strand, as paired-end reads come: the answer uses both strands and both
+// files whatever the run searches, so a run without -2 gives the answer of a run with it.
+TEST(PairedReads, TheAnswerIsTheSameWithAndWithoutBothStrands) {
+    std::string answers[2];
+    for (const bool both : {false, true}) {
+        TempFolder folder;
+        write_pair(folder, true, true);
+        RunOptions options;
+        options.strands = both ? Strands::both : Strands::forward;
+        ASSERT_EQ(run_tool(folder, {"", "", ""}, options).status, 0);
+        const std::string report = folder.read(std::string(kReportName));
+        const std::size_t at = report.find("<h2>样品中的分子");
+        ASSERT_NE(at, std::string::npos);
+        answers[both] = report.substr(at, report.find("</section>", at) - at);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_TRUE(contains(answers[0], "<li>c.61C&gt;A + c.341T&gt;A (50 %)</li>")) << answers[0];
 }
 
 }  // namespace
