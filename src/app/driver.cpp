@@ -108,17 +108,6 @@ struct WaitingFile {
 };
 
 // The run state: everything that outlives a pass.
-// The molecules each sample's gene with a real allele holds, phased from its fragments.
-std::vector<std::pair<std::size_t, GenePhasing>> phased_genes(
-    const std::vector<GeneAlleles>& alleles) {
-    std::vector<std::pair<std::size_t, GenePhasing>> out;
-    for (std::size_t g = 0; g < alleles.size(); ++g) {
-        const GeneFragments fragments = sample_fragments(alleles[g]);
-        if (!fragments.changes.empty()) out.emplace_back(g, phase_gene(fragments));
-    }
-    return out;
-}
-
 class Run {
   public:
     Run(RunSession& session, const RunOptions& options) : session_(session), options_(options) {}

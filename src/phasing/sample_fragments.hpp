@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "phasing/gene_phasing.hpp"
 #include "phasing/phasing_input.hpp"
 #include "sample/allele_calls.hpp"
 
@@ -13,5 +15,10 @@ namespace genestitch {
 // fragment whose mates disagree at a place, or whose read there shows another change, says
 // nothing of it.
 GeneFragments sample_fragments(const GeneAlleles& gene);
+
+// The molecules each of the genes with a real allele holds, phased from its fragments, by its
+// place in `alleles`.
+std::vector<std::pair<std::size_t, GenePhasing>> phased_genes(
+    const std::vector<GeneAlleles>& alleles);
 
 }  // namespace genestitch

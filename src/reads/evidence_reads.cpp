@@ -14,7 +14,6 @@ void EvidenceReads::consider(std::string_view header, std::string_view sequence,
     // A batch goes once full and its last read's quality line is in: at the next read taken.
     if (batch_.size() == kEvidenceBatchReads) hand_on();
     batch_.add(header, sequence);
-    ++reads_;
 }
 
 void EvidenceReads::quality(std::string_view quality) {

@@ -84,7 +84,6 @@ class EvidenceReads {
     void quality(std::string_view quality);
     // The file is read: the last batch goes.
     void finish();
-    std::uint64_t reads() const { return reads_; }
 
   private:
     void hand_on();
@@ -92,7 +91,6 @@ class EvidenceReads {
     HitCollector collector_;
     EvidenceSink& sink_;
     EvidenceBatch batch_;
-    std::uint64_t reads_ = 0;
     bool last_taken_ = false;  // the read before the quality line was kept
 };
 

@@ -1,14 +1,12 @@
 #include "report/mutation_summary.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <set>
 #include <span>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
+#include "method/parameters.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
 
@@ -24,16 +22,16 @@ std::string field(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 // What the slices found of a sample's gene in the last pass that ran, by HGVS c.: the candidate
 // texts (key@sequence) and their evidence, for the rows of the changes the pileup shows and for
 // those it cannot (a changed start or end, whose reads the alignment clips there).
 struct SliceFindings {
     std::string cds;
     std::map<std::string, ReportedMutation> by_dna;
+    const ReportedMutation* of(const std::string& dna) const {
+        const auto found = by_dna.find(dna);
+        return found == by_dna.end() ? nullptr : &found->second;
+    }
 };
 using SliceFindingsOf = std::map<std::pair<std::string, std::string>, SliceFindings>;
 
@@ -68,9 +66,10 @@ std::string_view kind_label(ChangeKind kind) {
 }
 
 std::string verdict_text(const AlleleCall& call) {
-    std::string text = !call.verdict.real  ? "可能是测序错误"
-                       : call.share >= 0.5 ? "真实突变（主要）"
-                                           : "真实突变（少数）";
+    const MutationVerdict verdict = !call.verdict.real             ? MutationVerdict::likely_error
+                                    : call.share >= kMajorFraction ? MutationVerdict::major
+                                                                   : MutationVerdict::minor;
+    std::string text(verdict_label(verdict));
     if (call.verdict.strand_bias) text += "（链偏倚）";
     return text;
 }
@@ -86,10 +85,6 @@ std::string p_text(const Tail& tail) {
 std::string bases_or_dash(std::string_view bases) {
     return bases.empty() ? "-" : std::string(bases);
 }
-
-}  // namespace
-
-namespace {
 
 void add_row(std::string& out, std::span<const std::string> fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -167,13 +162,8 @@ std::string render_mutation_summary(const RunReport& report) {
         const SliceFindings* sliced = found == findings.end() ? nullptr : &found->second;
         std::set<std::string> shown;
         for (const AlleleCall& call : gene.calls) {
-            const Change& c = call.change;
-            const ChangeNotation notation =
-                describe_change(gene.gene, {c.start, c.end, c.bases}, report.genetic_code);
-            const auto m = sliced ? sliced->by_dna.find(notation.dna)
-                                  : std::map<std::string, ReportedMutation>::const_iterator{};
-            add_pileup_row(out, gene, call, notation,
-                           sliced && m != sliced->by_dna.end() ? &m->second : nullptr);
+            const ChangeNotation notation = notation_of(gene, call.change, report.genetic_code);
+            add_pileup_row(out, gene, call, notation, sliced ? sliced->of(notation.dna) : nullptr);
             shown.insert(notation.dna);
         }
         if (!sliced) continue;

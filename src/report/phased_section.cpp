@@ -1,6 +1,5 @@
 #include "report/phased_section.hpp"
 
-#include "evidence/hgvs.hpp"
 #include "report/html_text.hpp"
 
 namespace genestitch {
@@ -8,8 +7,7 @@ namespace genestitch {
 namespace {
 
 std::string dna_of(const GeneAlleles& gene, std::uint32_t call, const GeneticCode& code) {
-    const Change& c = gene.calls[call].change;
-    return describe_change(gene.gene, {c.start, c.end, c.bases}, code).dna;
+    return notation_of(gene, gene.calls[call].change, code).dna;
 }
 
 std::string molecule_text(const GeneAlleles& gene, const PhasedMolecule& m,

@@ -97,7 +97,6 @@ class AlignmentFile {
     void append(EncodedReads&& part);
     // A sample the reads of which come after those named at the start.
     void add_read_group(std::string sample) { samples_.push_back(std::move(sample)); }
-    const std::vector<AlignmentContig>& contigs() const { return contigs_; }
     std::size_t reads() const { return records_.size() + pending_.size(); }
     // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all; `version` is
     // the program's, for the header.

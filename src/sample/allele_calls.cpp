@@ -40,7 +40,28 @@ void drop_parts_of_complex_changes(std::vector<AlleleCall>& calls) {
     calls = std::move(kept);
 }
 
+// The reads at a change's place grouped by their chance of showing it by error: the bins' lowest
+// qualities, reads without a quality taken at kMinBaseQuality.
+std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
+                                       const PositionCounts& place) {
+    std::vector<QualityCount> qualities;
+    for (std::size_t bin = 0; bin < kQualityBins; ++bin)
+        if (place.qualities.reads[bin] > 0)
+            qualities.push_back({QualityBins::lowest_of(bin), place.qualities.reads[bin]});
+    // Reads without a quality there, or with no base there (a deletion), had the chance to show
+    // the change as well.
+    std::uint32_t with_quality = 0;
+    for (const std::uint32_t n : place.qualities.reads) with_quality += n;
+    const std::uint32_t without = place.depth > with_quality ? place.depth - with_quality : 0;
+    if (without > 0) qualities.push_back({static_cast<std::uint8_t>(kMinBaseQuality), without});
+    return error_chance_groups(parts_of(change, gene), qualities);
+}
+
 }  // namespace
+
+ChangeNotation notation_of(const GeneAlleles& gene, const Change& change, const GeneticCode& code) {
+    return describe_change(gene.gene, {change.start, change.end, change.bases}, code);
+}
 
 StrandReads reference_beside(const Change& change, const AlleleCounts& counts,
                              const PositionCounts& place) {
@@ -56,21 +77,6 @@ std::uint32_t reference_reads_beside(const Change& change, std::uint32_t allele_
                                      const PositionCounts& place) {
     const std::uint32_t reads = place.reference.reads;
     return change.kind == ChangeKind::insertion ? reads - std::min(reads, allele_reads) : reads;
-}
-
-std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
-                                       const PositionCounts& place) {
-    std::vector<QualityCount> qualities;
-    for (std::size_t bin = 0; bin < kQualityBins; ++bin)
-        if (place.qualities.reads[bin] > 0)
-            qualities.push_back({QualityBins::lowest_of(bin), place.qualities.reads[bin]});
-    // Reads without a quality there, or with no base there (a deletion), had the chance to show
-    // the change as well.
-    std::uint32_t with_quality = 0;
-    for (const std::uint32_t n : place.qualities.reads) with_quality += n;
-    const std::uint32_t without = place.depth > with_quality ? place.depth - with_quality : 0;
-    if (without > 0) qualities.push_back({static_cast<std::uint8_t>(kMinBaseQuality), without});
-    return error_chance_groups(parts_of(change, gene), qualities);
 }
 
 std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene) {

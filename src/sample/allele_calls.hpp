@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "evidence/hgvs.hpp"
 #include "sample/allele_verdict.hpp"
 #include "sample/pileup.hpp"
 
@@ -37,6 +38,9 @@ struct GeneAlleles {
 // (every place times the three other bases).
 std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene);
 
+// The HGVS notation of a change of the gene, its protein read with `code`.
+ChangeNotation notation_of(const GeneAlleles& gene, const Change& change, const GeneticCode& code);
+
 // The reads at a change's place that show the gene's own bases there instead, by strand (counted
 // bases only) or all: a read with an insertion before the place's base reads that base as the
 // gene does, and is not one of them.
@@ -44,10 +48,5 @@ StrandReads reference_beside(const Change& change, const AlleleCounts& counts,
                              const PositionCounts& place);
 std::uint32_t reference_reads_beside(const Change& change, std::uint32_t allele_reads,
                                      const PositionCounts& place);
-
-// The reads at a change's place grouped by their chance of showing it by error: the bins' lowest
-// qualities, reads without a quality taken at kMinBaseQuality.
-std::vector<ChanceGroup> place_chances(const Change& change, std::string_view gene,
-                                       const PositionCounts& place);
 
 }  // namespace genestitch

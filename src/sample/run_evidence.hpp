@@ -43,13 +43,9 @@ class RunEvidence {
     const std::vector<Sample>& samples() const { return samples_; }
     // One per gene of the table, after finish().
     const std::vector<GenePileup>& pileup(std::size_t sample) const { return pileups_[sample]; }
-    // The reads behind a sample's pileups, after finish().
-    const PileupBuilder& reads(std::size_t sample) const { return builders_[sample]; }
-    const std::vector<AlignmentContig>& contigs() const { return contigs_; }
     // Every sample's genes with the alleles their pileups judge, sample by sample in the genes'
     // order, after finish().
     std::vector<GeneAlleles> alleles() const;
-    std::size_t genes() const { return genes_.size(); }
     std::size_t placed_reads() const { return alignment_.reads(); }
 
   private:
