@@ -7,7 +7,7 @@
 #include "app/run_log.hpp"
 #include "platform/file_system.hpp"
 #include "reads/extraction_files.hpp"
-#include "report/conclusions.hpp"
+#include "report/answers.hpp"
 #include "results/result_table.hpp"
 #include "sample/reference_file.hpp"
 

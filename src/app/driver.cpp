@@ -25,6 +25,7 @@
 #include "reference/slices.hpp"
 #include "report/html_report.hpp"
 #include "report/run_report.hpp"
+#include "report/slice_findings.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "sample/run_evidence.hpp"
@@ -401,6 +402,7 @@ class Run {
             evidence_->finish();
             evidence_->write(session_.files(), kVersion);
             report_.alleles = evidence_->alleles();
+            add_changed_ends(report_);
             report_.phasings = phased_genes(report_.alleles);
         }
         ++report_.passes_done;

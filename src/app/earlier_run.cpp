@@ -5,7 +5,7 @@
 
 #include "app/run_log.hpp"
 #include "reads/extraction_files.hpp"
-#include "report/conclusions.hpp"
+#include "report/answers.hpp"
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/variant_file.hpp"

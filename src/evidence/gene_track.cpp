@@ -133,6 +133,32 @@ bool read_length_too_short(const GeneTrack& track) {
     return track.linked_reads > 0 && track.read_length < 2 * static_cast<std::int64_t>(track.k);
 }
 
+std::vector<const ReportedMutation*> mutations_of(const GeneTrack& track,
+                                                  const ReportedRecord& record) {
+    std::vector<const ReportedMutation*> out;
+    for (const std::string& key : record.mutation_keys) {
+        const auto m = std::find_if(track.mutations.begin(), track.mutations.end(),
+                                    [&](const ReportedMutation& x) { return x.key == key; });
+        if (m != track.mutations.end()) out.push_back(&*m);
+    }
+    std::sort(out.begin(), out.end(), [](const ReportedMutation* a, const ReportedMutation* b) {
+        return a->cds_begin < b->cds_begin;
+    });
+    return out;
+}
+
+std::string sequence_of(const GeneTrack& track, const ReportedRecord& record) {
+    std::string out;
+    std::size_t at = 0;
+    for (const ReportedMutation* m : mutations_of(track, record)) {
+        if (m->cds_begin > at) out.append(track.cds, at, m->cds_begin - at);
+        out += m->sequence;
+        at = std::max(at, m->cds_end);
+    }
+    if (at < track.cds.size()) out.append(track.cds, at);
+    return out;
+}
+
 namespace {
 
 // A CDS that is no whole number of codons has no protein to judge.

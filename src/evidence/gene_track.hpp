@@ -103,6 +103,12 @@ inline constexpr std::array kCodesReadingThroughTga = {2, 4, 5};
 // length the grading windows are empty.
 bool read_length_too_short(const GeneTrack& track);
 
+// A record's mutations, by their place in the gene; a key the track does not hold is passed over.
+std::vector<const ReportedMutation*> mutations_of(const GeneTrack& track,
+                                                  const ReportedRecord& record);
+// A record's sequence: the reference with its mutations, as the assembly writes it.
+std::string sequence_of(const GeneTrack& track, const ReportedRecord& record);
+
 // The track of a gene from its support, its grade and its selected mutations.
 GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
                         const ChainSupport& support, const CoverageGrade& grade,

@@ -1,6 +1,7 @@
 #pragma once
 // The method's parameters, in one place. The run log's header names the first two.
 #include <cstddef>
+#include <cstdint>
 
 namespace genestitch {
 
@@ -51,10 +52,6 @@ inline constexpr double kWholeSampleFraction = 0.9;
 inline constexpr double kHighestQuality = 999;
 // Reads that must carry two mutations together for a record to show them in one molecule.
 inline constexpr int kLinkedReadsNeeded = 3;
-// Two shares agree when they differ by no more than so many standard errors of their difference
-// (binomial sampling): changes too far apart for one read are taken for one molecule then, and
-// what a listed sequence leaves of a change's share counts only above it.
-inline constexpr double kShareAgreementErrors = 3;
 
 // Phasing (phasing/): which molecules a sample holds per gene, from the changes each fragment
 // carries or shows the reference at.
@@ -104,6 +101,22 @@ inline constexpr int kPhasingBeamWidth = 64;
 inline constexpr int kPhasingStepRounds = 40;
 inline constexpr int kPhasingFinalRounds = 400;
 inline constexpr double kPhasingTolerance = 1e-6;
+
+// The placement clips a read where it differs from the gene near the gene's ends, so the pileup
+// cannot show a changed start or end; the slices find those. Each read's bases within this many
+// gene bases of an end are kept, to tell which fragments carry them: as long as the slices'
+// changed ends are on the benches (up to 3 slices of 21, and the junction checked beyond).
+inline constexpr std::uint32_t kEndViewBases = 96;
+// Gene bases beyond a changed end that a read must read as the gene, for its bases to be taken
+// to carry the changed end or the gene's own there: a read that ends sooner is not placed
+// surely enough to tell.
+inline constexpr std::uint32_t kEndJunctionBases = 8;
+
+// The answer (phasing/gene_answer.hpp): a gene base read by fewer reads than this is given as N.
+// Three reads that all show a change make it real at the 0.5 % error floor even against the
+// bound of a 10,000-base gene (0.005^3 = 1.25e-7 < 0.01 / 30,000); two never do (2.5e-5), so at
+// two a change every read carries could not be told, and the base is not given.
+inline constexpr std::uint32_t kAnswerLeastDepth = 3;
 
 // Changes in one read with fewer than this many matching gene bases between them are also counted
 // as one complex change over their span: a replacement of many bases by others matches about one

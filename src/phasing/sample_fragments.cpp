@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
+
+#include "method/parameters.hpp"
 
 namespace genestitch {
 
 namespace {
 
-// The pileup's index of each real call's change.
-std::vector<std::uint32_t> change_ids(const GeneAlleles& gene,
-                                      const std::vector<std::size_t>& real) {
-    std::vector<std::uint32_t> ids;
-    for (const std::size_t c : real) {
-        const Change& wanted = gene.calls[c].change;
-        std::uint32_t id = 0;
-        for (; id < gene.pileup->changes.size(); ++id)
-            if (gene.pileup->changes[id].first == wanted) break;
-        ids.push_back(id);
-    }
-    return ids;
+// The pileup's index of a call's change.
+std::uint32_t change_id(const GeneAlleles& gene, std::uint32_t call) {
+    const Change& wanted = gene.calls[call].change;
+    std::uint32_t id = 0;
+    for (; id < gene.pileup->changes.size(); ++id)
+        if (gene.pileup->changes[id].first == wanted) break;
+    return id;
 }
 
 // Whether a read's alignment spans a change's place: the bases it replaces, or for an insertion
@@ -60,12 +58,48 @@ Shown together(Shown a, Shown b) {
     return Shown::disagreeing;
 }
 
-bool is_out_of_frame(const Change& change) {
-    const std::size_t removed = change.end - change.start;
-    return (removed > change.bases.size() ? removed - change.bases.size()
-                                          : change.bases.size() - removed) %
-               3 !=
-           0;
+// Whether `a` and `b` agree as far as the shorter reaches, from their ends or their starts.
+bool ends_alike(std::string_view a, std::string_view b) {
+    return a.size() <= b.size() ? b.ends_with(a) : a.ends_with(b);
+}
+bool starts_alike(std::string_view a, std::string_view b) {
+    return a.size() <= b.size() ? b.starts_with(a) : a.starts_with(b);
+}
+
+Shown told_apart(bool as_change, bool as_gene) {
+    if (as_change == as_gene) return Shown::nothing;
+    return as_change ? Shown::change : Shown::gene;
+}
+
+// What a read's own bases at a gene end show of a changed end there: the change where they read
+// as its text up to the junction, the gene's bases where they read as those, and nothing where
+// they read as both or neither, or do not read the kEndJunctionBases beyond it as the gene.
+Shown shown_at_end(const GeneAlleles& gene, const PileupBuilder::ReadSummary& read,
+                   const Change& change) {
+    const std::string_view g = gene.gene;
+    if (change.start == 0) {
+        const PileupBuilder::EndBases view = gene.reads->start_of(read);
+        if (view.gene_at < change.end + kEndJunctionBases) return Shown::nothing;
+        const std::size_t beyond = view.gene_at - change.end;
+        if (view.bases.size() < beyond) return Shown::nothing;
+        const std::string_view before = view.bases.substr(0, view.bases.size() - beyond);
+        if (view.bases.substr(before.size(), kEndJunctionBases) !=
+            g.substr(change.end, kEndJunctionBases))
+            return Shown::nothing;
+        return told_apart(ends_alike(before, change.bases),
+                          ends_alike(before, g.substr(0, change.end)));
+    }
+    const PileupBuilder::EndBases view = gene.reads->end_of(read);
+    if (view.bases.empty() || view.gene_at + kEndJunctionBases > change.start)
+        return Shown::nothing;
+    const std::size_t ahead = change.start - view.gene_at;
+    if (view.bases.size() < ahead) return Shown::nothing;
+    const std::string_view after = view.bases.substr(ahead);
+    if (view.bases.substr(ahead - kEndJunctionBases, kEndJunctionBases) !=
+        g.substr(change.start - kEndJunctionBases, kEndJunctionBases))
+        return Shown::nothing;
+    return told_apart(starts_alike(after, change.bases),
+                      starts_alike(after, g.substr(change.start)));
 }
 
 }  // namespace
@@ -73,35 +107,46 @@ bool is_out_of_frame(const Change& change) {
 GeneFragments sample_fragments(const GeneAlleles& gene) {
     GeneFragments out;
     if (!gene.pileup || !gene.reads) return out;
-    std::vector<std::size_t> real;
+    // The places phased: the real calls, then the changed ends, by their index in change_of.
+    std::vector<std::uint32_t> places;
     for (std::size_t c = 0; c < gene.calls.size(); ++c)
-        if (gene.calls[c].verdict.real) real.push_back(c);
-    if (real.empty()) return out;
-    for (const std::size_t c : real) {
-        const AlleleCall& call = gene.calls[c];
-        out.changes.push_back({static_cast<std::uint32_t>(c), call.change.start, call.change.end,
-                               is_out_of_frame(call.change), call.fragments});
+        if (gene.calls[c].verdict.real) places.push_back(static_cast<std::uint32_t>(c));
+    const std::size_t calls = places.size();
+    for (std::size_t e = 0; e < gene.changed_ends.size(); ++e)
+        places.push_back(static_cast<std::uint32_t>(gene.calls.size() + e));
+    if (places.empty()) return out;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Change& change = change_of(gene, places[i]);
+        const std::uint32_t junction = change.start == 0 ? change.end : change.start - 1;
+        const std::uint32_t depth = i < calls
+                                        ? gene.calls[places[i]].fragments
+                                        : gene.pileup
+                                              ->positions[std::min<std::size_t>(
+                                                  junction, gene.pileup->positions.size() - 1)]
+                                              .fragments;
+        out.changes.push_back({places[i], change.start, change.end, shifts_frame(change), depth});
     }
-    const std::vector<std::uint32_t> ids = change_ids(gene, real);
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < calls; ++i) ids.push_back(change_id(gene, places[i]));
     const auto reads = gene.reads->reads_of(gene.gene_index);
-    std::vector<Shown> shown(real.size()), mate(real.size());
+    std::vector<Shown> shown(places.size()), mate(places.size());
     const auto show = [&](const PileupBuilder::ReadSummary& read, std::vector<Shown>& at) {
-        for (std::size_t i = 0; i < real.size(); ++i)
-            at[i] = shown_by(gene, read, gene.calls[real[i]].change, ids[i]);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            at[i] = i < calls ? shown_by(gene, read, change_of(gene, places[i]), ids[i])
+                              : shown_at_end(gene, read, change_of(gene, places[i]));
     };
     for (std::size_t r = 0; r < reads.size();) {
         show(reads[r], shown);
         const bool has_mate = r + 1 < reads.size() && reads[r + 1].fragment == reads[r].fragment;
         if (has_mate) {
             show(reads[r + 1], mate);
-            for (std::size_t i = 0; i < real.size(); ++i) shown[i] = together(shown[i], mate[i]);
+            for (std::size_t i = 0; i < places.size(); ++i) shown[i] = together(shown[i], mate[i]);
         }
         r += has_mate ? 2 : 1;
         FragmentGroup fragment;
-        for (std::size_t i = 0; i < real.size(); ++i)
+        for (std::size_t i = 0; i < places.size(); ++i)
             if (shown[i] == Shown::gene || shown[i] == Shown::change)
-                fragment.observations.push_back(
-                    {static_cast<std::uint32_t>(real[i]), shown[i] == Shown::change});
+                fragment.observations.push_back({places[i], shown[i] == Shown::change});
         if (!fragment.observations.empty()) out.fragments.push_back(std::move(fragment));
     }
     out.fragments = grouped(std::move(out.fragments));

@@ -10,13 +10,12 @@
 
 #include "io/output_file.hpp"
 #include "method/parameters.hpp"
-#include "report/conclusion_section.hpp"
-#include "report/conclusions.hpp"
+#include "report/answer_section.hpp"
+#include "report/answers.hpp"
 #include "report/html_text.hpp"
 #include "report/input_faults_section.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
-#include "report/phased_section.hpp"
 #include "report/read_length_section.hpp"
 #include "report/samples.hpp"
 #include "report/support_plot.hpp"
@@ -206,15 +205,7 @@ std::string mutation_table(const GeneTrack& track) {
     return out;
 }
 
-// Whether 00_结论序列.fa lists a record's sequence, and why not.
-std::string listing_of(const ReportedRecord& r, const GeneConclusion* conclusion) {
-    if (!conclusion) return "—";
-    const std::string said = conclusion_of_record(*conclusion, r.mutation_keys);
-    if (!said.empty()) return said;
-    return r.mutation_keys.empty() ? "未列入：各真实突变处的reads没有留给野生型的份额" : "未列入";
-}
-
-std::string record_table(const GeneTrack& track, const GeneConclusion* conclusion) {
+std::string record_table(const GeneTrack& track, const RunAnswers& answers) {
     if (track.records.empty()) return "<p>未写出记录。</p>";
     std::string out =
         "<table class=\"records\"><tr><th>记录 <small>record</small></th><th>覆盖度 "
@@ -237,7 +228,7 @@ std::string record_table(const GeneTrack& track, const GeneConclusion* conclusio
         out += "<tr><td>" + escaped(r.name) + "</td><td>" + escaped(r.grade) + "</td><td>" +
                (held.empty() ? "—" : held) + "</td><td>" +
                (r.support.empty() ? "—" : escaped(r.support)) + "</td><td>" +
-               (r.reliable ? "是" : "否") + "</td><td>" + escaped(listing_of(r, conclusion)) +
+               (r.reliable ? "是" : "否") + "</td><td>" + escaped(answers.listing_of(track, r)) +
                "</td></tr>";
     }
     out += "</table>";
@@ -392,7 +383,7 @@ std::string summary_table(const RunReport& r) {
 // then those with other selected mutations, then the others, each in the order they were first
 // met, the first few open; the genes without reads are in the summary only, so a panel of
 // thousands of genes stays readable.
-std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
+std::string gene_sections(const RunReport& r, const RunAnswers& answers) {
     std::vector<std::vector<const GeneTrack*>> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
     for (const GeneTrack& track : r.tracks) {
@@ -429,7 +420,7 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
             out += track_warnings(*track, "p");
             if (track->linked_reads > 0)
                 out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
-                       mutation_table(*track) + record_table(*track, concluded.of(*track));
+                       mutation_table(*track) + record_table(*track, answers);
         }
         out += "</details>";
     }
@@ -440,7 +431,7 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
 
 namespace {
 
-std::string render_page(const RunReport& report, const Conclusions* concluded) {
+std::string render_page(const RunReport& report, const RunAnswers* answers) {
     std::string out =
         "<!doctype html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
         "genestitch 报告 " +
@@ -450,8 +441,8 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
     if (report.extract_only)
         out += extract_only_table(report);
     else
-        out += phased_section(report) + conclusion_section(*concluded) + summary_table(report) +
-               read_length_section(report) + gene_sections(report, *concluded);
+        out += answer_section(report, *answers) + summary_table(report) +
+               read_length_section(report) + gene_sections(report, *answers);
     out += "</body></html>\n";
     return out;
 }
@@ -460,8 +451,8 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
 
 std::string render_report(const RunReport& report) {
     if (report.extract_only) return render_page(report, nullptr);
-    const Conclusions concluded(report);
-    return render_page(report, &concluded);
+    const RunAnswers answers(report);
+    return render_page(report, &answers);
 }
 
 namespace {
@@ -481,12 +472,12 @@ void write_output(const Session& session, std::string_view name,
 
 void write_report(Session& session, const RunReport& report) {
     // Worked out once for the page and the file: a deep gene has thousands of records.
-    std::optional<Conclusions> concluded;
-    if (!report.extract_only) concluded.emplace(report);
+    std::optional<RunAnswers> answers;
+    if (!report.extract_only) answers.emplace(report);
     std::exception_ptr first_failure;
     write_output(
-        session, kReportName,
-        [&] { return render_page(report, concluded ? &*concluded : nullptr); }, first_failure);
+        session, kReportName, [&] { return render_page(report, answers ? &*answers : nullptr); },
+        first_failure);
     write_output(
         session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
         first_failure);
@@ -505,11 +496,10 @@ void write_report(Session& session, const RunReport& report) {
             if (!first_failure) first_failure = std::current_exception();
         }
     }
-    if (concluded)
+    if (answers)
         write_output(
             session, kConclusionSequencesName,
-            [&] { return render_conclusion_sequences(concluded->samples, concluded->all); },
-            first_failure);
+            [&] { return render_conclusion_sequences(report, *answers); }, first_failure);
     if (first_failure) std::rethrow_exception(first_failure);
 }
 

@@ -9,6 +9,7 @@
 #include "method/parameters.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
+#include "report/slice_findings.hpp"
 
 namespace genestitch {
 
@@ -19,35 +20,6 @@ std::string field(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return out;
-}
-
-// What the slices found of a sample's gene in the last pass that ran, by HGVS c.: the candidate
-// texts (key@sequence) and their evidence, for the rows of the changes the pileup shows and for
-// those it cannot (a changed start or end, whose reads the alignment clips there).
-struct SliceFindings {
-    std::string cds;
-    std::map<std::string, ReportedMutation> by_dna;
-    const ReportedMutation* of(const std::string& dna) const {
-        const auto found = by_dna.find(dna);
-        return found == by_dna.end() ? nullptr : &found->second;
-    }
-};
-using SliceFindingsOf = std::map<std::pair<std::string, std::string>, SliceFindings>;
-
-SliceFindingsOf slice_findings(const RunReport& report) {
-    SliceFindingsOf out;
-    PassKind last = PassKind::first;
-    for (const GeneTrack& track : report.tracks)
-        if (track.pass == PassKind::verification) last = PassKind::verification;
-    const std::vector<Sample> samples = samples_of(report);
-    for (const SampleGene& gene : genes_by_sample(report, samples)) {
-        if (gene.pass != last) continue;
-        SliceFindings& found = out[{samples[gene.sample].name, std::string(gene.gene_id)}];
-        if (!gene.tracks.empty()) found.cds = gene.tracks.front()->cds;
-        for (ReportedMutation& m : summed_mutations(gene).mutations)
-            found.by_dna.insert_or_assign(m.notation.dna, std::move(m));
-    }
     return out;
 }
 
@@ -156,28 +128,17 @@ std::string render_mutation_summary(const RunReport& report) {
         "\xEF\xBB\xBF"
         "样品\t基因\t位置\t参考\t变异\t类型\tHGVS c.\tHGVS p.\t影响\t深度\t变异reads\t"
         "变异片段\t比例\t平均碱基质量\t正链reads\t反链reads\tp\t链偏倚p\t结论\t切片写法\n";
-    const SliceFindingsOf findings = slice_findings(report);
+    const SliceFindingsOf findings = slice_findings(report, last_pass(report));
     for (const GeneAlleles& gene : report.alleles) {
         const auto found = findings.find({gene.sample, gene.gene_id});
         const SliceFindings* sliced = found == findings.end() ? nullptr : &found->second;
-        std::set<std::string> shown;
         for (const AlleleCall& call : gene.calls) {
             const ChangeNotation notation = notation_of(gene, call.change, report.genetic_code);
             add_pileup_row(out, gene, call, notation, sliced ? sliced->of(notation.dna) : nullptr);
-            shown.insert(notation.dna);
         }
         if (!sliced) continue;
-        // A text of the slices that spans real alleles of the pileup writes them together: they
-        // are shown already.
-        const auto spans_a_real_allele = [&](const ReportedMutation& m) {
-            return std::any_of(gene.calls.begin(), gene.calls.end(), [&](const AlleleCall& call) {
-                return call.verdict.real && m.cds_begin <= call.change.start &&
-                       call.change.end <= m.cds_end;
-            });
-        };
-        for (const auto& [dna, m] : sliced->by_dna)
-            if (shown.count(dna) == 0 && !spans_a_real_allele(m))
-                add_slices_row(out, gene, sliced->cds, m);
+        for (const ReportedMutation* m : slices_only(gene, *sliced, report.genetic_code))
+            add_slices_row(out, gene, sliced->cds, *m);
     }
     return out;
 }

@@ -31,7 +31,17 @@ struct GeneAlleles {
     // The reads behind the pileup, and the gene's index among them.
     const PileupBuilder* reads = nullptr;
     std::uint32_t gene_index = 0;
+    // Changed starts and ends that the slices judge real and the pileup cannot show (the
+    // placement clips the reads that hold them), each the gene's bases [start, end) replaced;
+    // the reads' own bases at the gene's ends tell which fragments carry them.
+    std::vector<Change> changed_ends = {};
 };
+
+// The gene's changes by one index: its calls', then its changed ends.
+inline const Change& change_of(const GeneAlleles& gene, std::uint32_t index) {
+    return index < gene.calls.size() ? gene.calls[index].change
+                                     : gene.changed_ends[index - gene.calls.size()];
+}
 
 // The alleles of one gene's pileup worth a verdict, by place and then as the pileup first saw
 // them; each judged from its reads' base qualities and strands against the gene's other tests

@@ -125,9 +125,18 @@ void PileupBuilder::add(const PlacedRead& read) {
         if (!read.reverse) ++at.forward;
         return at;
     };
+    // The read bases aligned at the gene bases where its end views meet the aligned part.
+    const auto gene_length = static_cast<std::uint32_t>(gene.size());
+    const std::uint32_t span_end = read.start + gene_bases_spanned(read.cigar);
+    const std::uint32_t start_last = std::min(kEndViewBases, span_end) - 1;
+    const std::uint32_t end_first =
+        std::max(gene_length > kEndViewBases ? gene_length - kEndViewBases : 0, read.start);
+    std::uint32_t start_read_at = kNoEnds, end_read_at = kNoEnds;
     const std::uint32_t end = walk_alignment(
         read.start, read.cigar,
         [&](std::uint32_t r, std::uint32_t g) {
+            if (g == start_last) start_read_at = r + 1;
+            if (g == end_first) end_read_at = r;
             PositionCounts& at = spans(g);
             at.qualities.count(read.quality_at(r));
             if (read.sequence[r] == gene[g])
@@ -145,7 +154,43 @@ void PileupBuilder::add(const PlacedRead& read) {
         change_ids_.push_back(id);
     }
     reads_.push_back({read.fragment, read.gene, read.start, end, first,
-                      static_cast<std::uint32_t>(change_ids_.size()) - first});
+                      static_cast<std::uint32_t>(change_ids_.size()) - first,
+                      keep_ends(read, read.start < kEndViewBases ? start_read_at : kNoEnds,
+                                end_read_at, std::min(kEndViewBases, gene_length), end_first)});
+}
+
+std::uint32_t PileupBuilder::keep_ends(const PlacedRead& read, std::uint32_t start_read_at,
+                                       std::uint32_t end_read_at, std::uint32_t start_gene_at,
+                                       std::uint32_t end_gene_at) {
+    if (start_read_at == kNoEnds && end_read_at == kNoEnds) return kNoEnds;
+    ReadEnds ends;
+    const auto keep = [&](std::string_view bases) {
+        const auto offset = static_cast<std::uint32_t>(end_bases_.size());
+        end_bases_ += bases;
+        return offset;
+    };
+    if (start_read_at != kNoEnds) {
+        ends.start_offset = keep(read.sequence.substr(0, start_read_at));
+        ends.start_length = start_read_at;
+        ends.start_gene_at = start_gene_at;
+    }
+    if (end_read_at != kNoEnds) {
+        ends.end_offset = keep(read.sequence.substr(end_read_at));
+        ends.end_length = static_cast<std::uint32_t>(read.sequence.size()) - end_read_at;
+        ends.end_gene_at = end_gene_at;
+    }
+    ends_.push_back(ends);
+    return static_cast<std::uint32_t>(ends_.size() - 1);
+}
+
+PileupBuilder::EndBases PileupBuilder::end_bases(const ReadSummary& read, bool start) const {
+    if (read.ends == kNoEnds) return {};
+    const ReadEnds& ends = ends_[read.ends];
+    const std::string_view all(end_bases_);
+    if (start)
+        return {all.substr(ends.start_offset, ends.start_length),
+                std::min(ends.start_gene_at, read.end)};
+    return {all.substr(ends.end_offset, ends.end_length), ends.end_gene_at};
 }
 
 // Two mates of one fragment on one gene: where both span a base, the fragment counts once, and

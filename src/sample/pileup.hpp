@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,13 @@ struct Change {
     std::string bases;
     bool operator==(const Change&) const = default;
 };
+
+// Whether a change moves the reading frame: the bases it removes and adds differ by other than a
+// whole number of codons.
+inline bool shifts_frame(const Change& change) {
+    const std::size_t removed = change.end - change.start, added = change.bases.size();
+    return (removed > added ? removed - added : added - removed) % 3 != 0;
+}
 
 // The reads and fragments at a place that show one allele, by strand, with their base qualities.
 struct AlleleCounts {
@@ -106,7 +114,19 @@ class PileupBuilder {
     struct ReadSummary {
         std::uint32_t fragment, gene, start, end;  // end: past the last gene base spanned
         std::uint32_t first_change, changes;       // its changes in change_ids()
+        std::uint32_t ends = kNoEnds;              // its bases at the gene's ends, in ends_
     };
+    static constexpr std::uint32_t kNoEnds = UINT32_MAX;
+    // What a read reads at one of its gene's ends, whether the alignment kept or clipped it: at
+    // the start its bases up to the one aligned at gene base `gene_at` (exclusive), at the end
+    // its bases from the one aligned at `gene_at` on. Empty where it does not reach within
+    // kEndViewBases of that end.
+    struct EndBases {
+        std::string_view bases;
+        std::uint32_t gene_at = 0;
+    };
+    EndBases start_of(const ReadSummary& read) const { return end_bases(read, true); }
+    EndBases end_of(const ReadSummary& read) const { return end_bases(read, false); }
     // After finish(): the reads of one gene, by fragment (mates next to each other), and the
     // changes they show, as indices into the gene's GenePileup::changes.
     std::span<const ReadSummary> reads_of(std::uint32_t gene) const;
@@ -115,6 +135,14 @@ class PileupBuilder {
     }
 
   private:
+    struct ReadEnds {
+        std::uint32_t start_offset = 0, start_length = 0, start_gene_at = 0;
+        std::uint32_t end_offset = 0, end_length = 0, end_gene_at = 0;
+    };
+    EndBases end_bases(const ReadSummary& read, bool start) const;
+    std::uint32_t keep_ends(const PlacedRead& read, std::uint32_t start_read_at,
+                            std::uint32_t end_read_at, std::uint32_t start_gene_at,
+                            std::uint32_t end_gene_at);
     std::uint32_t change_id(std::uint32_t gene, const Change& change);
     void count_change(const PlacedRead& read, const Change& change, double mean_quality);
     void count_mates(const ReadSummary& a, const ReadSummary& b);
@@ -124,6 +152,8 @@ class PileupBuilder {
     std::vector<std::unordered_multimap<std::uint64_t, std::uint32_t>> change_index_;  // per gene
     std::vector<ReadSummary> reads_;
     std::vector<std::uint32_t> change_ids_;
+    std::vector<ReadEnds> ends_;
+    std::string end_bases_;
     std::string key_;
     std::vector<Change> read_changes_;
     std::vector<double> read_change_qualities_;

@@ -28,6 +28,14 @@ constexpr std::uint32_t length_of(CigarUnit unit) {
     return unit >> 4;
 }
 
+// The gene bases an alignment spans: its matches and deletions.
+inline std::uint32_t gene_bases_spanned(std::span<const CigarUnit> cigar) {
+    std::uint32_t n = 0;
+    for (const CigarUnit unit : cigar)
+        if (op_of(unit) == CigarOp::match || op_of(unit) == CigarOp::deletion) n += length_of(unit);
+    return n;
+}
+
 // Walks an alignment that starts at gene offset `start`: match(r, g) for each read base r against
 // gene base g, insertion(r, g, n) for n read bases r.. before gene base g, deletion(r, g, n) for n
 // gene bases g.. the read lacks before read base r; soft clips are passed over. Returns the gene

@@ -126,5 +126,67 @@ TEST(SampleFragments, MatesAreOneFragment) {
     EXPECT_GT(mixture.pileup.positions[300].depth, 300u);
 }
 
+// A changed start the placement clips: the reads' own bases before the junction tell which
+// fragments carry it, and the molecules join it to a change further on. Reads that end too close
+// to the junction, or read as both, say nothing.
+TEST(SampleFragments, ChangedStartsFromTheReadsOwnBases) {
+    std::mt19937 random(5);
+    std::string gene;
+    for (int i = 0; i < 300; ++i) gene += "ACGT"[random() % 4];
+    const std::string start = "ATGCCCGGGTTTAAACCCGGGTTT";  // in place of gene bases [0, 20)
+    std::string changed = start + gene.substr(20);
+    changed[start.size() + 40] = changed[start.size() + 40] == 'A' ? 'C' : 'A';  // gene base 60
+    PileupBuilder builder({gene});
+    std::vector<std::string> texts;
+    std::vector<std::vector<CigarUnit>> cigars;
+    texts.reserve(1000);
+    cigars.reserve(1000);
+    const auto add = [&](std::string text, std::uint32_t gene_start, std::vector<CigarUnit> cigar,
+                         std::uint32_t fragment) {
+        texts.push_back(std::move(text));
+        cigars.push_back(std::move(cigar));
+        PlacedRead read;
+        read.start = gene_start;
+        read.sequence = texts.back();
+        read.cigar = cigars.back();
+        read.fragment = fragment;
+        builder.add(read);
+    };
+    // Eight fragments of each: the phasing ties two places only where a molecule of 5 % could
+    // not hide among the fragments that tie them.
+    std::uint32_t fragment = 0;
+    for (std::uint32_t read = 0; read < 320; ++read) {
+        const std::uint32_t offset = read % 40;
+        add(gene.substr(offset, 80), offset, {M(80)}, fragment++);  // the gene's own start
+        // The changed start clipped up to gene base 20, the rest on the gene.
+        const std::uint32_t clipped = offset < start.size() ? start.size() - offset : 0;
+        add(changed.substr(offset, 80), offset < start.size() ? 20 : offset - 4,
+            clipped ? std::vector{S(clipped), M(80 - clipped)} : std::vector{M(80)}, fragment++);
+    }
+    GenePileup pileup = builder.finish()[0];
+    GeneAlleles alleles{"s", "g", gene, allele_calls(pileup, gene), &pileup, &builder, 0};
+    alleles.changed_ends = {{ChangeKind::complex, 0, 20, start}};
+    const GeneFragments fragments = sample_fragments(alleles);
+    const std::uint32_t end_change = static_cast<std::uint32_t>(alleles.calls.size());
+    std::uint32_t carrying = 0, wild = 0;
+    for (const FragmentGroup& g : fragments.fragments)
+        for (const Observation& o : g.observations)
+            if (o.change == end_change) (o.carries ? carrying : wild) += g.count;
+    // Of each kind, the reads that start 12 bases or more before the junction's eight checked
+    // bases: the others end before them or read the bases both texts end with.
+    EXPECT_GE(carrying, 8 * 20u);
+    EXPECT_GE(wild, 8 * 10u);
+    EXPECT_LE(carrying + wild, 8 * 80u);
+    const GenePhasing phasing = phase_gene(fragments);
+    ASSERT_EQ(phasing.status, PhaseStatus::resolved);
+    ASSERT_EQ(phasing.molecules.size(), 2u);
+    for (const PhasedMolecule& m : phasing.molecules) {
+        EXPECT_NEAR(m.share, 0.5, 0.05);
+        if (!m.changes.empty()) {  // the changed start in gene order, then base 60's
+            EXPECT_EQ(m.changes, (std::vector<std::uint32_t>{end_change, 0}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace genestitch

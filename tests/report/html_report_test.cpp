@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "report/conclusions.hpp"
+#include "report/answers.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/variant_file.hpp"
 #include "support/run_harness.hpp"

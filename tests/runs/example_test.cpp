@@ -43,14 +43,20 @@ TEST(BundledExample, OutputsMatchTheCommittedCorpus) {
               file_text(expected / "run_log_untimed.txt"));
     EXPECT_TRUE(folder.read("console.out").ends_with("所有程序运行完毕，输入回车退出程序: \n\n"));
 
-    // The concluded sequences are the run's own assemblies: each is a record's text.
+    // The answer: the wild type of the genes without a real change, each a record's text; the
+    // cat gene's changes lie farther apart than a single-end read, and no molecule is made up.
     const auto records = lines_of(folder.read("00_拼接结果（所有）.txt"));
     const auto concluded = lines_of(folder.read("00_结论序列.fa"));
-    ASSERT_EQ(concluded.size(), 10u);
-    for (std::size_t i = 1; i < concluded.size(); i += 2)
+    ASSERT_EQ(concluded.size(), 6u);
+    for (std::size_t i = 1; i < concluded.size(); i += 2) {
+        EXPECT_TRUE(contains(concluded[i - 1], " 野生型 比例=1.0000 ")) << concluded[i - 1];
         EXPECT_NE(std::find(records.begin(), records.end(), concluded[i]), records.end())
             << concluded[i - 1];
-    EXPECT_TRUE(contains(concluded[6], " 连锁未经reads证实"));
+    }
+    EXPECT_FALSE(contains(folder.read("00_结论序列.fa"), "cat_addgene11664"));
+    const std::string report = folder.read("00_报告.html");
+    EXPECT_TRUE(contains(report, "不能确定哪些变异在同一分子上："));
+    EXPECT_TRUE(contains(report, "c.1_36delinsATGATCTTCGAATGTGATTCGCCTTCTAAATCCTAG (48 %)"));
 }
 
 }  // namespace

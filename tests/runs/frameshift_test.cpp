@@ -78,7 +78,7 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     ASSERT_EQ(concluded.size(), 4u);
     EXPECT_TRUE(contains(concluded[0], " 野生型 ")) << concluded[0];
     EXPECT_TRUE(contains(concluded[2], " c.100del ")) << concluded[2];
-    EXPECT_TRUE(contains(concluded[2], " 验证轮确认 移码（未拼接）")) << concluded[2];
+    EXPECT_TRUE(contains(concluded[2], " 验证轮确认 移码")) << concluded[2];
     std::string deleted = gene;
     deleted.erase(99, 1);
     EXPECT_EQ(concluded[3], deleted);
@@ -95,8 +95,8 @@ TEST(Frameshifts, AtTheStartOrTheEndAreReportedToo) {
         std::string inserted = gene;
         inserted.insert(at, "C");
         folder.write("ref.fa", ">g\n" + gene + "\n");
-        folder.write("r.fq", fastq_of(data.tiled_reads(gene, 100, 4), "w") +
-                                 fastq_of(data.tiled_reads(inserted, 100, 4), "m"));
+        folder.write("r.fq", fastq_of(data.tiled_reads(gene, 100, 2), "w") +
+                                 fastq_of(data.tiled_reads(inserted, 100, 2), "m"));
         const RunResult run = run_tool(folder, {"", "", ""});
         ASSERT_EQ(run.status, 0) << run.console;
         // In the table where the reads' alignment reaches it: a change a few bases into the gene

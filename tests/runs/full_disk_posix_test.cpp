@@ -8,7 +8,7 @@
 
 #include "app/driver.hpp"
 #include "app/run_log.hpp"
-#include "report/conclusions.hpp"
+#include "report/answers.hpp"
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/variant_file.hpp"

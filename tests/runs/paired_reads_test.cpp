@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reads/strand.hpp"
-#include "report/conclusions.hpp"
+#include "report/answers.hpp"
 #include "report/html_report.hpp"
 #include "report/mutation_summary.hpp"
 #include "support/run_harness.hpp"
@@ -58,13 +58,19 @@ std::vector<std::string> headers_of(const std::string& fasta) {
     return out;
 }
 
+// The report's section that leads with the answer.
+std::string answer_of(const std::string& report) {
+    const std::size_t at = report.find("<h2>答案：");
+    if (at == std::string::npos) return "(no answer section)";
+    return report.substr(at, report.find("</section>", at) - at);
+}
+
 TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
     const struct {
         bool mate_names;
-        const char* linkage;
-        const char* phased;  // what the report's answer says of the two changes
-    } cases[] = {{true, " 连锁经配对reads证实", "<li>c.61C&gt;A + c.341T&gt;A (50 %)</li>"},
-                 {false, " 连锁未经reads证实", "片段未能把这些变异连在一起"}};
+        std::size_t molecules;  // in the answer file
+        const char* phased;     // what the report's answer says of the two changes
+    } cases[] = {{true, 2, "c.61C&gt;A <small>"}, {false, 0, "片段未能把这些变异连在一起"}};
     for (const auto& c : cases) {
         TempFolder folder;
         write_pair(folder, c.mate_names);
@@ -73,20 +79,19 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
         // One sample of both files: one row per change, the reads of both files together.
         const std::string table = folder.read(std::string(kMutationSummaryName));
         EXPECT_EQ(occurrences(table, "\ns\tg\t"), 2u) << table;
+        // The mates tie the two places into one molecule beside the wild type, half each; reads
+        // without their mates' names cannot, and no molecule is made up.
         const auto headers = headers_of(folder.read(std::string(kConclusionSequencesName)));
-        ASSERT_EQ(headers.size(), 2u) << table;
-        EXPECT_TRUE(contains(headers[0], " 样品=s 野生型 ")) << headers[0];
-        EXPECT_TRUE(contains(headers[1], " c.61") && contains(headers[1], ";c.341")) << headers[1];
-        EXPECT_TRUE(headers[1].ends_with(c.linkage)) << headers[1];
-        // The report's answer: the mates tie the two places into one molecule beside the wild
-        // type, half each; reads without their mates' names cannot.
-        const std::string report = folder.read(std::string(kReportName));
-        const std::size_t at = report.find("<h2>样品中的分子");
-        ASSERT_NE(at, std::string::npos);
-        const std::string answer = report.substr(at, report.find("</section>", at) - at);
+        ASSERT_EQ(headers.size(), c.molecules) << table;
+        if (c.molecules == 2) {
+            EXPECT_TRUE(contains(headers[0], " 样品=s ")) << headers[0];
+            EXPECT_TRUE(contains(headers[0] + headers[1], " 野生型 比例=0.5"));
+            EXPECT_TRUE(contains(headers[0] + headers[1], " c.61C>A;c.341T>A 比例=0.5"));
+        }
+        const std::string answer = answer_of(folder.read(std::string(kReportName)));
         EXPECT_TRUE(contains(answer, c.phased)) << answer;
         if (c.mate_names) {
-            EXPECT_TRUE(contains(answer, "<li>野生型 (50 %)</li>")) << answer;
+            EXPECT_TRUE(contains(answer, "<li>野生型 (50 %")) << answer;
         }
     }
 }
@@ -94,20 +99,22 @@ TEST(PairedReads, MatesLinkChangesFartherApartThanARead) {
 // Mates on the other strand, as paired-end reads come: the answer uses both strands and both
 // files whatever the run searches, so a run without -2 gives the answer of a run with it.
 TEST(PairedReads, TheAnswerIsTheSameWithAndWithoutBothStrands) {
-    std::string answers[2];
+    std::string answers[2], sequences[2];
     for (const bool both : {false, true}) {
         TempFolder folder;
         write_pair(folder, true, true);
         RunOptions options;
         options.strands = both ? Strands::both : Strands::forward;
         ASSERT_EQ(run_tool(folder, {"", "", ""}, options).status, 0);
-        const std::string report = folder.read(std::string(kReportName));
-        const std::size_t at = report.find("<h2>样品中的分子");
-        ASSERT_NE(at, std::string::npos);
-        answers[both] = report.substr(at, report.find("</section>", at) - at);
+        // The molecules' column; the records beside them are the searched strand's.
+        const std::string answer = answer_of(folder.read(std::string(kReportName)));
+        answers[both] = answer.substr(0, answer.rfind("<td>"));
+        sequences[both] = folder.read(std::string(kConclusionSequencesName));
     }
     EXPECT_EQ(answers[0], answers[1]);
-    EXPECT_TRUE(contains(answers[0], "<li>c.61C&gt;A + c.341T&gt;A (50 %)</li>")) << answers[0];
+    EXPECT_EQ(sequences[0], sequences[1]);
+    EXPECT_TRUE(contains(answers[0], "c.61C&gt;A <small>")) << answers[0];
+    EXPECT_TRUE(contains(answers[0], "<li>野生型 (50 %")) << answers[0];
 }
 
 }  // namespace
