@@ -6,7 +6,9 @@
 # Run with --both-strands on s_R1.fq and s_R2.fq. Per depth and share: the samples the run
 # speaks of (1 is right), the planted mutants listed in 00_结论序列.fa as one sequence with both
 # changes, those of them linked by fragments (连锁经配对reads证实), the sequences that are
-# neither a wild type nor a planted mutant, and the run time.
+# neither a wild type nor a planted mutant, the largest gap between a listed mutant's share and
+# the planted share, and the run time (N, a base too thinly read, matches any). GENESTITCH_BIN
+# runs another build's binary instead.
 #
 #   bench/run_paired_bench.sh [GENES.fa] [DEPTHS] [SHARES] [GENE_COUNT]
 #   (defaults: bench/data/real_cds.fa, "30 100 300", "0.5 0.2", 5; sets in bench/out/)
@@ -17,11 +19,13 @@ depths="${2:-30 100 300}"
 shares="${3:-0.5 0.2}"
 gene_count="${4:-5}"
 bench_build genestitch
+bin="${GENESTITCH_BIN:-$root/build/genestitch}"  # another build's binary, to compare
 bench_install_art
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-printf '%-6s %-6s %8s %10s %16s %10s %9s\n' depth share samples listed linked_by_mates wrong seconds
+printf '%-6s %-6s %8s %10s %16s %10s %9s %9s\n' depth share samples listed linked_by_mates wrong \
+    share_gap seconds
 for depth in $depths; do
     for share in $shares; do
         set_dir="$here/out/paired_${depth}_${share}"
@@ -67,7 +71,7 @@ PY
         fi
         bench_folder "$tmp/work" "$set_dir" genes.fa s_R1.fq s_R2.fq
         start=$(date +%s.%N)
-        (cd "$tmp/work" && printf '\n\n\n' | "$root/build/genestitch" --both-strands --read-length auto \
+        (cd "$tmp/work" && printf '\n\n\n' | "$bin" --both-strands --read-length auto \
             >/dev/null 2>&1) || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         python3 - "$set_dir" "$tmp/work/00_结论序列.fa" "$depth" "$share" "$seconds" <<'PY'
@@ -88,18 +92,28 @@ def fasta(path):
 
 
 wild, mutants = fasta(f"{set_dir}/genes.fa"), fasta(f"{set_dir}/mutants.fa")
-samples, listed, linked, wrong = set(), set(), set(), 0
+
+
+def reads_as(sequence, truth):
+    """The answer's N stands for a base too thinly read to give."""
+    return truth is not None and len(sequence) == len(truth) and all(
+        s == "N" or s == t for s, t in zip(sequence, truth))
+
+
+samples, listed, linked, wrong, share_gap = set(), set(), set(), 0, 0.0
 for header, sequence in fasta(concluded_file).items():
     gene = header[header.index(" 基因=") + len(" 基因=") : header.index(" 样品=")]
     samples.add(header[header.index(" 样品=") + len(" 样品=") :].split(" ")[0])
-    if sequence == mutants.get(gene):
+    if reads_as(sequence, mutants.get(gene)):
         listed.add(gene)
-        if header.endswith("连锁经配对reads证实"):
+        share_gap = max(share_gap, abs(float(header.split(" 比例=")[1].split()[0]) - float(share)))
+        # Tied by fragments: the answer marks only what it joins without them.
+        if "连锁经配对reads证实" in header or (" 覆盖=" in header and "连锁未经" not in header):
             linked.add(gene)
-    elif sequence != wild.get(gene):
+    elif not reads_as(sequence, wild.get(gene)):
         wrong += 1
 print(f"{depth:<6} {share:<6} {len(samples):>8} {f'{len(listed)}/{len(mutants)}':>10} "
-      f"{f'{len(linked)}/{len(mutants)}':>16} {wrong:>10} {float(seconds):>9.1f}")
+      f"{f'{len(linked)}/{len(mutants)}':>16} {wrong:>10} {share_gap:>9.3f} {float(seconds):>9.1f}")
 PY
     done
 done

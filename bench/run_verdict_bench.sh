@@ -9,8 +9,10 @@
 # planted share itself is only approached: at 500-fold its sampling alone spreads ±3 points), the
 # out-of-frame candidates that are not planted and how many of them are judged real; of
 # 00_结论序列.fa, the sequences that are neither a gene's wild type nor its planted mutant, the
-# planted mutants listed exactly and the unplanted genes whose wild type is listed; and the run
-# time.
+# planted mutants listed (their Ns, bases too thinly read, aside), those of them with an N, the
+# largest gap between a listed mutant's share and the share of the reads spanning its place that
+# were drawn from it, and the unplanted genes whose
+# wild type is listed; and the run time. GENESTITCH_BIN runs another build's binary instead.
 #
 #   bench/run_verdict_bench.sh [GENES.fa] [DEPTHS] [SHARES] [KINDS]
 #   (defaults: bench/data/real_cds.fa, "50 150 500 1500", "0.5 0.1 0.02", mixed; sets in
@@ -22,11 +24,13 @@ depths="${2:-50 150 500 1500}"
 shares="${3:-0.5 0.1 0.02}"
 kinds="${4:-mixed}"
 bench_build genestitch generate_deep_set
+bin="${GENESTITCH_BIN:-$root/build/genestitch}"  # another build's binary, to compare
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-printf '%-7s %-6s %12s %14s %14s %16s %9s %12s %12s %9s\n' depth share planted_real errors_real \
-    fraction_gap frameshift_errors fa_wrong fa_mutants fa_wild seconds
+printf '%-7s %-6s %12s %14s %14s %16s %12s %12s %9s %9s %9s %9s\n' depth share planted_real \
+    errors_real fraction_gap frameshift_errors fa_wrong fa_mutants fa_with_n share_gap fa_wild \
+    seconds
 for depth in $depths; do
     for share in $shares; do
         set_dir="$here/out/verdict_${depth}_${share}_${kinds}"
@@ -37,7 +41,7 @@ for depth in $depths; do
         fi
         bench_folder "$tmp/work" "$set_dir" genes.fa reads.fq
         start=$(date +%s.%N)
-        (cd "$tmp/work" && yes 149 | "$root/build/genestitch" >/dev/null 2>&1) || true
+        (cd "$tmp/work" && yes 149 | "$bin" >/dev/null 2>&1) || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" \
             "$tmp/work/00_结论序列.fa" <<'PY'
@@ -61,23 +65,38 @@ def fasta(path, name_of):
 wild = {g: "".join(s[0:]) for g, s in fasta(f"{set_dir}/genes.fa", lambda h: h[1:]).items()}
 mutants = {g[: -len("_mutant")]: "".join(s) for g, s in
            fasta(f"{set_dir}/mutants.fa", lambda h: h[1:]).items()}
-concluded = []  # (gene, sequence)
+concluded = []  # (gene, sequence, share)
 name = None
 for line in open(concluded_file, encoding="utf-8"):
     line = line.rstrip("\n")
     if line.startswith(">"):
         name = line[line.index(" 基因=") + len(" 基因=") : line.index(" 样品=")]
+        share_of = float(re.search(r" 比例=([0-9.]+)", line).group(1))
     else:
-        concluded.append((name, line))
-fa_wrong = sum(1 for g, s in concluded if s != wild.get(g) and s != mutants.get(g))
-fa_mutants = len({g for g, s in concluded if g in mutants and s == mutants[g]})
-fa_wild = len({g for g, s in concluded if g not in mutants and s == wild.get(g)})
+        concluded.append((name, line, share_of))
+
+
+def reads_as(sequence, truth):
+    """The answer's N stands for a base too thinly read to give."""
+    return truth is not None and len(sequence) == len(truth) and all(
+        s == "N" or s == t for s, t in zip(sequence, truth))
+
+
+fa_wrong = sum(1 for g, s, _ in concluded
+               if not reads_as(s, wild.get(g)) and not reads_as(s, mutants.get(g)))
+fa_mutants = len({g for g, s, _ in concluded if g in mutants and reads_as(s, mutants[g])})
+fa_with_n = len({g for g, s, _ in concluded if g in mutants and reads_as(s, mutants[g])
+                 and s != mutants[g]})
+fa_wild = len({g for g, s, _ in concluded if g not in mutants and reads_as(s, wild.get(g))})
+
 planted = {}  # gene -> (kind, first, last, share): the CDS bases the change touches, and the
 # share of the reads spanning them that were drawn from the mutant
 for line in open(f"{set_dir}/planted.tsv"):
     gene, kind, first, last, from_mutant, from_gene = line.split("\t")
     spanning = int(from_mutant) + int(from_gene)
     planted[gene] = (kind, int(first), int(last), int(from_mutant) / spanning if spanning else share)
+share_gap = max([abs(f - planted[g][3]) for g, s, f in concluded
+                 if g in mutants and g in planted and reads_as(s, mutants[g])] or [0])
 lines = [r.rstrip("\n").split("\t") for r in open(table, encoding="utf-8-sig")]
 column = {name: i for i, name in enumerate(lines[0])}
 found, errors_real, gap = set(), 0, 0.0
@@ -103,8 +122,8 @@ for row in lines[1:]:
         errors_real += 1
 print(f"{depth:<7} {share:<6} {len(found):>5}/{len(planted):<6} {errors_real:>14} "
       f"{100 * gap:>12.1f}pp {f'{shifts_real}/{shift_candidates}':>16} {fa_wrong:>12} "
-      f"{f'{fa_mutants}/{len(mutants)}':>12} {f'{fa_wild}/{len(wild) - len(mutants)}':>9} "
-      f"{seconds:>9.1f}")
+      f"{f'{fa_mutants}/{len(mutants)}':>12} {fa_with_n:>9} {share_gap:>9.3f} "
+      f"{f'{fa_wild}/{len(wild) - len(mutants)}':>9} {seconds:>9.1f}")
 PY
     done
 done

@@ -112,6 +112,13 @@ inline constexpr std::uint32_t kEndViewBases = 96;
 // surely enough to tell.
 inline constexpr std::uint32_t kEndJunctionBases = 8;
 
+// Gene bases a read must align on each side of a change's place to show the phasing what it has
+// there. The placement clips a read that ends within a few bases of a gap (a gap of k costs
+// 12 + 2k, the kept end earns 10 and 2 a base) but keeps one that reads the gene there, so reads
+// ending closer would lean every share to the gene; at 500-fold 3-base insertions came out 4
+// points low without the margin.
+inline constexpr std::uint32_t kPlaceMarginBases = 8;
+
 // The answer (phasing/gene_answer.hpp): a gene base read by fewer reads than this is given as N.
 // Three reads that all show a change make it real at the 0.5 % error floor even against the
 // bound of a 10,000-base gene (0.005^3 = 1.25e-7 < 0.01 / 30,000); two never do (2.5e-5), so at

@@ -19,13 +19,18 @@ std::uint32_t change_id(const GeneAlleles& gene, std::uint32_t call) {
     return id;
 }
 
-// Whether a read's alignment spans a change's place: the bases it replaces, or for an insertion
-// the bases on both sides of it.
-bool spans(const PileupBuilder::ReadSummary& read, const Change& change) {
+// Whether a read's alignment spans a change's place with kPlaceMarginBases of the gene on
+// each side (as far as the gene goes): the bases it replaces, or for an insertion the bases on
+// both sides of it. A read that ends closer is clipped there when it carries the change and kept
+// when it does not, so counting it would lean to the gene.
+bool spans(const PileupBuilder::ReadSummary& read, const Change& change, std::size_t gene_length) {
     const std::uint32_t from =
         change.kind == ChangeKind::insertion && change.start > 0 ? change.start - 1 : change.start;
     const std::uint32_t to = std::max(change.end, change.start + 1);
-    return read.start <= from && to <= read.end;
+    const std::uint32_t first = from > kPlaceMarginBases ? from - kPlaceMarginBases : 0;
+    const auto last =
+        static_cast<std::uint32_t>(std::min<std::size_t>(to + kPlaceMarginBases, gene_length));
+    return read.start <= first && last <= read.end;
 }
 
 // What a read, or a fragment, shows at one real change's place.
@@ -43,10 +48,10 @@ bool shows_another_change_there(const GeneAlleles& gene, std::span<const std::ui
 
 Shown shown_by(const GeneAlleles& gene, const PileupBuilder::ReadSummary& read,
                const Change& change, std::uint32_t id) {
+    if (!spans(read, change, gene.gene.size())) return Shown::nothing;
     const auto carried = gene.reads->changes_of_read(read);
     if (std::find(carried.begin(), carried.end(), id) != carried.end()) return Shown::change;
-    if (!spans(read, change) || shows_another_change_there(gene, carried, change))
-        return Shown::nothing;
+    if (shows_another_change_there(gene, carried, change)) return Shown::nothing;
     return Shown::gene;
 }
 

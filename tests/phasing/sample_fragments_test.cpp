@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
+#include "method/parameters.hpp"
 #include "phasing/gene_phasing.hpp"
 #include "support/cigar.hpp"
 
@@ -119,11 +121,17 @@ TEST(SampleFragments, MatesAreOneFragment) {
     ASSERT_EQ(fragments.changes.size(), 1u);
     std::uint32_t observed = 0;
     for (const FragmentGroup& g : fragments.fragments) observed += g.count;
-    // Every fragment spans base 300, most with both reads: 200 observations, as many as the
-    // pileup's fragments there, not its reads.
-    EXPECT_EQ(observed, 200u);
-    EXPECT_EQ(observed, mixture.pileup.positions[300].fragments);
-    EXPECT_GT(mixture.pileup.positions[300].depth, 300u);
+    // One observation per fragment with a read over base 300 and its margins, however many of
+    // its reads are: not the reads.
+    std::set<std::uint32_t> showing;
+    std::uint32_t reads = 0;
+    for (const auto& read : mixture.builder.reads_of(0))
+        if (read.start + kPlaceMarginBases <= 300 && 301 + kPlaceMarginBases <= read.end) {
+            showing.insert(read.fragment);
+            ++reads;
+        }
+    EXPECT_EQ(observed, showing.size());
+    EXPECT_GT(reads, observed + 50);
 }
 
 // A changed start the placement clips: the reads' own bases before the junction tell which
