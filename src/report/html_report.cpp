@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "io/input_kinds.hpp"
 #include "io/output_file.hpp"
 #include "method/parameters.hpp"
 #include "report/conclusion_section.hpp"
@@ -273,17 +274,18 @@ std::string reference_text(const RunReport& r) {
     if (r.reference.empty()) return {};
     std::string out = escaped(r.reference) + "（" + std::to_string(r.reference_size) +
                       "字节；文件夹中最小的候选文件被当作参考基因文件）";
-    const bool fasta_name = r.reference.ends_with(".fa") || r.reference.ends_with(".fasta") ||
-                            r.reference.ends_with(".fa.gz") || r.reference.ends_with(".fasta.gz");
     if (r.lower_case_genes > 0)
         out += " <span class=\"warning\">" + std::to_string(r.lower_case_genes) +
                "个基因的序列含小写字母：reads只含大写字母，小写部分永远不会匹配；请先把序列转换为"
                "大写（见使用说明）</span>";
-    if (!fasta_name)
-        out +=
-            " <span "
-            "class=\"warning\">文件名不以.fa或.fasta结尾：若它不是参考基因文件，请把它移出文件夹</"
-            "span>";
+    const auto plain_fasta = [](const InputEnding& e) {
+        return e.kind == InputKind::fasta && !e.compressed;
+    };
+    if (!is_fasta_name(r.reference)) {
+        out += " <span class=\"warning\">文件名不以";
+        out += input_endings_listed(plain_fasta, ".", "或");
+        out += "结尾：若它不是参考基因文件，请把它移出文件夹</span>";
+    }
     return out;
 }
 
