@@ -116,11 +116,8 @@ const char* kLegend =
     "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
     "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
 
-// A forward search leaves the other strand's reads out; a lab should know when that is much. The
-// count is estimated from a sample of reads, so a few sampled reads say nothing.
-constexpr double kReverseShareWorthSaying = 0.2;
-constexpr std::size_t kFewestSampledToSaySo = 3;
-
+// A forward search leaves the other strand's reads out; a lab should know when that is much
+// (kReverseShareWorthSaying, from kFewestSampledToSaySo sampled reads on).
 // Of `sampled` reads of the sample and `linked` reads found: how many the search left out.
 std::size_t reverse_only_estimate(std::size_t sampled) {
     return sampled * static_cast<std::size_t>(kReverseStrandSampling);
