@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <map>
-#include <optional>
-#include <tuple>
+#include <vector>
 
+#include "evidence/gene_verdict.hpp"
+#include "evidence/other_strand.hpp"
 #include "io/input_kinds.hpp"
-#include "io/output_file.hpp"
 #include "method/parameters.hpp"
 #include "report/conclusion_section.hpp"
-#include "report/conclusions.hpp"
 #include "report/html_text.hpp"
 #include "report/input_faults_section.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
+#include "report/page_style.hpp"
 #include "report/phased_section.hpp"
 #include "report/read_length_section.hpp"
 #include "report/samples.hpp"
@@ -38,14 +36,19 @@ std::string pass_name(const GeneTrack& track) {
            (track.pass == PassKind::verification ? "（验证）" : "");
 }
 
+// "12个相邻切片对中10个得到确认".
+std::string pairs_confirmed_text(const GeneTrack& track) {
+    return std::to_string(track.pair_support.size()) + "个相邻切片对中" +
+           std::to_string(track.pairs_confirmed) + "个得到确认";
+}
+
 std::string coverage_text(const GeneTrack& track) {
     if (track.linked_reads == 0)
         return track.lower_case_reference
                    ? "无reads（no reads）：参考序列为小写字母：只匹配大写reads"
                    : "无reads（no reads）";
     if (track.assembled) return track.grade;
-    return "未拼接：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
-           std::to_string(track.pairs_confirmed) + "个得到确认";
+    return "未拼接：" + pairs_confirmed_text(track);
 }
 
 std::string p_text(double p) {
@@ -58,20 +61,28 @@ std::string mutation_with_fraction(const ReportedMutation& m) {
     return m.notation.dna + " (" + percent(m.evidence.fraction()) + ")";
 }
 
+// " + c.304G>A (12 %) + …": each mutation after " + ".
+std::string each_after_plus(const std::vector<const ReportedMutation*>& mutations) {
+    std::string out;
+    for (const ReportedMutation* m : mutations) out += " + " + mutation_with_fraction(*m);
+    return out;
+}
+
 // What the reads say of the gene in one line: its form, or why nothing can be said.
-std::string gene_verdict(const GeneTrack& track) {
-    std::string major, minor;
-    for (const ReportedMutation& m : track.mutations) {
-        const MutationVerdict v = m.evidence.verdict();
-        std::string& list = v == MutationVerdict::major ? major : minor;
-        if (is_real(v)) list += " + " + mutation_with_fraction(m);
+std::string verdict_text(const GeneTrack& track) {
+    const GeneVerdict verdict = gene_verdict(track);
+    const std::string minor = each_after_plus(verdict.minor);
+    switch (verdict.form) {
+        case GeneForm::mutant:
+            return "突变体 " + each_after_plus(verdict.major).substr(3) + minor;
+        case GeneForm::no_reads:
+            return "覆盖不足：无reads";
+        case GeneForm::not_assembled:
+            return "覆盖不足：" + pairs_confirmed_text(track) +
+                   (minor.empty() ? "" : "；另见" + minor.substr(3));
+        case GeneForm::wild_type:
+            break;
     }
-    if (!major.empty()) return "突变体 " + major.substr(3) + minor;
-    if (track.linked_reads == 0) return "覆盖不足：无reads";
-    if (!track.assembled)
-        return "覆盖不足：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
-               std::to_string(track.pairs_confirmed) + "个得到确认" +
-               (minor.empty() ? "" : "；另见" + minor.substr(3));
     return "野生型" + minor;
 }
 
@@ -92,47 +103,15 @@ bool has_real_mutation(const GeneTrack& track) {
                        [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
 }
 
-const char* kStyle = R"(
-body{font-family:"Noto Sans CJK SC","Microsoft YaHei","PingFang SC",sans-serif;margin:24px;color:#1d2730;max-width:1180px}
-h1{font-size:22px;margin:0 0 12px}h2{font-size:18px;margin:28px 0 8px}h3{font-size:15px;margin:16px 0 6px}
-small,.en{color:#6a7580;font-size:11px;font-weight:normal}
-table{border-collapse:collapse;font-size:13px;margin:6px 0 12px}
-th,td{border:1px solid #cfd6dc;padding:3px 8px;text-align:left;vertical-align:top}
-th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
-td.grade.good{color:#1b7a3a}td.grade.fair{color:#9a6700}td.grade.poor,td.grade.bad{color:#b3261e}tr.error td{color:#9aa3ab}table.mutations td:nth-child(n+5):nth-child(-n+9){text-align:right;font-variant-numeric:tabular-nums}
-details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
-summary{cursor:pointer;font-weight:bold;font-size:15px}
-.warning{color:#b3261e;font-weight:bold}
-code,.records td:first-child{font-family:ui-monospace,Consolas,monospace;font-size:12px;word-break:break-all}
-svg{display:block;margin:4px 0 8px}svg text{font-size:11px;fill:#33404c}
-.reads{fill:#9cc3e6;stroke:#3c7fb8;stroke-width:1}.pairs{fill:none;stroke:#1b7a3a;stroke-width:1.5}
-.weak{stroke:#d93025;stroke-width:7;stroke-linecap:round}.threshold{stroke:#e0a100;stroke-dasharray:5 3;stroke-width:1.5}
-.mutation{fill:#b36ae2;fill-opacity:.22;stroke:#8a3ec2;stroke-width:1}.mutation-label{fill:#6b2a9a}
-.axis{stroke:#55626e;stroke-width:1}
-)";
-
 const char* kLegend =
     "<p><small>蓝色：携带每个切片的linked reads数（slice coverage）；绿线：相邻切片对的支持reads数"
     "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
     "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
 
-// A forward search leaves the other strand's reads out; a lab should know when that is much
-// (kReverseShareWorthSaying, from kFewestSampledToSaySo sampled reads on).
-// Of `sampled` reads of the sample and `linked` reads found: how many the search left out.
-std::size_t reverse_only_estimate(std::size_t sampled) {
-    return sampled * static_cast<std::size_t>(kReverseStrandSampling);
-}
-
-double reverse_only_share(std::size_t sampled, std::size_t linked) {
-    const double all = static_cast<double>(reverse_only_estimate(sampled) + linked);
-    return all == 0 ? 0 : static_cast<double>(reverse_only_estimate(sampled)) / all;
-}
-
+// A forward search leaves the other strand's reads out; a lab should know when that is much.
 // Empty when the loss is small or the sample too thin to tell.
 std::string reverse_strand_note(std::size_t sampled, std::size_t linked) {
-    if (sampled < kFewestSampledToSaySo ||
-        reverse_only_share(sampled, linked) <= kReverseShareWorthSaying)
-        return "";
+    if (!reverse_loss_worth_saying(sampled, linked)) return "";
     return "约" + std::to_string(std::lround(100 * reverse_only_share(sampled, linked))) +
            "%的reads（约" + std::to_string(reverse_only_estimate(sampled)) +
            "条）只在反向互补链上含有基因的切片，未参与分析：请用 "
@@ -353,8 +332,15 @@ std::string extract_only_table(const RunReport& r) {
 // poor and a gene not assembled.
 const char* grade_class(const GeneTrack& track) {
     if (!track.assembled) return "bad";
-    if (track.grade == "覆盖度极佳" || track.grade == "覆盖度好") return "good";
-    if (track.grade == "覆盖度一般") return "fair";
+    switch (track.level) {
+        case CoverageLevel::excellent:
+        case CoverageLevel::good:
+            return "good";
+        case CoverageLevel::fair:
+            return "fair";
+        case CoverageLevel::none:
+            break;
+    }
     return "poor";
 }
 
@@ -380,7 +366,7 @@ std::string summary_table(const RunReport& r) {
                "</td><td class=\"n\">" + std::to_string(track.read_length) +
                "</td><td class=\"grade " + grade_class(track) + "\">" +
                escaped(coverage_text(track)) + track_warnings(track, "span") + "</td><td>" +
-               escaped(gene_verdict(track)) + "</td><td class=\"n\">" +
+               escaped(verdict_text(track)) + "</td><td class=\"n\">" +
                std::to_string(track.records.size()) + "</td><td class=\"n\">" +
                std::to_string(reliable) + "</td></tr>";
     }
@@ -437,13 +423,12 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
 
 }  // namespace
 
-namespace {
-
-std::string render_page(const RunReport& report, const Conclusions* concluded) {
+std::string render_report(const RunReport& report, const Conclusions* concluded) {
     std::string out =
         "<!doctype html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
         "genestitch 报告 " +
-        escaped(report.started) + "</title><style>" + kStyle + "</style></head><body>";
+        escaped(report.started) + "</title><style>" + std::string(kPageStyle) +
+        "</style></head><body>";
     out += header(report);
     out += input_faults_section(report);
     if (report.extract_only)
@@ -455,61 +440,10 @@ std::string render_page(const RunReport& report, const Conclusions* concluded) {
     return out;
 }
 
-}  // namespace
-
 std::string render_report(const RunReport& report) {
-    if (report.extract_only) return render_page(report, nullptr);
+    if (report.extract_only) return render_report(report, nullptr);
     const Conclusions concluded(report);
-    return render_page(report, &concluded);
-}
-
-namespace {
-
-// Writes one output whole, keeping the first failure of the round for the caller to throw once
-// every other output has had its turn.
-void write_output(const Session& session, std::string_view name,
-                  const std::function<std::string()>& render, std::exception_ptr& first_failure) {
-    try {
-        session.files().replace_whole(name, [&](OutputFile& out) { out.write(render()); });
-    } catch (const std::exception&) {
-        if (!first_failure) first_failure = std::current_exception();
-    }
-}
-
-}  // namespace
-
-void write_report(Session& session, const RunReport& report) {
-    // Worked out once for the page and the file: a deep gene has thousands of records.
-    std::optional<Conclusions> concluded;
-    if (!report.extract_only) concluded.emplace(report);
-    std::exception_ptr first_failure;
-    write_output(
-        session, kReportName,
-        [&] { return render_page(report, concluded ? &*concluded : nullptr); }, first_failure);
-    write_output(
-        session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
-        first_failure);
-    std::string variants;
-    write_output(
-        session, kVariantFileName,
-        [&] {
-            variants = render_variant_file(report);
-            return variants;
-        },
-        first_failure);
-    if (!variants.empty()) {
-        try {
-            write_compressed_variant_file(session.files(), variants);
-        } catch (const std::exception&) {
-            if (!first_failure) first_failure = std::current_exception();
-        }
-    }
-    if (concluded)
-        write_output(
-            session, kConclusionSequencesName,
-            [&] { return render_conclusion_sequences(concluded->samples, concluded->all); },
-            first_failure);
-    if (first_failure) std::rethrow_exception(first_failure);
+    return render_report(report, &concluded);
 }
 
 }  // namespace genestitch
