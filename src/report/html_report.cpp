@@ -282,20 +282,23 @@ std::string results_row(const RunReport& r) {
            link(kAllResultsName) + "</td></tr>";
 }
 
+// A clean-data file with its reads, and what makes them doubtful.
+std::string file_text(const ReportedFile& f) {
+    std::string out = escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
+    const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
+    if (!loss.empty()) out += "<span class=\"warning\">" + escaped(loss) + "</span> ";
+    if (f.linked_reads == 0 && !f.reads_as_fasta)
+        out += "<span class=\"warning\">未找到与参考基因匹配的linked reads</span> ";
+    if (f.reads_as_fasta)
+        out += "<span class=\"warning\">" + escaped(f.name) +
+               "是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件；每次运行只使用"
+               "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
+    return out;
+}
+
 std::string header(const RunReport& r) {
     std::string files;
-    for (const ReportedFile& f : r.files) {
-        files += escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
-        const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
-        if (!loss.empty()) files += "<span class=\"warning\">" + escaped(loss) + "</span> ";
-        if (f.linked_reads == 0 && !f.reads_as_fasta)
-            files += "<span class=\"warning\">未找到与参考基因匹配的linked reads</span> ";
-        if (f.reads_as_fasta)
-            files +=
-                "<span class=\"warning\">" + escaped(f.name) +
-                "是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件；每次运行只使用"
-                "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
-    }
+    for (const ReportedFile& f : r.files) files += file_text(f);
     std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
     if (!r.extract_only) out += results_row(r);
     out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
@@ -344,6 +347,23 @@ const char* grade_class(const GeneTrack& track) {
     return "poor";
 }
 
+std::string summary_row(const GeneTrack& track, bool both_strands) {
+    std::size_t reliable = 0;
+    for (const ReportedRecord& record : track.records) reliable += record.reliable;
+    return std::string("<tr class=\"") + (track.assembled ? "ok" : "bad") + "\"><td>" +
+           escaped(track.gene_id) + "</td><td>" + escaped(track.file_name) + "</td><td>" +
+           escaped(pass_name(track)) + "</td><td class=\"n\">" +
+           std::to_string(track.linked_reads) + "</td><td class=\"n\">" +
+           (both_strands
+                ? std::string("—")
+                : "约" + std::to_string(reverse_only_estimate(track.reverse_only_sampled))) +
+           "</td><td class=\"n\">" + std::to_string(track.read_length) + "</td><td class=\"grade " +
+           grade_class(track) + "\">" + escaped(coverage_text(track)) +
+           track_warnings(track, "span") + "</td><td>" + escaped(verdict_text(track)) +
+           "</td><td class=\"n\">" + std::to_string(track.records.size()) +
+           "</td><td class=\"n\">" + std::to_string(reliable) + "</td></tr>";
+}
+
 std::string summary_table(const RunReport& r) {
     std::string out =
         "<h2>总览 <small>summary</small></h2><table "
@@ -353,32 +373,16 @@ std::string summary_table(const RunReport& r) {
         "</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
         "</th><th>结论：真实突变及其比例 <small>verdict: real mutations, fraction</small></th>"
         "<th>记录</th><th>较可靠</th></tr>";
-    for (const GeneTrack& track : r.tracks) {
-        std::size_t reliable = 0;
-        for (const ReportedRecord& record : track.records) reliable += record.reliable;
-        out += std::string("<tr class=\"") + (track.assembled ? "ok" : "bad") + "\"><td>" +
-               escaped(track.gene_id) + "</td><td>" + escaped(track.file_name) + "</td><td>" +
-               escaped(pass_name(track)) + "</td><td class=\"n\">" +
-               std::to_string(track.linked_reads) + "</td><td class=\"n\">" +
-               (r.both_strands
-                    ? std::string("—")
-                    : "约" + std::to_string(reverse_only_estimate(track.reverse_only_sampled))) +
-               "</td><td class=\"n\">" + std::to_string(track.read_length) +
-               "</td><td class=\"grade " + grade_class(track) + "\">" +
-               escaped(coverage_text(track)) + track_warnings(track, "span") + "</td><td>" +
-               escaped(verdict_text(track)) + "</td><td class=\"n\">" +
-               std::to_string(track.records.size()) + "</td><td class=\"n\">" +
-               std::to_string(reliable) + "</td></tr>";
-    }
+    for (const GeneTrack& track : r.tracks) out += summary_row(track, r.both_strands);
     return out + "</table>";
 }
 
-// One section per gene and file with reads, its passes inside: those with real mutations first,
-// then those with other selected mutations, then the others, each in the order they were first
-// met, the first few open; the genes without reads are in the summary only, so a panel of
-// thousands of genes stays readable.
-std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
-    std::vector<std::vector<const GeneTrack*>> groups;
+using TrackGroup = std::vector<const GeneTrack*>;
+
+// The passes of each gene and file, in the order first met; then those with real mutations
+// first, then those with other selected mutations.
+std::vector<TrackGroup> track_groups(const RunReport& r) {
+    std::vector<TrackGroup> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
     for (const GeneTrack& track : r.tracks) {
         const auto [at, fresh] =
@@ -386,37 +390,49 @@ std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
         if (fresh) groups.emplace_back();
         groups[at->second].push_back(&track);
     }
-    const auto has_mutations = [](const std::vector<const GeneTrack*>& group) {
+    const auto has_mutations = [](const TrackGroup& group) {
         return std::any_of(group.begin(), group.end(),
                            [](const GeneTrack* track) { return !track->mutations.empty(); });
     };
-    const auto has_real_mutations = [](const std::vector<const GeneTrack*>& group) {
+    const auto has_real_mutations = [](const TrackGroup& group) {
         return std::any_of(group.begin(), group.end(),
                            [](const GeneTrack* track) { return has_real_mutation(*track); });
     };
     std::stable_partition(groups.begin(), groups.end(), has_mutations);
     std::stable_partition(groups.begin(), groups.end(), has_real_mutations);
+    return groups;
+}
+
+std::string gene_section(const TrackGroup& group, bool open, const GeneticCode& code,
+                         const Conclusions& concluded) {
+    std::string out = std::string("<details class=\"gene\"") + (open ? " open" : "") +
+                      "><summary>" + escaped(group.front()->gene_id) + " — " +
+                      escaped(group.front()->file_name) + "</summary>";
+    const std::string hint = genetic_code_hint(*group.front(), code);
+    if (!hint.empty()) out += "<p class=\"warning\">" + escaped(hint) + "</p>";
+    for (const GeneTrack* track : group) {
+        out +=
+            "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) + "</h3>";
+        out += track_warnings(*track, "p");
+        if (track->linked_reads > 0)
+            out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
+                   mutation_table(*track) + record_table(*track, concluded.of(*track));
+    }
+    return out + "</details>";
+}
+
+// One section per gene and file with reads, its passes inside: those with real mutations first,
+// then those with other selected mutations, then the others, each in the order they were first
+// met, the first few open; the genes without reads are in the summary only, so a panel of
+// thousands of genes stays readable.
+std::string gene_sections(const RunReport& r, const Conclusions& concluded) {
     std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
     std::size_t opened = 0;
-    for (const auto& group : groups) {
+    for (const TrackGroup& group : track_groups(r)) {
         if (std::none_of(group.begin(), group.end(),
                          [](const GeneTrack* track) { return track->linked_reads > 0; }))
             continue;
-        const bool open = opened++ < kTracksOpen;
-        out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
-               escaped(group.front()->gene_id) + " — " + escaped(group.front()->file_name) +
-               "</summary>";
-        const std::string hint = genetic_code_hint(*group.front(), r.genetic_code);
-        if (!hint.empty()) out += "<p class=\"warning\">" + escaped(hint) + "</p>";
-        for (const GeneTrack* track : group) {
-            out += "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) +
-                   "</h3>";
-            out += track_warnings(*track, "p");
-            if (track->linked_reads > 0)
-                out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
-                       mutation_table(*track) + record_table(*track, concluded.of(*track));
-        }
-        out += "</details>";
+        out += gene_section(group, opened++ < kTracksOpen, r.genetic_code, concluded);
     }
     return out;
 }
