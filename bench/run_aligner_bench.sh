@@ -21,40 +21,26 @@
 #   [BUILD=folder] [SECONDS_EACH=1] bench/run_aligner_bench.sh [GENES.fa] [REAL_SET_FOLDER]
 #   (defaults: bench/data/real_cds.fa; the E. coli set from /work/shared/tools/real_ecoli.sh)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
-genes="${1:-$here/data/real_cds.fa}"
+source "$(dirname "$0")/common.sh"
+genes="${1:-$default_genes}"
 build="${BUILD:-$root/build-aligner}"
 seconds="${SECONDS_EACH:-1}"
 out="$here/out/aligner"
 mkdir -p "$out"
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-need=()
-for pkg in libwfa2-dev libparasail-dev libedlib-dev libssw-dev minimap2 samtools seqkit \
-    art-nextgen-simulation-tools; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-[ "${#need[@]}" -eq 0 ] || "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target aligner_bench generate_deep_set >/dev/null
+bench_packages libwfa2-dev libparasail-dev libedlib-dev libssw-dev minimap2 samtools seqkit \
+    art-nextgen-simulation-tools
+bench_build_in "$build" aligner_bench generate_deep_set
 
 # Genes with changes planted: per gene of at least 700 nt, in turn one of the changes below in
 # its middle third and a substitution every 97 nt; MUTATED.fa holds them.
 plant_changes() {
     python3 - "$1" "$2" <<'PY'
 import random, sys
+from fasta import first_word, read_fasta
 genes_file, out = sys.argv[1], sys.argv[2]
 rng = random.Random(5)
-genes, name = {}, None
-for line in open(genes_file):
-    line = line.strip()
-    if line.startswith(">"):
-        name = line[1:].split()[0]
-        genes[name] = ""
-    elif name:
-        genes[name] += line.upper()
+genes = read_fasta(genes_file, first_word, upper=True)
 other = lambda b: rng.choice([c for c in "ACGT" if c != b])
 random_bases = lambda n: "".join(rng.choice("ACGT") for _ in range(n))
 kinds = ["del40", "del24", "ins30", "ins12", "replace36", "del1", "ins2", "del2", "ins1", "del36"]
@@ -89,15 +75,9 @@ make_sets() {
         cp "$out/ecoli/reads.fq" "$out/ecoli_edited/reads.fq"
         python3 - "$real/genes.fa" "$out/ecoli_edited/genes.fa" <<'PY'
 import random, sys
+from fasta import read_fasta
 rng = random.Random(3)
-genes, name = {}, None
-for line in open(sys.argv[1]):
-    line = line.strip()
-    if line.startswith(">"):
-        name = line[1:]
-        genes[name] = ""
-    elif name:
-        genes[name] += line
+genes = read_fasta(sys.argv[1])
 other = lambda b: rng.choice([c for c in "ACGT" if c != b])
 with open(sys.argv[2], "w") as f:
     for n, s in genes.items():
@@ -134,14 +114,12 @@ PY
         plant_changes "$genes" "$out/art_paired/mutated.fa"
         python3 - "$out/art_paired/mutated.fa" "$out/art_paired/flanked.fa" <<'PY'
 import random, sys
+from fasta import read_fasta
 rng = random.Random(9)
+flank = lambda: "".join(rng.choice("ACGT") for _ in range(150))
 with open(sys.argv[2], "w") as f:
-    for line in open(sys.argv[1]):
-        if line.startswith(">"):
-            f.write(line)
-        else:
-            flank = lambda: "".join(rng.choice("ACGT") for _ in range(150))
-            f.write(flank() + line.strip() + flank() + "\n")
+    for name, sequence in read_fasta(sys.argv[1]).items():
+        f.write(f">{name}\n{flank()}{sequence}{flank()}\n")
 PY
         art_illumina -ss HS25 -i "$out/art_paired/flanked.fa" -p -l 150 -f 15 -m 350 -s 35 \
             -rs 23 -na -o "$out/art_paired/r" >/dev/null
@@ -165,7 +143,7 @@ results="$out/results.txt"
 : >"$results"
 for set in ecoli ecoli_edited deep art_single art_paired; do
     [ -s "$out/$set/reads.fq" ] || continue
-    minimap2 -ax sr -t "$(nproc)" "$out/$set/genes.fa" "$out/$set/reads.fq" 2>/dev/null \
+    minimap2 -ax sr -t "$jobs" "$out/$set/genes.fa" "$out/$set/reads.fq" 2>/dev/null \
         >"$out/$set/minimap2.sam"
     echo "== $set"
     "$build/bench/aligner_bench" "$out/$set/genes.fa" "$out/$set/reads.fq" \

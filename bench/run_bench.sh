@@ -10,23 +10,13 @@
 # wc -l and genestitch run ROUNDS times in turn and their medians are printed: this machine is
 # shared, and one run can take twice as long as the next.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
+source "$(dirname "$0")/common.sh"
 reads="${1:-2000000}"
 literal_reads=20000  # the literal test is too slow for the whole file; its rate is measured on a prefix
 rounds="${3:-3}"
-
-"$root/scripts/setup.sh" --tests
-command -v bbduk.sh >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y bbmap; }
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set literal_extract >/dev/null
-
-real_genes="${2:-$here/data/real_cds.fa}"
-if [ ! -f "$real_genes" ]; then
-    echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
-    exit 1
-fi
-echo "genes: $real_genes"
+bench_genes "${2:-$default_genes}"
+bench_build genestitch generate_bench_set literal_extract
+bench_packages bbmap
 
 # Runs a command, prints "seconds peak_kB".
 measure() { /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" >/dev/null 2>&1; cat "$tmp/time"; }
@@ -40,14 +30,12 @@ printf '%-8s %-12s %10s %12s %10s %12s\n' set tool seconds reads/s MB/s peak_MB
 for percent in 3 60; do
     set_dir="$here/out/set_${percent}"
     mkdir -p "$set_dir"
-    if [ ! -s "$set_dir/reads.fq" ] || [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$reads $real_genes" ]; then
-        "$root/build/bench/generate_bench_set" "$set_dir" "$reads" "$percent" "$real_genes"
-        echo "$reads $real_genes" > "$set_dir/reads.count"
+    if [ ! -s "$set_dir/reads.fq" ] || [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$reads $genes" ]; then
+        "$root/build/bench/generate_bench_set" "$set_dir" "$reads" "$percent" "$genes"
+        echo "$reads $genes" > "$set_dir/reads.count"
     fi
     work="$tmp/work_$percent"
-    mkdir -p "$work"
-    ln -sf "$set_dir/genes.fa" "$work/genes.fa"
-    ln -sf "$set_dir/reads.fq" "$work/reads.fq"
+    bench_folder "$work" "$set_dir" genes.fa reads.fq
     megabytes=$(awk -v b="$(stat -L -c %s "$set_dir/reads.fq")" 'BEGIN { print b / 1e6 }')
 
     : >"$tmp/wc_runs"

@@ -5,9 +5,7 @@
 #   bench/run_map_bench.sh
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get install -y libabsl-dev robin-map-dev >/dev/null
+bench_packages libabsl-dev robin-map-dev >/dev/null
 bench_build map_bench
 "$root/build/bench/map_bench" --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
     | grep -E 'median|cv'

@@ -6,18 +6,10 @@
 #   bench/run_memory_bench.sh [READS] [GENES.fa]   (default 10000000 reads and
 #                                                  bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
+source "$(dirname "$0")/common.sh"
 reads="${1:-10000000}"
-"$root/scripts/setup.sh" --tests
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target genestitch generate_bench_set >/dev/null
-real_genes="${2:-$here/data/real_cds.fa}"
-if [ ! -f "$real_genes" ]; then
-    echo "gene file not found: $real_genes (give a FASTA of coding sequences as the second argument)" >&2
-    exit 1
-fi
-echo "genes: $real_genes"
+bench_genes "${2:-$default_genes}"
+bench_build genestitch generate_bench_set
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -26,15 +18,13 @@ for dataset in "hits_30:$reads:30" "no_hits_small:$((reads / 10)):0" "no_hits_la
     IFS=: read -r name count percent <<<"$dataset"
     set_dir="$here/out/mem_$name"
     mkdir -p "$set_dir"
-    if [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$count $real_genes" ]; then
+    if [ "$(cat "$set_dir/reads.count" 2>/dev/null)" != "$count $genes" ]; then
         # Exact reads: sequencing errors would select mutations, whose 2^n attempts are another matter.
-        "$root/build/bench/generate_bench_set" "$set_dir" "$count" "$percent" "$real_genes" --exact
-        echo "$count $real_genes" > "$set_dir/reads.count"
+        "$root/build/bench/generate_bench_set" "$set_dir" "$count" "$percent" "$genes" --exact
+        echo "$count $genes" > "$set_dir/reads.count"
     fi
     work="$tmp/$name"
-    mkdir -p "$work"
-    ln -sf "$set_dir/genes.fa" "$work/genes.fa"
-    ln -sf "$set_dir/reads.fq" "$work/reads.fq"
+    bench_folder "$work" "$set_dir" genes.fa reads.fq
     # Comparison mode through both passes; the empty answers also pass any read-length prompt.
     (cd "$work" && printf '\n\n\n\n\n' | /usr/bin/time -f '%e %M' -o "$tmp/time" "$root/build/genestitch" >/dev/null 2>&1) || true
     read -r seconds kb <"$tmp/time"

@@ -33,16 +33,10 @@ for depth in $depths; do
             mkdir -p "$set_dir"
             python3 - "$genes" "$set_dir" "$gene_count" <<'PY'
 import random, sys
+from fasta import first_word, read_fasta
 genes_file, set_dir, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
 rng = random.Random(7)
-genes, name = {}, None
-for line in open(genes_file):
-    line = line.strip()
-    if line.startswith(">"):
-        name = line[1:].split()[0]
-        genes[name] = ""
-    elif name:
-        genes[name] += line.upper()
+genes = read_fasta(genes_file, first_word, upper=True)
 chosen = [(n, s) for n, s in genes.items() if len(s) >= 700][:count]
 other = {"A": "C", "C": "G", "G": "T", "T": "A"}
 with open(f"{set_dir}/genes.fa", "w") as ref, open(f"{set_dir}/wild.fa", "w") as wild, \
@@ -76,22 +70,9 @@ PY
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         python3 - "$set_dir" "$tmp/work/00_结论序列.fa" "$depth" "$share" "$seconds" <<'PY'
 import sys
+from fasta import read_fasta
 set_dir, concluded_file, depth, share, seconds = sys.argv[1:6]
-
-
-def fasta(path):
-    out, name = {}, None
-    for line in open(path, encoding="utf-8"):
-        line = line.rstrip("\n")
-        if line.startswith(">"):
-            name = line[1:]
-            out[name] = ""
-        else:
-            out[name] += line
-    return out
-
-
-wild, mutants = fasta(f"{set_dir}/genes.fa"), fasta(f"{set_dir}/mutants.fa")
+wild, mutants = read_fasta(f"{set_dir}/genes.fa"), read_fasta(f"{set_dir}/mutants.fa")
 
 
 def reads_as(sequence, truth):
@@ -101,7 +82,7 @@ def reads_as(sequence, truth):
 
 
 samples, listed, linked, wrong, share_gap = set(), set(), set(), 0, 0.0
-for header, sequence in fasta(concluded_file).items():
+for header, sequence in read_fasta(concluded_file).items():
     gene = header[header.index(" 基因=") + len(" 基因=") : header.index(" 样品=")]
     samples.add(header[header.index(" 样品=") + len(" 样品=") :].split(" ")[0])
     if reads_as(sequence, mutants.get(gene)):

@@ -57,10 +57,8 @@ if [ ! -s "$set_dir/reads.fq" ]; then
     "$root/build/bench/generate_bench_set" "$set_dir" 2000000 3 "$genes" >/dev/null
 fi
 work="$tmp/extract"
-mkdir -p "$work"
-ln -sf "$set_dir/genes.fa" "$work/genes.fa"
-ln -sf "$set_dir/reads.fq" "$work/reads.fq"
-command -v hyperfine >/dev/null || { sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo); "${sudo_cmd[@]}" apt-get install -y hyperfine; }
+bench_folder "$work" "$set_dir" genes.fa reads.fq
+bench_packages hyperfine
 hyperfine -w 1 -r 7 -N --prepare "sh -c 'rm -f $work/00_*'" \
     "sh -c 'cd $work && printf \"T\n\n\" | $root/build/genestitch >/dev/null'" \
     "sh -c 'cd $work && printf \"T\n\n\" | $root/build/genestitch --both-strands >/dev/null'"

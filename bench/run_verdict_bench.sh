@@ -46,25 +46,11 @@ for depth in $depths; do
         python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" \
             "$tmp/work/00_结论序列.fa" <<'PY'
 import re, sys
+from fasta import read_fasta
 set_dir, table, share, depth, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
 concluded_file = sys.argv[6]
-
-
-def fasta(path, name_of):
-    records, name = {}, None
-    for line in open(path, encoding="utf-8"):
-        line = line.rstrip("\n")
-        if line.startswith(">"):
-            name = name_of(line)
-            records.setdefault(name, [])
-        elif name is not None:
-            records[name].append(line)
-    return records
-
-
-wild = {g: "".join(s[0:]) for g, s in fasta(f"{set_dir}/genes.fa", lambda h: h[1:]).items()}
-mutants = {g[: -len("_mutant")]: "".join(s) for g, s in
-           fasta(f"{set_dir}/mutants.fa", lambda h: h[1:]).items()}
+wild = read_fasta(f"{set_dir}/genes.fa")
+mutants = read_fasta(f"{set_dir}/mutants.fa", lambda header: header[: -len("_mutant")])
 concluded = []  # (gene, sequence, share)
 name = None
 for line in open(concluded_file, encoding="utf-8"):

@@ -9,25 +9,15 @@ further stretch from the 3' end of half the reads. Reads shorter than 30 nt are 
 """
 import os, random, re, subprocess, sys, tempfile
 
+from fasta import read_fasta
+
 ADAPTER = ("AGATCGGAAGAGCACACGTCTGAACTCCAGTCAC" * 6)[:150]
 COMPLEMENT = str.maketrans("ACGTN", "TGCAN")
 
 
-def genes_of(path):
-    genes, name = {}, None
-    for line in open(path):
-        line = line.strip()
-        if line.startswith(">"):
-            name = line[1:]
-            genes[name] = []
-        elif name is not None:
-            genes[name].append(line)
-    return {n: "".join(s) for n, s in genes.items()}
-
-
 def main():
     genes_fa, depth, seed, out = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-    genes = genes_of(genes_fa)
+    genes = read_fasta(genes_fa)
     rng = random.Random(seed)
     tmp = tempfile.mkdtemp()
     padded = os.path.join(tmp, "padded.fa")

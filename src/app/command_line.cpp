@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 
 #include "app/driver.hpp"
@@ -143,6 +144,10 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
     }
     return command;
 }
+
+// The help states the least read lengths, twice the slice lengths, as figures.
+static_assert(std::size(kSliceLengths) == 2 && 2 * kSliceLengths[0] == 36 &&
+              2 * kSliceLengths[1] == 42);
 
 std::string usage_text() {
     return R"(用法：genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--threads N]

@@ -1,10 +1,9 @@
 #include "app/discovery.hpp"
 
-#include <algorithm>
-#include <iterator>
 #include <stdexcept>
 
 #include "app/run_log.hpp"
+#include "io/input_kinds.hpp"
 #include "platform/file_system.hpp"
 #include "reads/extraction_files.hpp"
 #include "report/answers.hpp"
@@ -35,15 +34,22 @@ std::size_t choose_reference(const Session& session, const std::vector<std::stri
     return best;
 }
 
+// "（文件名以txt、fq……结尾，或以fq.gz……结尾）".
+std::string endings_wanted() {
+    const auto plain = [](const InputEnding& e) { return !e.compressed; };
+    const auto compressed = [](const InputEnding& e) { return e.compressed; };
+    std::string text = "（文件名以";
+    text += input_endings_listed(plain, "", "、");
+    text += "结尾，或以";
+    text += input_endings_listed(compressed, "", "、");
+    text += "结尾）";
+    return text;
+}
+
 }  // namespace
 
 bool is_candidate_name(std::string_view name) {
-    // Sequencers deliver clean data compressed; only these compressed endings are inputs.
-    static constexpr std::string_view kEndings[] = {
-        "txt", "fq", "fa", "fastq", "fasta", "fq.gz", "fastq.gz", "fa.gz", "fasta.gz"};
-    const bool ending = std::any_of(std::begin(kEndings), std::end(kEndings),
-                                    [&](std::string_view e) { return name.ends_with(e); });
-    return ending && !is_own_output(name);
+    return has_input_ending(name) && !is_own_output(name);
 }
 
 InputFiles discover_inputs(Session& session) {
@@ -52,10 +58,8 @@ InputFiles discover_inputs(Session& session) {
         if (is_candidate_name(name) && session.files().is_file_or_folder(name))
             inputs.names.push_back(std::move(name));
     if (inputs.names.empty())
-        throw std::runtime_error(
-            "工作文件夹\"" + utf8_of(session.files().dir()) +
-            "\"中没有可用的输入文件（文件名以txt、fq、fa、fastq、fasta结尾，或以fq.gz、"
-            "fastq.gz、fa.gz、fasta.gz结尾）");
+        throw std::runtime_error("工作文件夹\"" + utf8_of(session.files().dir()) +
+                                 "\"中没有可用的输入文件" + endings_wanted());
 
     inputs.reference_number = choose_reference(session, inputs.names);
     session.say("参考基因文件为:" + inputs.reference_name());

@@ -20,8 +20,8 @@ struct InputFiles {
     const std::string& reference_name() const { return name(reference_number); }
 };
 
-// Whether a folder entry is an input candidate: by its name ending alone ("txt", "fq", "fa",
-// "fq.gz", "fastq.gz"), minus the tool's own outputs.
+// Whether a folder entry is an input candidate: by its name ending alone (`kInputEndings` of
+// io/input_kinds.hpp), minus the tool's own outputs.
 bool is_candidate_name(std::string_view name);
 
 // Lists the folder, chooses the reference (smallest, ties to the lowest number) and reports the

@@ -23,7 +23,7 @@
 #include "reference/nucleotides.hpp"
 #include "reference/reference_reader.hpp"
 #include "reference/slices.hpp"
-#include "report/html_report.hpp"
+#include "report/output_files.hpp"
 #include "report/run_report.hpp"
 #include "report/slice_findings.hpp"
 #include "results/result_files.hpp"

@@ -202,7 +202,10 @@ GeneTrack track_of_gene(const GeneInPass& in_pass, std::size_t linked_reads,
         if (i < n) track.pair_support.push_back(support.count(i, i + 1, INT_MAX));
     }
     track.assembled = grade.assembled(n);
-    if (track.assembled) track.grade = std::string(grade.label(n));
+    if (track.assembled) {
+        track.grade = std::string(grade.label(n));
+        track.level = grade.level;
+    }
     track.pairs_confirmed = grade.pairs;
     note_internal_stops(track, cds, in_pass.genetic_code);
     const auto add_mutation = [&](const std::string& key, const std::string& sequence, int reads,

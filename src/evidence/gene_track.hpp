@@ -70,7 +70,8 @@ struct GeneTrack {
     std::vector<int> slice_reads;           // linked reads carrying each slice
     std::vector<int> pair_support;          // reads carrying slices i and i+1 as a chain
     bool assembled = false;
-    std::string grade;  // as printed, where assembled
+    std::string grade;                          // as printed, where assembled
+    CoverageLevel level = CoverageLevel::none;  // what the grade says, where assembled
     int pairs_confirmed = 0;
     // The selected table after its cut, then the cut entries; the real ones first.
     std::vector<ReportedMutation> mutations;

@@ -34,6 +34,18 @@ inline constexpr int kCombinationCap = 12;
 // A search of the forward strand checks every this many-th read's reverse complement too, to tell
 // the user how many reads of a gene it leaves out; checking all of them cost 15 % of the search.
 inline constexpr int kReverseStrandSampling = 16;
+// The report advises --both-strands when more than this share of a file's or gene's reads holds
+// slices on the other strand only, as the sample estimates it: a library of both strands loses
+// about half of them to a forward search, and a fifth lies well below that and well above the few
+// reads a one-strand library shows there.
+inline constexpr double kReverseShareWorthSaying = 0.2;
+// Fewer sampled reads than this leave the estimate to chance (each stands for
+// kReverseStrandSampling reads), so the report says nothing of the other strand then.
+inline constexpr std::size_t kFewestSampledToSaySo = 3;
+// The report warns when at least this share of a file's hit reads is shorter than two slices:
+// those reads confirm no pair, so from a fifth on the trimming takes depth worth a look, as the
+// other strand's reads do (kReverseShareWorthSaying).
+inline constexpr double kShortReadsWorthSaying = 0.2;
 
 // The chance that one read shows a given wrong change at a place by a sequencing error: the null
 // hypothesis a selected mutation's reads are tested against.

@@ -161,8 +161,9 @@ class Selector {
 
     void warn_low_support(const std::vector<std::string>& warnings) {
         const std::string list = list_text(warnings);
-        session_.report("警告！以下为序列数小于5的突变位置： " + list,
-                        " 警告！以下为序列数小于5的突变位置：" + list);
+        const std::string fewer = std::to_string(kWarningCount);
+        session_.report(std::string("警告！以下为序列数小于") + fewer + "的突变位置： " + list,
+                        std::string(" 警告！以下为序列数小于") + fewer + "的突变位置：" + list);
     }
 
     Session& session_;

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <map>
-#include <optional>
-#include <tuple>
+#include <vector>
 
-#include "io/output_file.hpp"
+#include "evidence/gene_verdict.hpp"
+#include "evidence/other_strand.hpp"
+#include "io/input_kinds.hpp"
 #include "method/parameters.hpp"
 #include "report/answer_section.hpp"
-#include "report/answers.hpp"
 #include "report/html_text.hpp"
 #include "report/input_faults_section.hpp"
 #include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
+#include "report/page_style.hpp"
 #include "report/read_length_section.hpp"
 #include "report/samples.hpp"
 #include "report/support_plot.hpp"
@@ -36,14 +35,19 @@ std::string pass_name(const GeneTrack& track) {
            (track.pass == PassKind::verification ? "（验证）" : "");
 }
 
+// "12个相邻切片对中10个得到确认".
+std::string pairs_confirmed_text(const GeneTrack& track) {
+    return std::to_string(track.pair_support.size()) + "个相邻切片对中" +
+           std::to_string(track.pairs_confirmed) + "个得到确认";
+}
+
 std::string coverage_text(const GeneTrack& track) {
     if (track.linked_reads == 0)
         return track.lower_case_reference
                    ? "无reads（no reads）：参考序列为小写字母：只匹配大写reads"
                    : "无reads（no reads）";
     if (track.assembled) return track.grade;
-    return "未拼接：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
-           std::to_string(track.pairs_confirmed) + "个得到确认";
+    return "未拼接：" + pairs_confirmed_text(track);
 }
 
 std::string p_text(double p) {
@@ -56,20 +60,28 @@ std::string mutation_with_fraction(const ReportedMutation& m) {
     return m.notation.dna + " (" + percent(m.evidence.fraction()) + ")";
 }
 
+// " + c.304G>A (12 %) + …": each mutation after " + ".
+std::string each_after_plus(const std::vector<const ReportedMutation*>& mutations) {
+    std::string out;
+    for (const ReportedMutation* m : mutations) out += " + " + mutation_with_fraction(*m);
+    return out;
+}
+
 // What the reads say of the gene in one line: its form, or why nothing can be said.
-std::string gene_verdict(const GeneTrack& track) {
-    std::string major, minor;
-    for (const ReportedMutation& m : track.mutations) {
-        const MutationVerdict v = m.evidence.verdict();
-        std::string& list = v == MutationVerdict::major ? major : minor;
-        if (is_real(v)) list += " + " + mutation_with_fraction(m);
+std::string verdict_text(const GeneTrack& track) {
+    const GeneVerdict verdict = gene_verdict(track);
+    const std::string minor = each_after_plus(verdict.minor);
+    switch (verdict.form) {
+        case GeneForm::mutant:
+            return "突变体 " + each_after_plus(verdict.major).substr(3) + minor;
+        case GeneForm::no_reads:
+            return "覆盖不足：无reads";
+        case GeneForm::not_assembled:
+            return "覆盖不足：" + pairs_confirmed_text(track) +
+                   (minor.empty() ? "" : "；另见" + minor.substr(3));
+        case GeneForm::wild_type:
+            break;
     }
-    if (!major.empty()) return "突变体 " + major.substr(3) + minor;
-    if (track.linked_reads == 0) return "覆盖不足：无reads";
-    if (!track.assembled)
-        return "覆盖不足：" + std::to_string(track.pair_support.size()) + "个相邻切片对中" +
-               std::to_string(track.pairs_confirmed) + "个得到确认" +
-               (minor.empty() ? "" : "；另见" + minor.substr(3));
     return "野生型" + minor;
 }
 
@@ -90,50 +102,15 @@ bool has_real_mutation(const GeneTrack& track) {
                        [](const ReportedMutation& m) { return is_real(m.evidence.verdict()); });
 }
 
-const char* kStyle = R"(
-body{font-family:"Noto Sans CJK SC","Microsoft YaHei","PingFang SC",sans-serif;margin:24px;color:#1d2730;max-width:1180px}
-h1{font-size:22px;margin:0 0 12px}h2{font-size:18px;margin:28px 0 8px}h3{font-size:15px;margin:16px 0 6px}
-small,.en{color:#6a7580;font-size:11px;font-weight:normal}
-table{border-collapse:collapse;font-size:13px;margin:6px 0 12px}
-th,td{border:1px solid #cfd6dc;padding:3px 8px;text-align:left;vertical-align:top}
-th{background:#eef2f5}td.n{text-align:right;font-variant-numeric:tabular-nums}
-td.grade.good{color:#1b7a3a}td.grade.fair{color:#9a6700}td.grade.poor,td.grade.bad{color:#b3261e}tr.error td{color:#9aa3ab}table.mutations td:nth-child(n+5):nth-child(-n+9){text-align:right;font-variant-numeric:tabular-nums}
-details{border:1px solid #cfd6dc;border-radius:6px;padding:6px 12px;margin:10px 0}
-summary{cursor:pointer;font-weight:bold;font-size:15px}
-.warning{color:#b3261e;font-weight:bold}
-code,.records td:first-child{font-family:ui-monospace,Consolas,monospace;font-size:12px;word-break:break-all}
-svg{display:block;margin:4px 0 8px}svg text{font-size:11px;fill:#33404c}
-.reads{fill:#9cc3e6;stroke:#3c7fb8;stroke-width:1}.pairs{fill:none;stroke:#1b7a3a;stroke-width:1.5}
-.weak{stroke:#d93025;stroke-width:7;stroke-linecap:round}.threshold{stroke:#e0a100;stroke-dasharray:5 3;stroke-width:1.5}
-.mutation{fill:#b36ae2;fill-opacity:.22;stroke:#8a3ec2;stroke-width:1}.mutation-label{fill:#6b2a9a}
-.axis{stroke:#55626e;stroke-width:1}
-)";
-
 const char* kLegend =
     "<p><small>蓝色：携带每个切片的linked reads数（slice coverage）；绿线：相邻切片对的支持reads数"
     "（pair support），红点为未达到阈值的切片对；橙色虚线：支持阈值"
     "；紫色：所选突变区域。纵轴为对数刻度。</small></p>";
 
-// A forward search leaves the other strand's reads out; a lab should know when that is much. The
-// count is estimated from a sample of reads, so a few sampled reads say nothing.
-constexpr double kReverseShareWorthSaying = 0.2;
-constexpr std::size_t kFewestSampledToSaySo = 3;
-
-// Of `sampled` reads of the sample and `linked` reads found: how many the search left out.
-std::size_t reverse_only_estimate(std::size_t sampled) {
-    return sampled * static_cast<std::size_t>(kReverseStrandSampling);
-}
-
-double reverse_only_share(std::size_t sampled, std::size_t linked) {
-    const double all = static_cast<double>(reverse_only_estimate(sampled) + linked);
-    return all == 0 ? 0 : static_cast<double>(reverse_only_estimate(sampled)) / all;
-}
-
+// A forward search leaves the other strand's reads out; a lab should know when that is much.
 // Empty when the loss is small or the sample too thin to tell.
 std::string reverse_strand_note(std::size_t sampled, std::size_t linked) {
-    if (sampled < kFewestSampledToSaySo ||
-        reverse_only_share(sampled, linked) <= kReverseShareWorthSaying)
-        return "";
+    if (!reverse_loss_worth_saying(sampled, linked)) return "";
     return "约" + std::to_string(std::lround(100 * reverse_only_share(sampled, linked))) +
            "%的reads（约" + std::to_string(reverse_only_estimate(sampled)) +
            "条）只在反向互补链上含有基因的切片，未参与分析：请用 "
@@ -264,17 +241,18 @@ std::string reference_text(const RunReport& r) {
     if (r.reference.empty()) return {};
     std::string out = escaped(r.reference) + "（" + std::to_string(r.reference_size) +
                       "字节；文件夹中最小的候选文件被当作参考基因文件）";
-    const bool fasta_name = r.reference.ends_with(".fa") || r.reference.ends_with(".fasta") ||
-                            r.reference.ends_with(".fa.gz") || r.reference.ends_with(".fasta.gz");
     if (r.lower_case_genes > 0)
         out += " <span class=\"warning\">" + std::to_string(r.lower_case_genes) +
                "个基因的序列含小写字母：reads只含大写字母，小写部分永远不会匹配；请先把序列转换为"
                "大写（见使用说明）</span>";
-    if (!fasta_name)
-        out +=
-            " <span "
-            "class=\"warning\">文件名不以.fa或.fasta结尾：若它不是参考基因文件，请把它移出文件夹</"
-            "span>";
+    const auto plain_fasta = [](const InputEnding& e) {
+        return e.kind == InputKind::fasta && !e.compressed;
+    };
+    if (!is_fasta_name(r.reference)) {
+        out += " <span class=\"warning\">文件名不以";
+        out += input_endings_listed(plain_fasta, ".", "或");
+        out += "结尾：若它不是参考基因文件，请把它移出文件夹</span>";
+    }
     return out;
 }
 
@@ -295,20 +273,23 @@ std::string results_row(const RunReport& r) {
            link(kAllResultsName) + "</td></tr>";
 }
 
+// A clean-data file with its reads, and what makes them doubtful.
+std::string file_text(const ReportedFile& f) {
+    std::string out = escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
+    const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
+    if (!loss.empty()) out += "<span class=\"warning\">" + escaped(loss) + "</span> ";
+    if (f.linked_reads == 0 && !f.reads_as_fasta)
+        out += "<span class=\"warning\">未找到与参考基因匹配的linked reads</span> ";
+    if (f.reads_as_fasta)
+        out += "<span class=\"warning\">" + escaped(f.name) +
+               "是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件；每次运行只使用"
+               "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
+    return out;
+}
+
 std::string header(const RunReport& r) {
     std::string files;
-    for (const ReportedFile& f : r.files) {
-        files += escaped(f.name) + "（" + std::to_string(f.reads) + " reads） ";
-        const std::string loss = reverse_strand_note(f.reverse_only_sampled, f.linked_reads);
-        if (!loss.empty()) files += "<span class=\"warning\">" + escaped(loss) + "</span> ";
-        if (f.linked_reads == 0 && !f.reads_as_fasta)
-            files += "<span class=\"warning\">未找到与参考基因匹配的linked reads</span> ";
-        if (f.reads_as_fasta)
-            files +=
-                "<span class=\"warning\">" + escaped(f.name) +
-                "是FASTA文件（以“&gt;”开头），不是FASTQ：可能是第二个参考基因文件；每次运行只使用"
-                "一个参考基因文件（最小的候选文件），其它基因请合并到该文件中</span> ";
-    }
+    for (const ReportedFile& f : r.files) files += file_text(f);
     std::string out = "<h1>genestitch 运行报告 <small>run report</small></h1><table class=\"run\">";
     if (!r.extract_only) out += results_row(r);
     out += "<tr><th>开始时间</th><td>" + escaped(r.started) + "</td></tr>";
@@ -345,9 +326,33 @@ std::string extract_only_table(const RunReport& r) {
 // poor and a gene not assembled.
 const char* grade_class(const GeneTrack& track) {
     if (!track.assembled) return "bad";
-    if (track.grade == "覆盖度极佳" || track.grade == "覆盖度好") return "good";
-    if (track.grade == "覆盖度一般") return "fair";
+    switch (track.level) {
+        case CoverageLevel::excellent:
+        case CoverageLevel::good:
+            return "good";
+        case CoverageLevel::fair:
+            return "fair";
+        case CoverageLevel::none:
+            break;
+    }
     return "poor";
+}
+
+std::string summary_row(const GeneTrack& track, bool both_strands) {
+    std::size_t reliable = 0;
+    for (const ReportedRecord& record : track.records) reliable += record.reliable;
+    return std::string("<tr class=\"") + (track.assembled ? "ok" : "bad") + "\"><td>" +
+           escaped(track.gene_id) + "</td><td>" + escaped(track.file_name) + "</td><td>" +
+           escaped(pass_name(track)) + "</td><td class=\"n\">" +
+           std::to_string(track.linked_reads) + "</td><td class=\"n\">" +
+           (both_strands
+                ? std::string("—")
+                : "约" + std::to_string(reverse_only_estimate(track.reverse_only_sampled))) +
+           "</td><td class=\"n\">" + std::to_string(track.read_length) + "</td><td class=\"grade " +
+           grade_class(track) + "\">" + escaped(coverage_text(track)) +
+           track_warnings(track, "span") + "</td><td>" + escaped(verdict_text(track)) +
+           "</td><td class=\"n\">" + std::to_string(track.records.size()) +
+           "</td><td class=\"n\">" + std::to_string(reliable) + "</td></tr>";
 }
 
 std::string summary_table(const RunReport& r) {
@@ -359,32 +364,16 @@ std::string summary_table(const RunReport& r) {
         "</th><th>读长</th><th>参考基因覆盖度 <small>coverage</small>"
         "</th><th>结论：真实突变及其比例 <small>verdict: real mutations, fraction</small></th>"
         "<th>记录</th><th>较可靠</th></tr>";
-    for (const GeneTrack& track : r.tracks) {
-        std::size_t reliable = 0;
-        for (const ReportedRecord& record : track.records) reliable += record.reliable;
-        out += std::string("<tr class=\"") + (track.assembled ? "ok" : "bad") + "\"><td>" +
-               escaped(track.gene_id) + "</td><td>" + escaped(track.file_name) + "</td><td>" +
-               escaped(pass_name(track)) + "</td><td class=\"n\">" +
-               std::to_string(track.linked_reads) + "</td><td class=\"n\">" +
-               (r.both_strands
-                    ? std::string("—")
-                    : "约" + std::to_string(reverse_only_estimate(track.reverse_only_sampled))) +
-               "</td><td class=\"n\">" + std::to_string(track.read_length) +
-               "</td><td class=\"grade " + grade_class(track) + "\">" +
-               escaped(coverage_text(track)) + track_warnings(track, "span") + "</td><td>" +
-               escaped(gene_verdict(track)) + "</td><td class=\"n\">" +
-               std::to_string(track.records.size()) + "</td><td class=\"n\">" +
-               std::to_string(reliable) + "</td></tr>";
-    }
+    for (const GeneTrack& track : r.tracks) out += summary_row(track, r.both_strands);
     return out + "</table>";
 }
 
-// One section per gene and file with reads, its passes inside: those with real mutations first,
-// then those with other selected mutations, then the others, each in the order they were first
-// met, the first few open; the genes without reads are in the summary only, so a panel of
-// thousands of genes stays readable.
-std::string gene_sections(const RunReport& r, const RunAnswers& answers) {
-    std::vector<std::vector<const GeneTrack*>> groups;
+using TrackGroup = std::vector<const GeneTrack*>;
+
+// The passes of each gene and file, in the order first met; then those with real mutations
+// first, then those with other selected mutations.
+std::vector<TrackGroup> track_groups(const RunReport& r) {
+    std::vector<TrackGroup> groups;
     std::map<std::pair<std::string_view, std::string_view>, std::size_t> group_of;
     for (const GeneTrack& track : r.tracks) {
         const auto [at, fresh] =
@@ -392,50 +381,61 @@ std::string gene_sections(const RunReport& r, const RunAnswers& answers) {
         if (fresh) groups.emplace_back();
         groups[at->second].push_back(&track);
     }
-    const auto has_mutations = [](const std::vector<const GeneTrack*>& group) {
+    const auto has_mutations = [](const TrackGroup& group) {
         return std::any_of(group.begin(), group.end(),
                            [](const GeneTrack* track) { return !track->mutations.empty(); });
     };
-    const auto has_real_mutations = [](const std::vector<const GeneTrack*>& group) {
+    const auto has_real_mutations = [](const TrackGroup& group) {
         return std::any_of(group.begin(), group.end(),
                            [](const GeneTrack* track) { return has_real_mutation(*track); });
     };
     std::stable_partition(groups.begin(), groups.end(), has_mutations);
     std::stable_partition(groups.begin(), groups.end(), has_real_mutations);
+    return groups;
+}
+
+std::string gene_section(const TrackGroup& group, bool open, const GeneticCode& code,
+                         const RunAnswers& answers) {
+    std::string out = std::string("<details class=\"gene\"") + (open ? " open" : "") +
+                      "><summary>" + escaped(group.front()->gene_id) + " — " +
+                      escaped(group.front()->file_name) + "</summary>";
+    const std::string hint = genetic_code_hint(*group.front(), code);
+    if (!hint.empty()) out += "<p class=\"warning\">" + escaped(hint) + "</p>";
+    for (const GeneTrack* track : group) {
+        out +=
+            "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) + "</h3>";
+        out += track_warnings(*track, "p");
+        if (track->linked_reads > 0)
+            out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
+                   mutation_table(*track) + record_table(*track, answers);
+    }
+    return out + "</details>";
+}
+
+// One section per gene and file with reads, its passes inside: those with real mutations first,
+// then those with other selected mutations, then the others, each in the order they were first
+// met, the first few open; the genes without reads are in the summary only, so a panel of
+// thousands of genes stays readable.
+std::string gene_sections(const RunReport& r, const RunAnswers& answers) {
     std::string out = "<h2>各基因 <small>per gene</small></h2>" + std::string(kLegend);
     std::size_t opened = 0;
-    for (const auto& group : groups) {
+    for (const TrackGroup& group : track_groups(r)) {
         if (std::none_of(group.begin(), group.end(),
                          [](const GeneTrack* track) { return track->linked_reads > 0; }))
             continue;
-        const bool open = opened++ < kTracksOpen;
-        out += std::string("<details class=\"gene\"") + (open ? " open" : "") + "><summary>" +
-               escaped(group.front()->gene_id) + " — " + escaped(group.front()->file_name) +
-               "</summary>";
-        const std::string hint = genetic_code_hint(*group.front(), r.genetic_code);
-        if (!hint.empty()) out += "<p class=\"warning\">" + escaped(hint) + "</p>";
-        for (const GeneTrack* track : group) {
-            out += "<h3>" + escaped(pass_name(*track)) + "：" + escaped(coverage_text(*track)) +
-                   "</h3>";
-            out += track_warnings(*track, "p");
-            if (track->linked_reads > 0)
-                out += support_plot(*track, mutations_shown(*track), pass_name(*track)) +
-                       mutation_table(*track) + record_table(*track, answers);
-        }
-        out += "</details>";
+        out += gene_section(group, opened++ < kTracksOpen, r.genetic_code, answers);
     }
     return out;
 }
 
 }  // namespace
 
-namespace {
-
-std::string render_page(const RunReport& report, const RunAnswers* answers) {
+std::string render_report(const RunReport& report, const RunAnswers* answers) {
     std::string out =
         "<!doctype html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>"
         "genestitch 报告 " +
-        escaped(report.started) + "</title><style>" + kStyle + "</style></head><body>";
+        escaped(report.started) + "</title><style>" + std::string(kPageStyle) +
+        "</style></head><body>";
     out += header(report);
     out += input_faults_section(report);
     if (report.extract_only)
@@ -447,60 +447,10 @@ std::string render_page(const RunReport& report, const RunAnswers* answers) {
     return out;
 }
 
-}  // namespace
-
 std::string render_report(const RunReport& report) {
-    if (report.extract_only) return render_page(report, nullptr);
+    if (report.extract_only) return render_report(report, nullptr);
     const RunAnswers answers(report);
-    return render_page(report, &answers);
-}
-
-namespace {
-
-// Writes one output whole, keeping the first failure of the round for the caller to throw once
-// every other output has had its turn.
-void write_output(const Session& session, std::string_view name,
-                  const std::function<std::string()>& render, std::exception_ptr& first_failure) {
-    try {
-        session.files().replace_whole(name, [&](OutputFile& out) { out.write(render()); });
-    } catch (const std::exception&) {
-        if (!first_failure) first_failure = std::current_exception();
-    }
-}
-
-}  // namespace
-
-void write_report(Session& session, const RunReport& report) {
-    // Worked out once for the page and the file: a deep gene has thousands of records.
-    std::optional<RunAnswers> answers;
-    if (!report.extract_only) answers.emplace(report);
-    std::exception_ptr first_failure;
-    write_output(
-        session, kReportName, [&] { return render_page(report, answers ? &*answers : nullptr); },
-        first_failure);
-    write_output(
-        session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
-        first_failure);
-    std::string variants;
-    write_output(
-        session, kVariantFileName,
-        [&] {
-            variants = render_variant_file(report);
-            return variants;
-        },
-        first_failure);
-    if (!variants.empty()) {
-        try {
-            write_compressed_variant_file(session.files(), variants);
-        } catch (const std::exception&) {
-            if (!first_failure) first_failure = std::current_exception();
-        }
-    }
-    if (answers)
-        write_output(
-            session, kConclusionSequencesName,
-            [&] { return render_conclusion_sequences(report, *answers); }, first_failure);
-    if (first_failure) std::rethrow_exception(first_failure);
+    return render_report(report, &answers);
 }
 
 }  // namespace genestitch

@@ -11,9 +11,6 @@ namespace genestitch {
 
 namespace {
 
-// Beyond this share of reads too short for two slices, the report says so.
-constexpr double kShortReadsWorthSaying = 0.2;
-
 std::string files_text(const std::vector<std::string>& files) {
     std::string out;
     for (const std::string& file : files) out += (out.empty() ? "" : " + ") + file;

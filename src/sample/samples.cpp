@@ -3,19 +3,18 @@
 #include <map>
 #include <set>
 
+#include "io/input_kinds.hpp"
+
 namespace genestitch {
 
 namespace {
 
-// The clean-data endings, longest first so that "fq.gz" wins over "gz"-less "fq".
-constexpr std::string_view kEndings[] = {".fastq.gz", ".fasta.gz", ".fq.gz", ".fa.gz", ".fastq",
-                                         ".fasta",    ".fq",       ".fa",    ".txt"};
-
+// A name that is its ending alone (".fq") keeps it.
 std::string_view without_ending(std::string_view name) {
-    for (const std::string_view ending : kEndings)
-        if (name.size() > ending.size() && name.ends_with(ending))
-            return name.substr(0, name.size() - ending.size());
-    return name;
+    const InputEnding* ending = dotted_input_ending(name);
+    const std::size_t dotted = ending ? ending->word.size() + 1 : 0;
+    if (dotted == 0 || name.size() <= dotted) return name;
+    return name.substr(0, name.size() - dotted);
 }
 
 struct Mate {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/version.hpp"
+#include "io/input_kinds.hpp"
 #include "support/run_harness.hpp"
 
 namespace genestitch {
@@ -36,6 +37,22 @@ Ran run_executable(const TempFolder& folder, const std::string& arguments) {
         return s.str();
     };
     return {exit_status_of(status), slurp("out." + name), slurp("err." + name)};
+}
+
+// The help names the clean-data endings discovery takes, in both languages.
+TEST(CommandLine, HelpListsTheFastqEndingsOfTheTable) {
+    const auto plain = [](const InputEnding& e) {
+        return e.kind == InputKind::fastq && !e.compressed;
+    };
+    const auto packed = [](const InputEnding& e) {
+        return e.kind == InputKind::fastq && e.compressed;
+    };
+    const auto fastq = [](const InputEnding& e) { return e.kind == InputKind::fastq; };
+    std::string help = usage_text();
+    EXPECT_TRUE(contains(help, "（" + input_endings_listed(plain, ".", "、") + "，或压缩的" +
+                                   input_endings_listed(packed, ".", "、") + "）"));
+    for (std::size_t at; (at = help.find("\n  ")) != std::string::npos;) help.replace(at, 3, " ");
+    EXPECT_TRUE(contains(help, "(" + input_endings_listed(fastq, ".", ", ") + ")")) << help;
 }
 
 TEST(CommandLine, HelpVersionAndBadArgumentsTouchNothing) {

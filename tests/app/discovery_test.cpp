@@ -64,7 +64,8 @@ TEST(Discovery, NoCandidateAtAllGoesToTheFailureHandler) {
     const RunResult run = run_tool(folder, {});
     // The folder searched is named: a folder dropped on the program, or its own.
     EXPECT_TRUE(contains(run.console, "\n发生了一个错误: 工作文件夹\"" + utf8_of(folder.path()) +
-                                          "\"中没有可用的输入文件"))
+                                          "\"中没有可用的输入文件（文件名以txt、fq、fa、fastq、"
+                                          "fasta结尾，或以fq.gz、fastq.gz、fa.gz、fasta.gz结尾）"))
         << run.console;
     EXPECT_FALSE(contains(run.console, "参考基因文件为"));
     EXPECT_EQ(log_body(folder).back(), std::string(kStamp) + " 所有运行错误！");

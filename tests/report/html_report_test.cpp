@@ -288,6 +288,7 @@ TEST(Report, GeneVerdicts) {
         t.assembled = assembled;
         t.pairs_confirmed = assembled ? 1 : 0;
         t.grade = assembled ? "覆盖度好" : "";
+        t.level = assembled ? CoverageLevel::good : CoverageLevel::none;
         for (std::size_t i = 0; i < evidence.size(); ++i)
             t.mutations.push_back(
                 {"G<1-1",

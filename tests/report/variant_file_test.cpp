@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "report/html_report.hpp"
-#include "report/mutation_summary.hpp"
 #include "report/number_text.hpp"
 #include "report/samples.hpp"
+#include "support/change_tracks.hpp"
 #include "support/htslib_files.hpp"
 #include "support/run_harness.hpp"
 #include "support/sample_data.hpp"
@@ -75,37 +75,6 @@ TEST(VariantFile, TheExampleThroughBcftools) {
         << folder.read("norm.out");
     EXPECT_TRUE(contains(folder.read("norm.out"), "total/split/realigned/skipped:\t3/0/0/0"))
         << folder.read("norm.out");
-}
-
-// One gene's track in one file with a real substitution (c.5A>G) carried by `mutant` reads.
-GeneTrack track_with_change(const std::string& gene_id, const std::string& file, int mutant,
-                            int reference) {
-    GeneTrack t;
-    t.gene_id = gene_id;
-    t.file_name = file;
-    t.k = 21;
-    t.pass = PassKind::verification;
-    t.slice_starts = {0, 12};
-    t.cds = "ATGAAACCCTAA";
-    t.mutations.push_back({gene_id + "<1-1",
-                           "G",
-                           4,
-                           5,
-                           {"c.5A>G", "p.(Lys2Arg)", ProteinEffect::missense},
-                           MutationEvidence(mutant, reference),
-                           true});
-    return t;
-}
-
-RunReport report_of(const std::vector<std::string>& gene_ids,
-                    const std::vector<std::string>& files) {
-    RunReport report;
-    report.reference = "genes.fa";
-    for (const std::string& file : files) report.files.push_back({file, 100, {}, 50, 0});
-    for (const std::string& gene : gene_ids)
-        for (const std::string& file : files)
-            report.tracks.push_back(track_with_change(gene, file, 30, 10));
-    return report;
 }
 
 std::vector<std::string> column(const std::string& vcf, std::size_t n) {
@@ -217,6 +186,35 @@ TEST(VariantFile, QualityAndGenotypesOfCoveredAndUncoveredSamples) {
     EXPECT_TRUE(contains(other, ";PV=2.5e-09\t")) << other;
 }
 
+// A sample is 1/1 from kWholeSampleFraction of its reads on; FILTER is StrandBias only where
+// every sample that calls the allele real has it on the strands unlike the reference's (a sample
+// whose allele is an error has no say); a place no sample calls real is no record.
+TEST(VariantFile, WholeSampleBoundAndStrandBiasOfTheRealSamplesOnly) {
+    const AlleleRun bound({"g"}, {{"at", 100, 90}, {"below", 100, 89}});
+    const std::string vcf = render_variant_file(bound.report);
+    EXPECT_EQ(column(vcf, 9), std::vector<std::string>{"1/1:10,90:100:0.9"}) << vcf;
+    EXPECT_EQ(column(vcf, 10), std::vector<std::string>{"0/1:11,89:100:0.89"}) << vcf;
+    EXPECT_TRUE(contains(vcf, "\n##FILTER=<ID=StrandBias,")) << vcf;
+    const struct {
+        bool real_b, biased_a, biased_b;
+        const char* filter;
+    } cases[] = {
+        {true, true, true, "StrandBias"},
+        {true, true, false, "PASS"},
+        {false, true, false, "StrandBias"},
+        {true, false, false, "PASS"},
+    };
+    for (const auto& c : cases) {
+        AlleleRun run({"g"}, {{"a", 60, 30}, {"b", 60, 30, c.real_b}});
+        run.report.alleles[0].calls[0].verdict.strand_bias = c.biased_a;
+        run.report.alleles[1].calls[0].verdict.strand_bias = c.biased_b;
+        EXPECT_EQ(column(render_variant_file(run.report), 6), std::vector<std::string>{c.filter})
+            << c.real_b << c.biased_a << c.biased_b;
+    }
+    const AlleleRun errors({"g"}, {{"a", 60, 3, false}, {"b", 60, 2, false}});
+    EXPECT_TRUE(column(render_variant_file(errors.report), 0).empty());
+}
+
 // bcftools, as a lab uses it: view, normalise against the genes, BCF and back, and merge two
 // runs; also the file of a run that analysed no file.
 TEST(VariantFile, BcftoolsReadsMergesAndKeepsPThroughBcf) {
@@ -299,47 +297,6 @@ TEST(VariantFile, CompressedWithAnIndexHtslibReads) {
     free(line.s);
     tbx_destroy(index);
     hts_close(in);
-}
-
-// The mutation table: a row per judged allele of a sample's gene, as its pileup counts it, with
-// what the slices wrote of the same change where they did.
-TEST(MutationSummary, ARowPerJudgedAlleleWithWhatTheSlicesWrote) {
-    RunReport report = report_of({"g"}, {"s_R1.fq", "s_R2.fq"});
-    static const std::string gene = "ATGAAACCCTAA";
-    AlleleCounts a_to_g;
-    a_to_g.reads = 30;
-    a_to_g.fragments = 25;
-    a_to_g.forward = 21;
-    a_to_g.reverse = 9;
-    a_to_g.quality_sum = 30 * 35;
-    a_to_g.with_quality = 30;
-    AlleleVerdict real;
-    real.error_tail = {1.5e-40, TailSide::exact};
-    real.real = true;
-    real.strand_bias_p = 0.5;
-    AlleleVerdict error;
-    error.error_tail = {0.2, TailSide::exact};
-    error.strand_bias_p = 1e-5;
-    error.strand_bias = true;
-    AlleleCounts deletion;
-    deletion.reads = 2;
-    deletion.fragments = 2;
-    deletion.forward = 2;
-    report.alleles = {{"s",
-                       "g",
-                       gene,
-                       {{{ChangeKind::substitution, 4, 5, "G"}, a_to_g, 80, 70, 0.375, real},
-                        {{ChangeKind::deletion, 6, 9, ""}, deletion, 80, 70, 0.025, error}}},
-                      {"other", "g", gene, {}}};
-    const std::string tsv = render_mutation_summary(report);
-    const auto rows = lines_of(tsv);
-    ASSERT_EQ(rows.size(), 3u) << tsv;
-    EXPECT_EQ(rows[1],
-              "s\tg\t5\tA\tG\t替换\tc.5A>G\tp.(Lys2Arg)\t错义 missense\t80\t30\t25\t0.3750\t35.0\t"
-              "21\t9\t1.5e-40\t0.5\t真实突变（少数）\tg<1-1@G");
-    EXPECT_EQ(rows[2],
-              "s\tg\t7\tCCC\t-\t缺失\tc.7_9del\tp.(Pro3del)\t框内缺失 in-frame deletion\t80\t2\t2\t"
-              "0.0250\t-\t2\t0\t0.2\t1e-05\t可能是测序错误（链偏倚）\t-");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace genestitch::testing {
 
-// Gene "G" of two slices in r.fq, first pass, ten linked reads: assembled with the grade given,
-// or (an empty grade) not assembled.
+// Gene "G" of two slices in r.fq, first pass, ten linked reads: assembled with the grade given
+// (its text, and the level the cascade gives it), or (an empty grade) not assembled.
 inline GeneTrack graded_track(const std::string& grade) {
     GeneTrack t;
     t.gene_id = "G";
@@ -17,6 +17,9 @@ inline GeneTrack graded_track(const std::string& grade) {
     t.read_length = 150;
     t.assembled = !grade.empty();
     t.grade = grade;
+    for (const CoverageLevel level :
+         {CoverageLevel::excellent, CoverageLevel::good, CoverageLevel::fair})
+        if (level_label(level, "") == grade) t.level = level;
     t.slice_starts = {0, 18, 36};
     t.slice_reads = {10, 10};
     t.pair_support = {10};
