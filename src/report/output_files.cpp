@@ -35,8 +35,8 @@ void write_report(Session& session, const RunReport& report) {
     if (!report.extract_only) answers.emplace(report);
     std::exception_ptr first_failure;
     write_output(
-        session, kReportName,
-        [&] { return render_report(report, answers ? &*answers : nullptr); }, first_failure);
+        session, kReportName, [&] { return render_report(report, answers ? &*answers : nullptr); },
+        first_failure);
     write_output(
         session, kMutationSummaryName, [&] { return render_mutation_summary(report); },
         first_failure);
@@ -58,8 +58,7 @@ void write_report(Session& session, const RunReport& report) {
     if (answers)
         write_output(
             session, kConclusionSequencesName,
-            [&] { return render_conclusion_sequences(report, *answers); },
-            first_failure);
+            [&] { return render_conclusion_sequences(report, *answers); }, first_failure);
     if (first_failure) std::rethrow_exception(first_failure);
 }
 
