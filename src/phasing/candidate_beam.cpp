@@ -137,7 +137,7 @@ BlockPhasing Beam::finish() const {
     for (std::uint32_t p = 0; p < block_.places; ++p)
         (placed_[p] ? out.places : out.left).push_back(p);
     if (out.places.empty()) return out;
-    const ShareFit fit = settled_shares(table_, shares_, s_);
+    const ShareFit fit = settled_shares(table_, shares_, s_, &candidates_);
     const CandidateSupport support = support_of(table_, fit.shares, s_.error);
     std::vector<std::size_t> order;
     for (std::size_t c = 0; c < fit.shares.size(); ++c)
@@ -158,8 +158,40 @@ BlockPhasing Beam::finish() const {
 
 }  // namespace
 
+// A block of one place: the change and the gene's bases at their own shares. The change is real
+// by its reads' qualities, so its molecule stands whatever its share; the gene's stands from
+// the floor, below which errors at a change every molecule carries make it.
+BlockPhasing single_place(const BlockFragments& block, const PhasingSettings& settings) {
+    std::uint64_t showing[2] = {0, 0};
+    for (const FragmentGroup& g : block.groups)
+        for (const Observation& o : g.observations) showing[o.carries ? 1 : 0] += g.count;
+    BlockPhasing out;
+    const std::uint64_t total = showing[0] + showing[1];
+    if (total == 0) return out;
+    out.places = {0};
+    for (const std::uint8_t allele : {std::uint8_t{1}, std::uint8_t{0}}) {
+        const double share = static_cast<double>(showing[allele]) / static_cast<double>(total);
+        if (showing[allele] == 0 || (allele == 0 && share < settings.floor)) continue;
+        out.candidates.push_back({allele});
+        out.shares.push_back(share);
+        out.support.fragments.push_back(static_cast<double>(showing[allele]));
+        out.support.telling.push_back(showing[allele]);
+    }
+    double kept = 0;
+    for (const double share : out.shares) kept += share;
+    for (double& share : out.shares) share /= kept;
+    if (out.shares.size() == 2 && out.shares[1] > out.shares[0]) {
+        std::swap(out.candidates[0], out.candidates[1]);
+        std::swap(out.shares[0], out.shares[1]);
+        std::swap(out.support.fragments[0], out.support.fragments[1]);
+        std::swap(out.support.telling[0], out.support.telling[1]);
+    }
+    return out;
+}
+
 BlockPhasing phase_block(const BlockFragments& block, const PlaceLinks& links,
                          const PhasingSettings& settings) {
+    if (block.places == 1) return single_place(block, settings);
     Beam beam(block, settings);
     if (block.places == 0 || !beam.join(0)) return beam.finish();
     // The places linked to a joined one, the first in gene order tried first; a place put off is

@@ -76,15 +76,36 @@ ShareFit refit_without(const MismatchTable& table, const std::vector<double>& sh
     return fit_shares(table, std::move(start), s.error, s.final_rounds, s.tolerance);
 }
 
-// The shares below the floor set to nought, the greatest kept whatever it is.
-bool drop_below_floor(std::vector<double>& shares, double floor) {
+// Whether candidate `c` is the only one with a share to carry the change at some place.
+bool sole_carrier(const std::vector<Alleles>& candidates, const std::vector<double>& shares,
+                  std::size_t c) {
+    for (std::size_t p = 0; p < candidates[c].size(); ++p) {
+        if (candidates[c][p] == 0) continue;
+        bool another = false;
+        for (std::size_t o = 0; o < candidates.size() && !another; ++o)
+            another = o != c && shares[o] > 0 && candidates[o][p] != 0;
+        if (!another) return true;
+    }
+    return false;
+}
+
+// The shares below the floor set to nought, the smallest first, but the greatest and (where
+// `candidates` are given) the only carrier of a change kept whatever they are.
+bool drop_below_floor(std::vector<double>& shares, double floor,
+                      const std::vector<Alleles>* candidates) {
     const auto best = std::max_element(shares.begin(), shares.end()) - shares.begin();
-    bool dropped = false;
+    std::vector<std::size_t> below;
     for (std::size_t c = 0; c < shares.size(); ++c)
-        if (shares[c] > 0 && shares[c] < floor && static_cast<std::ptrdiff_t>(c) != best) {
-            shares[c] = 0;
-            dropped = true;
-        }
+        if (shares[c] > 0 && shares[c] < floor && static_cast<std::ptrdiff_t>(c) != best)
+            below.push_back(c);
+    std::sort(below.begin(), below.end(),
+              [&](std::size_t a, std::size_t b) { return shares[a] < shares[b]; });
+    bool dropped = false;
+    for (const std::size_t c : below) {
+        if (candidates && sole_carrier(*candidates, shares, c)) continue;
+        shares[c] = 0;
+        dropped = true;
+    }
     if (!dropped) return false;
     double left = 0;
     for (const double x : shares) left += x;
@@ -149,11 +170,11 @@ ShareFit fit_shares(const MismatchTable& table, std::vector<double> start, doubl
 }
 
 ShareFit settled_shares(const MismatchTable& table, std::vector<double> start,
-                        const PhasingSettings& s) {
+                        const PhasingSettings& s, const std::vector<Alleles>* candidates) {
     ShareFit fit = fit_shares(table, std::move(start), s.error, s.final_rounds, s.tolerance);
     const double least_gain = std::log(s.likelihood_ratio);
     while (true) {
-        if (drop_below_floor(fit.shares, s.floor)) {
+        if (drop_below_floor(fit.shares, s.floor, candidates)) {
             fit = fit_shares(table, std::move(fit.shares), s.error, s.final_rounds, s.tolerance);
             continue;
         }
@@ -162,6 +183,7 @@ ShareFit settled_shares(const MismatchTable& table, std::vector<double> start,
         ShareFit weakest;
         double weakest_gain = std::numeric_limits<double>::infinity();
         for (const std::size_t c : standing) {
+            if (candidates && sole_carrier(*candidates, fit.shares, c)) continue;
             ShareFit without = refit_without(table, fit.shares, c, s);
             const double gain = fit.log_likelihood - without.log_likelihood;
             if (gain < weakest_gain) {

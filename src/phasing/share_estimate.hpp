@@ -53,9 +53,13 @@ ShareFit fit_shares(const MismatchTable& table, std::vector<double> start, doubl
 
 // The fit once the candidates that do not stand are dropped (their shares nought): those below the
 // floor share, EM re-run, then one at a time the one whose loss costs the fragments the least
-// likelihood while that is less than the settings' ratio, EM re-run each time.
+// likelihood while that is less than the settings' ratio, EM re-run each time. Where `candidates`
+// are given, the only standing one to carry a place's change is never dropped, for the floor or
+// the ratio: the change is real by its reads' qualities, which the flat error of the fit cannot
+// weigh, and some molecule carries it.
 ShareFit settled_shares(const MismatchTable& table, std::vector<double> start,
-                        const PhasingSettings& settings);
+                        const PhasingSettings& settings,
+                        const std::vector<Alleles>* candidates = nullptr);
 
 // What the fragments give each candidate under the shares.
 struct CandidateSupport {

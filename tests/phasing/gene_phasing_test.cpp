@@ -269,6 +269,39 @@ TEST(GenePhasing, MixesOfMolecules) {
     }
 }
 
+// A real change's molecule stands at its own share however small: the verdict has weighed its
+// reads' qualities, which the phasing's flat error cannot. The gene's own bases below the floor
+// are errors at a change every molecule carries.
+TEST(GenePhasing, RealChangesKeepTheirMolecules) {
+    const struct {
+        const char* what;
+        Mixture mixture;
+        std::vector<std::pair<std::vector<std::uint32_t>, double>> molecules;  // by change number
+    } cases[] = {
+        {"a single change at 2 %",
+         mixture(1000, {{500, 501}}, {{{0}, 0.02}, {{}, 0.98}}),
+         {{{}, 0.98}, {{0}, 0.02}}},
+        {"a change every molecule carries", mixture(1000, {{500, 501}}, {{{0}, 1}}), {{{0}, 1}}},
+        {"a minor molecule the only one to carry a change",
+         mixture(1000, {{300, 301}, {360, 361}}, {{{0}, 0.48}, {{0, 1}, 0.02}, {{}, 0.5}}),
+         {{{}, 0.5}, {{0}, 0.48}, {{0, 1}, 0.02}}},
+    };
+    std::mt19937_64 rng(20270);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SimulatedSample sample = testing::simulate(c.mixture, kDeepSingle, rng);
+        const GenePhasing p = phase_gene(sample.input);
+        ASSERT_EQ(p.status, PhaseStatus::resolved) << text(p);
+        ASSERT_EQ(p.molecules.size(), c.molecules.size()) << text(p);
+        for (std::size_t i = 0; i < c.molecules.size(); ++i) {
+            std::vector<std::uint32_t> names;
+            for (const std::uint32_t change : c.molecules[i].first) names.push_back(name(change));
+            EXPECT_EQ(p.molecules[i].changes, names) << text(p);
+            EXPECT_NEAR(p.molecules[i].share, c.molecules[i].second, 0.015) << text(p);
+        }
+    }
+}
+
 TEST(GenePhasing, SupportOfTheMolecules) {
     // AB and the wild type, places 60 bases apart: a fragment tells them apart at either place,
     // unless an error makes it show one change without the other.
