@@ -83,8 +83,12 @@ inline constexpr double kMoleculeFloorShare = 0.02;
 // The least share of a molecule the phasing answers for. Where the places joined so far take
 // several combinations, a new place joins them only when the fragments tying it to each combination
 // would show a molecule of this share among them kHeardFragments times: with fewer, a molecule of
-// this share could hide there, and the reads cannot tell.
-inline constexpr double kMoleculeSeenShare = 0.05;
+// this share could hide there, and the reads cannot tell. At 0.05 thin links left most genes
+// untold below 1,000-fold (bench/run_phasing_bench.sh, changes within a fragment, mates, 300-fold:
+// 81 of 200 genes told, at 0.1 179, strays 0 at both; whole runs, bench/run_paired_bench.sh at
+// 100-fold: 1 of 5 planted mutants listed at 0.05, 4 at 0.1); a rarer molecule that thin links
+// cannot show is missed, its fragments going to the molecules they agree with, never made up.
+inline constexpr double kMoleculeSeenShare = 0.1;
 // Six: at three, one such class in twenty shows none of it (Poisson), and against the simulator of
 // tests/phasing the shares of molecules over thin links came out up to 0.1 off at 300-fold; six
 // keeps them within 0.07, and leaves a third of the genes untold at 100-fold.

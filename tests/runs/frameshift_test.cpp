@@ -73,13 +73,17 @@ TEST(Frameshifts, AreReportedButChangeNothingThatIsPrintedOrAssembled) {
     EXPECT_TRUE(contains(report, "（移码，未参与组合拼接）"));
     EXPECT_TRUE(contains(report, "c.100del ("));  // in the gene's verdict, with its fraction
 
-    // The answer: the insertion is real, but 3 reads cannot say which molecule carries it, and no
-    // molecule is made up; the deletion at its share.
-    EXPECT_EQ(folder.read("00_结论序列.fa"), "");
-    const std::string answer = report.substr(report.find("<h2>答案"), 3000);
-    EXPECT_TRUE(
-        contains(answer, "不能确定哪些变异在同一分子上：c.100del (48 %)；c.105_106dup (4.7 %)"))
-        << answer;
+    // The answer: the wild type, the deletion's molecule (the gene with the base deleted) and the
+    // rare insertion's, each at its share.
+    const auto concluded = lines_of(folder.read("00_结论序列.fa"));
+    ASSERT_EQ(concluded.size(), 6u);
+    EXPECT_TRUE(contains(concluded[0], " 野生型 比例=0.48")) << concluded[0];
+    EXPECT_TRUE(contains(concluded[2], " c.100del 比例=0.47")) << concluded[2];
+    EXPECT_TRUE(contains(concluded[2], " 验证轮确认 移码")) << concluded[2];
+    std::string deleted = gene;
+    deleted.erase(99, 1);
+    EXPECT_EQ(concluded[3], deleted);
+    EXPECT_TRUE(contains(concluded[4], " c.105_106dup 比例=0.04")) << concluded[4];
 }
 
 // A changed start or end whose nearest start or stop codon lies out of frame: one base inserted
