@@ -170,7 +170,8 @@ std::string usage_text() {
                       即验证轮切片长度的2倍）；短于N的reads不参与拼接。不加此选项时程序
                       询问读长：输入2×切片长度（36，验证轮42），不要输入中位数
       --threads N     并行分析基因、放置reads时各最多同时用N个线程（默认为处理器数；
-                      集群上设为分配给本次运行的核数）；结果与不加此选项时完全相同
+                      集群上设为分配给本次运行的核数），N大于1时clean reads的匹配也用N个
+                      线程（默认为1个）；结果与不加此选项时完全相同
   -h, --help          显示本说明后退出
       --version       显示版本后退出
 
@@ -202,7 +203,8 @@ Usage: genestitch [--both-strands] [--read-length N|auto] [--genetic-code N] [--
                       the median
       --threads N     use at most N threads at once for the genes analysed side by side and
                       for the reads placed on their genes (default: one per processor; on a
-                      cluster, the cores given to the run); the results are the same
+                      cluster, the cores given to the run), and with N above 1 as many to
+                      match the clean reads (default: one); the results are the same
   -h, --help          show this text and exit
       --version       show the version and exit
 )";

@@ -257,7 +257,7 @@ class Run {
         CleanDataFile file =
             kept ? take_kept(i, *kept, collector)
                  : read_clean_data(session_, std::move(input), collector, extract_only,
-                                   ahead ? &*ahead : nullptr, evidence.get());
+                                   ahead ? &*ahead : nullptr, evidence.get(), matching_threads());
         if (!kept) versions_.check(session_, file.name, ChangeSeen::after_reading);
         // The verification pass's search of the kept reads it takes next goes on while these genes
         // are analysed: one file's at a time, as each holds its hit reads until its turn.
@@ -325,6 +325,10 @@ class Run {
         report_.read_lengths.push_back(std::move(reported));
         process_genes(table, file, collector, pass, settled->length);
     }
+
+    // Only --threads matches a file's reads on other threads: the run without options reads and
+    // matches on this one, as it always has.
+    MatchingThreads matching_threads() const { return {std::max(options_.threads, 1u)}; }
 
     // The verification pass's search of the i-th file's kept reads: as the first pass left it,
     // or done now.

@@ -24,8 +24,9 @@ struct RunOptions {
     ReadLengthAnswer read_length;
     // What codons are translated with (--genetic-code): the standard code unless chosen.
     GeneticCode genetic_code;
-    // Threads each of the run's split steps (genes side by side, reads placed) may use at once
-    // (--threads); 0: one per processor the machine runs side by side.
+    // Threads each of the run's split steps (genes side by side, reads placed, and where more
+    // than one the reads matched) may use at once (--threads); 0: one per processor the machine
+    // runs side by side, the reads matched on the reading thread.
     unsigned threads = 0;
 };
 

@@ -196,4 +196,14 @@ inline constexpr unsigned kMostPlacingThreads = 8;
 inline constexpr std::size_t kEvidenceBatchReads = 4096;
 inline constexpr std::size_t kEvidenceBatchesAhead = kMostPlacingThreads + 2;
 
+// With --threads, a file's reads are matched in blocks on threads of their own: a block is worth
+// a hand-over (some 4096 reads of 150 bases take a millisecond to search) and small enough that
+// the blocks in flight, a few per thread, hold a few megabytes.
+inline constexpr std::size_t kMatchingBlockReads = 4096;
+inline constexpr std::size_t kMatchingBlockBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMatchingBlocksAheadPerThread = 3;
+// Beyond this many the reading thread, which splits the file into reads, is what the matching
+// waits for.
+inline constexpr unsigned kMostMatchingThreads = 8;
+
 }  // namespace genestitch

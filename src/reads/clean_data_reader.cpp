@@ -59,11 +59,12 @@ void report_collected(Session& session, CleanDataFile& file, bool extract_only) 
 
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only, NextPassSearch* ahead,
-                              EvidenceReads* evidence) {
+                              EvidenceReads* evidence, MatchingThreads threads) {
     CleanDataFile file;
     file.name = input->name();
     LineReader lines(std::move(input));
-    const LineReader::Result ended = collector.collect(lines, file.hits, &session, ahead, evidence);
+    const LineReader::Result ended =
+        collector.collect(lines, file.hits, &session, ahead, evidence, threads);
     session.progress_done();
     if (ended == LineReader::Result::bad_encoding) session.stop_not_utf8(file.name);
     if (ended == LineReader::Result::damaged) session.stop_damaged_input(file.name);

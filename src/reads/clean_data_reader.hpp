@@ -36,10 +36,11 @@ std::vector<GeneGroup> group_by_gene(const HitReads& hits,
 bool reads_as_fasta(std::unique_ptr<ByteSource> input);
 
 // Reads, marks and reports one clean-data file, known by its name in effect. With `ahead`, the
-// reads the next pass may hit are kept for it on the way.
+// reads the next pass may hit are kept for it on the way; `threads` match the reads.
 CleanDataFile read_clean_data(Session& session, std::unique_ptr<ByteSource> input,
                               HitCollector& collector, bool extract_only,
-                              NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr);
+                              NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr,
+                              MatchingThreads threads = {});
 // The same from the reads an earlier pass kept of the file, in place of reading it again.
 CleanDataFile read_kept_clean_data(Session& session, const KeptReads& kept,
                                    HitCollector& collector);

@@ -81,6 +81,14 @@ class EvidenceReads {
     // turned away on both strands (`no_slice`) is left without.
     void consider(std::string_view header, std::string_view sequence, bool hit = false,
                   bool no_slice = false);
+    // consider() where whether the read is taken is known already.
+    void take_if(std::string_view header, std::string_view sequence, bool taken);
+    // What consider() asks of a read the pass found no hit in, asked on another thread with a
+    // scratch of that thread's (scratch() gives one).
+    bool holds_slice(std::string_view sequence, SearchScratch& scratch) const {
+        return collector_.holds_slice(sequence, /*sampled=*/false, scratch);
+    }
+    SearchScratch scratch() const { return collector_.scratch(); }
     void quality(std::string_view quality);
     // The file is read: the last batch goes.
     void finish();

@@ -37,6 +37,27 @@ struct RemarkScratch {
     MarkingScratch marking;
 };
 
+// What searching reads needs of its own, one per thread searching with one collector; it keeps
+// its buffers from read to read, so that a warm search allocates nothing.
+struct SearchScratch {
+    std::vector<Occurrence> occurrences;
+    MarkingScratch marking;
+    std::string marked;
+    std::string reversed;                      // the read's other strand
+    std::string reversed_header;               // its header, with the suffix
+    std::vector<std::uint32_t> forward_genes;  // of the read at hand
+    // Per gene, of the sampled reads searched with this scratch (see reverse_only_reads()).
+    std::vector<std::uint32_t> reverse_only;
+    // The last read searched holds no slice on either strand: the filter turned both away.
+    bool turned_away = false;
+};
+
+// How many threads match a file's reads: 1 on the reading thread itself, as the run without
+// options does; more search blocks of reads on threads of their own (reads/block_search.hpp).
+struct MatchingThreads {
+    unsigned count = 1;
+};
+
 // Finds and marks the hit reads of clean-data text for one pass's slice table.
 class HitCollector {
   public:
@@ -48,8 +69,11 @@ class HitCollector {
     // `progress_to`); returns how the lines ended. With `ahead`, every read the next pass's
     // collector would take is kept for it as well.
     // With `evidence`, every read holding a slice on either strand is kept there too.
+    // With more than one `threads`, blocks of reads are searched side by side and what each found
+    // is given to `hits`, `ahead` and `evidence` in file order: the same as one thread gives.
     LineReader::Result collect(LineReader& lines, HitReads& hits, Session* progress_to = nullptr,
-                               NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr);
+                               NextPassSearch* ahead = nullptr, EvidenceReads* evidence = nullptr,
+                               MatchingThreads threads = {});
     // What `collect` gives for the file whose reads an earlier pass kept, from those reads alone.
     void collect_kept(const KeptReads& kept, HitReads& hits, Session* progress_to = nullptr);
 
@@ -61,7 +85,7 @@ class HitCollector {
     // Per gene, of every kReverseStrandSampling-th read of the last `collect` (the 16th, the 32nd,
     // ...), those that would be linked reads of the gene as their reverse complement but hold none
     // of its slices as they are; counted with Strands::forward.
-    const std::vector<std::uint32_t>& reverse_only_reads() const { return reverse_only_; }
+    const std::vector<std::uint32_t>& reverse_only_reads() const { return own_.reverse_only; }
 
     // Tests and marks one read; exposed for tests and benchmarks. `texts`: where the read's
     // texts go if it hits (those of its other strand go into the hit reads' arena).
@@ -73,7 +97,19 @@ class HitCollector {
     // Whether taking the read would find a slice on a strand this collector searches or counts
     // (`sampled`: one of the sample whose other strand is counted), so that skipping it would
     // change nothing.
-    bool holds_slice(std::string_view sequence, bool sampled);
+    bool holds_slice(std::string_view sequence, bool sampled) {
+        return holds_slice(sequence, sampled, own_);
+    }
+    // The same with a scratch of the calling thread's: the collector itself is only read.
+    bool holds_slice(std::string_view sequence, bool sampled, SearchScratch& scratch) const;
+
+    // search() on a thread of its own: what it finds goes to `hits` (HitReads, or FoundHits of
+    // a block), with the scratch of the calling thread. The collector itself is only read.
+    template <typename Hits>
+    void search(std::string_view header, std::string_view sequence, bool sampled, Hits& hits,
+                ReadTexts texts, SearchScratch& scratch) const;
+    // A scratch for this collector's search, its counts zero.
+    SearchScratch scratch() const;
 
     // The marked form reading `strand` (a hit read's stored sequence) gives it for `gene`, found
     // again from its letters: a run keeps only whether each read is linked, and each gene's
@@ -87,37 +123,30 @@ class HitCollector {
     }
 
   private:
-    void search(std::string_view header, std::string_view sequence, bool sampled, HitReads& hits,
-                ReadTexts texts);
     // search(), and with `ahead` the read kept for the next pass where that may hit it.
     void search_with_next_pass(const ReadRecord& read, HitReads& hits, NextPassSearch* ahead);
-    bool other_strand_holds_slice(std::string_view sequence);
+    template <typename Hits>
+    void search_read(std::string_view header, std::string_view sequence, Hits& hits,
+                     ReadTexts texts, SearchScratch& scratch) const;
+    bool other_strand_holds_slice(std::string_view sequence, SearchScratch& scratch) const;
     void find_at_sampled_offsets(std::string_view sequence, std::uint64_t sampled,
                                  std::vector<Occurrence>& out) const;
     // The occurrences of slices in one strand, grouped by gene; false when there is none.
-    bool find_occurrences(std::string_view sequence, std::uint64_t sampled) {
-        return find_occurrences(sequence, sampled, occurrences_);
-    }
     bool find_occurrences(std::string_view sequence, std::uint64_t sampled,
                           std::vector<Occurrence>& out) const;
-    void mark_strand(std::string_view sequence, HitReads& hits);
-    void search_other_strand(std::string_view header, std::string_view sequence, HitReads& hits);
-    void count_reverse_only(std::string_view reversed);
+    template <typename Hits>
+    void mark_strand(std::string_view sequence, Hits& hits, SearchScratch& scratch) const;
+    template <typename Hits>
+    void search_other_strand(std::string_view header, std::string_view sequence, Hits& hits,
+                             SearchScratch& scratch) const;
+    void count_reverse_only(std::string_view reversed, SearchScratch& scratch) const;
 
     const SliceTable& table_;
-    // The last read searched holds no slice on either strand: the filter turned both away.
-    bool last_read_turned_away_ = false;
     SampledFilter filter_;
     SliceIndex index_;
     bool keep_marked_text_;
-    std::vector<Occurrence> occurrences_;
-    MarkingScratch scratch_;
-    std::string marked_;
     Strands strands_;
-    std::string reversed_;                      // the read's other strand
-    std::string reversed_header_;               // its header, with the suffix
-    std::vector<std::uint32_t> forward_genes_;  // of the read at hand
-    std::vector<std::uint32_t> reverse_only_;
+    SearchScratch own_;  // of the reading thread's searches
     std::uint64_t reads_seen_ = 0;
     RecordFaults record_faults_;
 };

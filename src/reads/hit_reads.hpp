@@ -34,6 +34,10 @@ class HitReads {
     // `add` (see ReadTexts); until then they must stay valid. Called as soon as a read may hit, so
     // that its place in the map is fetched while the read is searched.
     void begin_read(std::string_view header, std::string_view sequence, ReadTexts texts = {});
+    // A read's other strand, its texts stored in the hit reads' own arena.
+    void begin_other_strand(std::string_view header, std::string_view sequence) {
+        begin_read(header, sequence);
+    }
     void add(std::uint32_t gene, std::uint32_t length, std::string_view marked, bool linked);
 
     // Reading is over: the map that finds a read's entry goes, the entries stay. Nothing may be

@@ -100,7 +100,9 @@ std::unique_ptr<EvidenceReads> RunEvidence::reads_of_file(std::string file_name)
 }
 
 void RunEvidence::FileReads::take(EvidenceBatch reads) {
-    // Fragments are numbered in file order, on the reading thread; the placing is the threads'.
+    // Fragments are numbered in file order, by the one thread at a time that hands batches on
+    // (the reading thread, or with --threads the one giving a matched block on); the placing is
+    // the threads'.
     Batch batch{sample_, mate_, evidence_.samples_[sample_].name, std::move(reads), {}};
     batch.fragments.resize(batch.reads.size());
     // Reads of a file without a mate file are fragments of their own, whatever their names.

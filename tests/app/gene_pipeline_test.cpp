@@ -1,5 +1,5 @@
-// Genes analysed side by side give, byte for byte, what one gene after another gives: the console,
-// every file, and where a write fails halfway, the same end.
+// Genes analysed (and reads matched) side by side give, byte for byte, what one gene after another
+// gives: the console, every file, and where a write fails halfway, the same end.
 #include "app/gene_pipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -76,14 +76,17 @@ TEST(GenePipeline, SideBySideGivesWhatOneAfterAnotherGives) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         std::optional<Outcome> first;
-        for (const unsigned at_once : {1u, 2u, 5u}) {
+        // Genes at once, and threads (--threads: with more than one, the reads matched on
+        // threads of their own too).
+        for (const auto& [at_once, threads] : {std::pair{1u, 0u}, {2u, 0u}, {5u, 3u}, {1u, 8u}}) {
             TempFolder folder;
             write_random_set(folder, seed, 7);
             const RunResult run = run_tool(folder, {"", "", "", ""},
                                            {.strands = Strands::forward,
                                             .genes_at_once = at_once,
                                             .read_length = {},
-                                            .genetic_code = {}});
+                                            .genetic_code = {},
+                                            .threads = threads});
             ASSERT_TRUE(contains(run.console, "所有程序运行完毕")) << run.console;
             const Outcome outcome = outcome_of(folder, run);
             if (!first)
