@@ -113,9 +113,17 @@ GeneFragments sample_fragments(const GeneAlleles& gene) {
     GeneFragments out;
     if (!gene.pileup || !gene.reads) return out;
     // The places phased: the real calls, then the changed ends, by their index in change_of.
+    // A real call inside a changed end is the part of it the placement kept: the end speaks.
+    const auto inside_a_changed_end = [&](const Change& c) {
+        return std::any_of(
+            gene.changed_ends.begin(), gene.changed_ends.end(), [&](const Change& end) {
+                return end.start <= c.start && std::max(c.end, c.start + 1) <= end.end;
+            });
+    };
     std::vector<std::uint32_t> places;
     for (std::size_t c = 0; c < gene.calls.size(); ++c)
-        if (gene.calls[c].verdict.real) places.push_back(static_cast<std::uint32_t>(c));
+        if (gene.calls[c].verdict.real && !inside_a_changed_end(gene.calls[c].change))
+            places.push_back(static_cast<std::uint32_t>(c));
     const std::size_t calls = places.size();
     for (std::size_t e = 0; e < gene.changed_ends.size(); ++e)
         places.push_back(static_cast<std::uint32_t>(gene.calls.size() + e));

@@ -27,16 +27,28 @@ SliceFindingsOf slice_findings(const RunReport& report, PassKind pass) {
     return out;
 }
 
+namespace {
+
+bool at_an_end(const ReportedMutation& m, std::size_t gene_length) {
+    return m.cds_begin == 0 || m.cds_end == gene_length;
+}
+
+}  // namespace
+
 std::vector<const ReportedMutation*> slices_only(const GeneAlleles& gene,
                                                  const SliceFindings& found,
                                                  const GeneticCode& code) {
     std::set<std::string> shown;
     for (const AlleleCall& call : gene.calls)
         shown.insert(notation_of(gene, call.change, code).dna);
+    // At an end, an allele the pileup shows at under half the text's share is the part of it the
+    // placement kept, and the text is what the reads hold.
     const auto spans_a_real_allele = [&](const ReportedMutation& m) {
+        const bool end = at_an_end(m, gene.gene.size());
         return std::any_of(gene.calls.begin(), gene.calls.end(), [&](const AlleleCall& call) {
             return call.verdict.real && m.cds_begin <= call.change.start &&
-                   call.change.end <= m.cds_end;
+                   call.change.end <= m.cds_end &&
+                   (!end || call.share >= m.evidence.fraction() / 2);
         });
     };
     std::vector<const ReportedMutation*> out;
@@ -62,8 +74,9 @@ std::vector<Change> changed_ends(const GeneAlleles& gene, const SliceFindings& f
     std::vector<Change> out;
     if (found.cds != gene.gene) return out;
     for (const ReportedMutation* m : slices_only(gene, found, code)) {
-        const bool at_an_end = m->cds_begin == 0 || m->cds_end == gene.gene.size();
-        if (!at_an_end || m->cds_end <= m->cds_begin || !is_real(m->evidence.verdict())) continue;
+        if (!at_an_end(*m, gene.gene.size()) || m->cds_end <= m->cds_begin ||
+            !is_real(m->evidence.verdict()))
+            continue;
         out.push_back({ChangeKind::complex, static_cast<std::uint32_t>(m->cds_begin),
                        static_cast<std::uint32_t>(m->cds_end), m->sequence});
     }

@@ -29,7 +29,8 @@ SliceFindingsOf slice_findings(const RunReport& report, PassKind pass);
 PassKind last_pass(const RunReport& report);
 
 // The findings the pileup of `gene` does not show: no allele of it has the same HGVS c., and the
-// text spans no real allele of it (a text that spans several writes them together).
+// text spans no real allele of it (a text that spans several writes them together); at the
+// gene's ends, where the placement clips most reads that hold a text, none at half its share.
 std::vector<const ReportedMutation*> slices_only(const GeneAlleles& gene,
                                                  const SliceFindings& found,
                                                  const GeneticCode& code);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "report/slice_findings.hpp"
 #include "support/change_tracks.hpp"
 #include "support/run_harness.hpp"
 
@@ -103,6 +104,36 @@ TEST(MutationSummary, TheSlicesOwnRowsOnlyWhereThePileupLacksTheChange) {
                             "missense\t40\t30\t-\t0.7500\t-\t-\t-\t"))
             << row;
         EXPECT_TRUE(row.ends_with("\t-\t真实突变（主要）（仅切片法）\tg<1-1@G")) << row;
+    }
+}
+
+// At a gene's end the placement clips most reads that hold a text, and keeps a part of it at a
+// share far below the text's: the text is the change there, a row of its own and a changed end for
+// the answer, unless the pileup's allele inside it has half the text's share.
+TEST(MutationSummary, AChangedEndOverThePartThePileupKept) {
+    const Change part{ChangeKind::substitution, 4, 5, "C"};
+    const struct {
+        const char* name;
+        std::uint32_t part_reads;  // of 40; the text has 30 of 40
+        std::size_t slice_rows;
+    } cases[] = {{"a part at 5 %", 2, 1}, {"a part at 50 %", 20, 0}};
+    for (const auto& c : cases) {
+        RunReport report = report_of({"g"}, {"r.fq"});
+        GeneTrack& track = report.tracks.front();
+        track.pass = PassKind::first;
+        ReportedMutation& end = track.mutations.front();
+        end.cds_begin = 3;
+        end.cds_end = 12;
+        end.sequence = "ACACCCTAA";
+        report.alleles = {{"r", "g", kGene, {call_of(part, c.part_reads, true)}}};
+        const std::string tsv = render_mutation_summary(report);
+        EXPECT_EQ(rows_with(tsv, "\t切片法\t"), c.slice_rows) << c.name << "\n" << tsv;
+        add_changed_ends(report);
+        ASSERT_EQ(report.alleles.front().changed_ends.size(), c.slice_rows) << c.name;
+        if (c.slice_rows == 1) {
+            EXPECT_EQ(report.alleles.front().changed_ends.front(),
+                      (Change{ChangeKind::complex, 3, 12, "ACACCCTAA"}));
+        }
     }
 }
 
