@@ -1,5 +1,9 @@
 #include "report/answer_section.hpp"
 
+#include <map>
+#include <set>
+#include <string_view>
+
 #include "method/parameters.hpp"
 #include "report/html_text.hpp"
 
@@ -95,10 +99,27 @@ std::string records_apart(const RunReport& report, const RunAnswers& answers,
     return out.empty() ? "—" : "<ul>" + out + "</ul>";
 }
 
+// Per sample, the genes its reads do not reach often enough for an answer.
+std::string unanswered(const RunReport& report, const RunAnswers& answers) {
+    std::set<std::size_t> answered;
+    for (const GeneAnswer& a : answers.genes()) answered.insert(a.gene);
+    std::map<std::string_view, std::string> by_sample;
+    for (std::size_t g = 0; g < report.alleles.size(); ++g) {
+        if (answered.contains(g)) continue;
+        std::string& genes = by_sample[report.alleles[g].sample];
+        genes += (genes.empty() ? "" : "、") + escaped(report.alleles[g].gene_id);
+    }
+    std::string out;
+    for (const auto& [sample, genes] : by_sample)
+        out += "<p>" + escaped(sample) + "：" + genes + " 没有答案（" +
+               escaped(why_no_molecules(AnswerStatus::unread)) + "）。</p>";
+    return out;
+}
+
 }  // namespace
 
 std::string answer_section(const RunReport& report, const RunAnswers& answers) {
-    if (answers.genes().empty()) return "";
+    if (report.alleles.empty()) return "";
     std::string rows;
     for (const GeneAnswer& answer : answers.genes()) {
         const GeneAlleles& gene = answers.alleles_of(answer);
@@ -116,7 +137,7 @@ std::string answer_section(const RunReport& report, const RunAnswers& answers) {
            "条reads覆盖的碱基无法判断，写作N，“覆盖”为给出碱基的比例。</p>"
            "<table class=\"conclusions\"><tr><th>样品</th><th>基因</th><th>分子及比例</th><th>"
            "覆盖</th><th>较可靠文件中答案未列的记录</th></tr>" +
-           rows + "</table></section>";
+           rows + "</table>" + unanswered(report, answers) + "</section>";
 }
 
 }  // namespace genestitch
