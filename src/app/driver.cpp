@@ -13,7 +13,6 @@
 #include "app/version.hpp"
 #include "assembly/read_length_choice.hpp"
 #include "method/parameters.hpp"
-#include "phasing/sample_fragments.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_system.hpp"
 #include "reads/clean_data_reader.hpp"
@@ -25,7 +24,6 @@
 #include "reference/slices.hpp"
 #include "report/output_files.hpp"
 #include "report/run_report.hpp"
-#include "report/slice_findings.hpp"
 #include "results/result_files.hpp"
 #include "results/result_table.hpp"
 #include "sample/run_evidence.hpp"
@@ -155,8 +153,7 @@ class Run {
     // The stop is being told already, so a report that cannot be written then says nothing more.
     void note_stop(std::string why) {
         if (!report_written_) return;
-        report_.stopped = true;
-        report_.stop_message = std::move(why);
+        report_.note_stop(std::move(why));
         try {
             write_report(session_, report_);
         } catch (const std::exception&) {
@@ -167,7 +164,7 @@ class Run {
     bool run_pass(int k) {
         const PassKind pass =
             k == std::end(kSliceLengths)[-1] ? PassKind::verification : PassKind::first;
-        report_.running_k = k;
+        report_.begin_pass(k);
         write_report(session_, report_);
         auto reference = open_chosen_file(session_, inputs_.reference_name(), FileRole::reference);
         versions_.opened(session_, *reference);
@@ -355,10 +352,7 @@ class Run {
 
     // The run log closed and the reliable-results file, which only comparison fills, removed.
     void finish_extract_only() {
-        report_.extract_only = true;
-        report_.passes_done = 1;
-        report_.running_k = 0;
-        report_.finished = true;
+        report_.finish_extract_only();
         write_report(session_, report_);
         session_.log(" clean reads提取完毕");
         session_.run_log().close();
@@ -405,13 +399,9 @@ class Run {
         if (pass == PassKind::first && evidence_) {
             evidence_->finish();
             evidence_->write(session_.files(), kVersion);
-            report_.alleles = evidence_->alleles();
-            add_changed_ends(report_);
-            report_.phasings = phased_genes(report_.alleles);
+            report_.add_evidence(evidence_->alleles());
         }
-        ++report_.passes_done;
-        report_.running_k = 0;
-        report_.finished = pass == PassKind::verification;
+        report_.end_pass(pass);
         write_report(session_, report_);
         const std::string stamp = session_.stamp_now();
         const std::string count = std::to_string(results_.nucleotides().size());

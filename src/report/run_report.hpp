@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "assembly/read_length_choice.hpp"
@@ -70,6 +71,27 @@ struct RunReport {
     // Of each of `alleles` with a real allele, the molecules its fragments show.
     std::vector<std::pair<std::size_t, GenePhasing>> phasings;
     std::vector<ReportedReadLength> read_lengths;
+
+    // The run's steps as the report follows them.
+    void begin_pass(int k) { running_k = k; }
+    void end_pass(PassKind pass) {
+        ++passes_done;
+        running_k = 0;
+        finished = pass == PassKind::verification;
+    }
+    void finish_extract_only() {
+        extract_only = true;
+        passes_done = 1;
+        running_k = 0;
+        finished = true;
+    }
+    void note_stop(std::string why) {
+        stopped = true;
+        stop_message = std::move(why);
+    }
+    // The samples' alleles once their reads are placed, with the changed ends the first pass's
+    // slices add (report/slice_findings.hpp), and the molecules their fragments show.
+    void add_evidence(std::vector<GeneAlleles> placed);
 };
 
 }  // namespace genestitch
