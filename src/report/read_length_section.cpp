@@ -48,29 +48,31 @@ std::string histogram(const SettledReadLength& s) {
         return left + (length - static_cast<double>(first)) / span * width;
     };
     const double bar = std::max(1.0, width / span - 0.5);
-    std::string out = "<svg width=\"" + formatted("%.0f", width + left + 20) + "\" height=\"" +
-                      formatted("%.0f", height + top + 18) + "\">";
+    const auto at = [](double v) { return formatted("%.1f", v); };
+    const auto whole = [](double v) { return formatted("%.0f", v); };
+    std::string out =
+        Tag("svg")("width", whole(width + left + 20))("height", whole(height + top + 18)).open();
     for (const auto& [length, reads] : s.histogram) {
         const double h = static_cast<double>(reads) / static_cast<double>(most) * height;
-        out += "<rect class=\"reads\" x=\"" + formatted("%.1f", x(static_cast<double>(length))) +
-               "\" y=\"" + formatted("%.1f", top + height - h) + "\" width=\"" +
-               formatted("%.1f", bar) + "\" height=\"" + formatted("%.1f", h) + "\"/>";
+        out += Tag("rect")("class", "reads")("x", at(x(static_cast<double>(length))))(
+                   "y", at(top + height - h))("width", at(bar))("height", at(h))
+                   .empty();
     }
     const auto mark = [&](std::int64_t length, const char* css, const std::string& label) {
         if (length < first || length > last + 1) return;
-        const double at = x(static_cast<double>(length));
-        out += "<line class=\"" + std::string(css) + "\" x1=\"" + formatted("%.1f", at) +
-               "\" x2=\"" + formatted("%.1f", at) + "\" y1=\"" + formatted("%.0f", top) +
-               "\" y2=\"" + formatted("%.0f", top + height) + "\"/><text x=\"" +
-               formatted("%.1f", at + 2) + "\" y=\"" + formatted("%.0f", top - 3) + "\">" +
-               escaped(label) + "</text>";
+        const double where = x(static_cast<double>(length));
+        out += Tag("line")("class", css)("x1", at(where))("x2", at(where))("y1", whole(top))(
+                   "y2", whole(top + height))
+                   .empty();
+        out += Tag("text")("x", at(where + 2))("y", whole(top - 3)).open() + escaped(label) +
+               "</text>";
     };
     mark(s.least, "threshold", "2×切片 " + std::to_string(s.least));
     mark(s.length, "axis", "读长 " + std::to_string(s.length));
-    out += "<text x=\"" + formatted("%.0f", left) + "\" y=\"" +
-           formatted("%.0f", top + height + 14) + "\">" + std::to_string(first) +
-           " nt</text><text x=\"" + formatted("%.0f", left + width - 30) + "\" y=\"" +
-           formatted("%.0f", top + height + 14) + "\">" + std::to_string(last) + " nt</text>";
+    const std::string below = whole(top + height + 14);
+    out += Tag("text")("x", whole(left))("y", below).open() + std::to_string(first) + " nt</text>";
+    out += Tag("text")("x", whole(left + width - 30))("y", below).open() + std::to_string(last) +
+           " nt</text>";
     return out + "</svg>";
 }
 
