@@ -178,6 +178,12 @@ inline constexpr double kAlleleAlpha = 0.01;
 // outnumber what a verdict could tell apart (the benches' planted minor alleles are 2 % and up).
 inline constexpr unsigned kAlleleFloorReads = 2;
 inline constexpr double kAlleleFloorShare = 0.01;
+// Reads of an allele that all lie at one start and end, where the reads at its place lie at this
+// many places or more (a shotgun library's spread), are copies of one read: PCR duplicates, or a
+// simulator's twins, sharing that read's errors (two such copies of a 3-base error at Q16-30 passed
+// the verdict on the paired bench at 100-fold). Amplicons' reads share their places, and there
+// one place says nothing. Two shotgun reads of a real allele share both ends about once in 150.
+inline constexpr std::size_t kSpreadReadPlaces = 10;
 // An allele whose reads lie on the strands otherwise than the reference's, Fisher's exact test
 // giving p below this, is marked (and kept): 11 reads all on one strand against a reference of
 // 500:500 are (p = 9e-4), 10 are not (2e-3), and neither is a real allele's mild skew at depth

@@ -42,6 +42,7 @@ std::string verdict_text(const AlleleCall& call) {
                                     : call.share >= kMajorFraction ? MutationVerdict::major
                                                                    : MutationVerdict::minor;
     std::string text(verdict_label(verdict));
+    if (call.verdict.copies_of_one_read) text += "（reads均为同一read的拷贝）";
     if (call.verdict.strand_bias) text += "（链偏倚）";
     return text;
 }

@@ -1,6 +1,9 @@
 #include "sample/allele_calls.hpp"
 
 #include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "method/parameters.hpp"
 #include "sample/error_chance.hpp"
@@ -105,6 +108,48 @@ std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view 
         return a.change.start < b.change.start;
     });
     return calls;
+}
+
+namespace {
+
+// Distinct starts and ends of the reads `counted` keeps, up to `enough`.
+template <typename Counted>
+std::size_t places_of(std::span<const PileupBuilder::ReadSummary> reads, std::size_t enough,
+                      Counted&& counted) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> places;
+    for (const PileupBuilder::ReadSummary& read : reads) {
+        if (!counted(read)) continue;
+        const std::pair place(read.start, read.end);
+        if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+        if (places.size() >= enough) break;
+    }
+    return places.size();
+}
+
+}  // namespace
+
+void refuse_copies_of_one_read(GeneAlleles& gene) {
+    if (!gene.pileup || !gene.reads) return;
+    const auto reads = gene.reads->reads_of(gene.gene_index);
+    for (AlleleCall& call : gene.calls) {
+        if (!call.verdict.real) continue;
+        std::uint32_t id = 0;
+        while (id < gene.pileup->changes.size() && gene.pileup->changes[id].first != call.change)
+            ++id;
+        const std::size_t carrying = places_of(reads, kAlleleFloorReads, [&](const auto& read) {
+            const auto carried = gene.reads->changes_of_read(read);
+            return std::find(carried.begin(), carried.end(), id) != carried.end();
+        });
+        if (carrying >= kAlleleFloorReads) continue;
+        // Amplicons' reads all share their places: there one place is no sign of copies.
+        const Change& c = call.change;
+        const std::size_t spanning = places_of(reads, kSpreadReadPlaces, [&](const auto& read) {
+            return read.start <= c.start && std::max(c.end, c.start + 1) <= read.end;
+        });
+        if (spanning < kSpreadReadPlaces) continue;
+        call.verdict.real = false;
+        call.verdict.copies_of_one_read = true;
+    }
 }
 
 }  // namespace genestitch

@@ -48,6 +48,11 @@ inline const Change& change_of(const GeneAlleles& gene, std::uint32_t index) {
 // (every place times the three other bases).
 std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene);
 
+// Each real call whose reads lie at fewer than kAlleleFloorReads starts and ends on the gene,
+// where the reads spanning its place lie at kSpreadReadPlaces or more, made not real
+// (AlleleVerdict::copies_of_one_read). Costs the gene's reads twice per such call.
+void refuse_copies_of_one_read(GeneAlleles& gene);
+
 // The HGVS notation of a change of the gene, its protein read with `code`.
 ChangeNotation notation_of(const GeneAlleles& gene, const Change& change, const GeneticCode& code);
 

@@ -36,6 +36,10 @@ struct AlleleVerdict {
     bool real = false;         // error_tail.p < bound
     double strand_bias_p = 1;  // two-sided Fisher on forward/reverse x allele/reference
     bool strand_bias = false;  // is_strand_biased: a mark shown beside the verdict, not a verdict
+    // Its reads lie at fewer than kAlleleFloorReads starts and ends on the gene where the reads at
+    // its place are spread (kSpreadReadPlaces): copies of one read (PCR duplicates, a
+    // sequencer's), which share its errors and are no evidence of their own. Never real.
+    bool copies_of_one_read = false;
 };
 
 // kAlleleAlpha over the tests (Bonferroni): a gene's errors yield a false real allele in at most

@@ -174,10 +174,12 @@ void RunEvidence::finish() {
 std::vector<GeneAlleles> RunEvidence::alleles() const {
     std::vector<GeneAlleles> out;
     for (std::size_t s = 0; s < pileups_.size(); ++s)
-        for (std::size_t g = 0; g < genes_.size(); ++g)
+        for (std::size_t g = 0; g < genes_.size(); ++g) {
             out.push_back({samples_[s].name, std::string(table_.genes[g].gene_id), genes_[g],
                            allele_calls(pileups_[s][g], genes_[g]), &pileups_[s][g], &builders_[s],
                            static_cast<std::uint32_t>(g)});
+            refuse_copies_of_one_read(out.back());
+        }
     return out;
 }
 

@@ -103,5 +103,55 @@ TEST(AlleleCalls, OneReadIsBelowTheFloor) {
     EXPECT_TRUE(allele_calls(sample.pileup(), sample.gene).empty());
 }
 
+// Copies of one read share its errors: an allele whose reads all lie at one start and end, where
+// the reads at its place are spread, is no evidence; where every read shares its place (an
+// amplicon), one place says nothing.
+TEST(AlleleCalls, CopiesOfOneReadAreNoEvidence) {
+    const struct {
+        const char* what;
+        bool copies_at_one_place;
+        bool amplicon;
+        bool real;
+    } cases[] = {
+        {"two reads at two places", false, false, true},
+        {"two copies at one place, the others spread", true, false, false},
+        {"every read at one place", true, true, true},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 random(9);
+        std::string gene;
+        for (int i = 0; i < 400; ++i) gene += "ACGT"[random() % 4];
+        std::string changed = gene;
+        changed.replace(200, 3, changed[200] == 'A' ? "CGT" : "AGT");
+        PileupBuilder builder({gene});
+        std::vector<std::string> texts;
+        texts.reserve(64);
+        const std::vector<std::uint8_t> qualities(100, 30);
+        const std::vector<CigarUnit> cigar{M(100)};
+        const auto add = [&](const std::string& from, std::uint32_t start) {
+            texts.push_back(from.substr(start, 100));
+            PlacedRead read;
+            read.start = start;
+            read.sequence = texts.back();
+            read.qualities = qualities;
+            read.cigar = cigar;
+            read.fragment = static_cast<std::uint32_t>(texts.size());
+            builder.add(read);
+        };
+        for (std::uint32_t i = 0; i < 40; ++i) add(gene, c.amplicon ? 150 : 120 + i);
+        add(changed, c.amplicon ? 150 : 140);
+        add(changed, c.copies_at_one_place ? (c.amplicon ? 150 : 140) : 145);
+        const GenePileup pileup = builder.finish()[0];
+        GeneAlleles alleles{"s", "g", gene, allele_calls(pileup, gene), &pileup, &builder, 0};
+        refuse_copies_of_one_read(alleles);
+        const auto call =
+            std::find_if(alleles.calls.begin(), alleles.calls.end(),
+                         [](const AlleleCall& a) { return a.change.kind == ChangeKind::complex; });
+        ASSERT_NE(call, alleles.calls.end()) << c.what;
+        EXPECT_EQ(call->verdict.real, c.real) << c.what;
+        EXPECT_EQ(call->verdict.copies_of_one_read, !c.real) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace genestitch
