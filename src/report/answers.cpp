@@ -72,36 +72,51 @@ std::string RunAnswers::listing_of(const GeneTrack& track, const ReportedRecord&
     return why_not_listed(*answer, track, record);
 }
 
-// A record the answer does not hold: a change of it that the placed reads do not call real, or
-// else fragments that show its changes apart.
+namespace {
+
+// The HGVS c. of the gene's real changes: its real calls' and its changed ends'.
+std::set<std::string> real_changes(const GeneAlleles& gene, const GeneticCode& code) {
+    std::set<std::string> out;
+    for (const AlleleCall& call : gene.calls)
+        if (call.verdict.real) out.insert(notation_of(gene, call.change, code).dna);
+    for (const Change& end : gene.changed_ends) out.insert(notation_of(gene, end, code).dna);
+    return out;
+}
+
+// The changes a molecule carries beyond `held`, where it carries all of them; empty otherwise.
+std::string carried_beyond(const GeneAlleles& gene, const AnswerMolecule& molecule,
+                           const std::set<std::string>& held, const GeneticCode& code) {
+    std::string more;
+    std::size_t shared = 0;
+    for (const std::uint32_t c : molecule.changes) {
+        const std::string dna = notation_of(gene, change_of(gene, c), code).dna;
+        if (held.contains(dna))
+            ++shared;
+        else
+            more += (more.empty() ? "" : "、") + dna;
+    }
+    return shared == held.size() ? more : std::string();
+}
+
+}  // namespace
+
+// A record the answer does not hold: a change of it that the placed reads do not call real, a
+// molecule it is a part of, or else fragments that show its changes apart.
 std::string RunAnswers::why_not_listed(const GeneAnswer& answer, const GeneTrack& track,
                                        const ReportedRecord& record) const {
     const GeneAlleles& gene = alleles_of(answer);
-    std::set<std::string> real;
-    for (const AlleleCall& call : gene.calls)
-        if (call.verdict.real)
-            real.insert(notation_of(gene, call.change, report_.genetic_code).dna);
     const std::vector<const ReportedMutation*> mutations = mutations_of(track, record);
     if (mutations.empty()) return "未列入：片段显示的野生型份额低于分子下限";
+    const std::set<std::string> real = real_changes(gene, report_.genetic_code);
     std::set<std::string> held;
     for (const ReportedMutation* m : mutations) {
         if (!real.contains(m->notation.dna))
             return "未列入：比对的reads未判" + m->notation.dna + "为真实变异";
         held.insert(m->notation.dna);
     }
-    // A molecule that carries them and more: the record is a part of it.
     for (const AnswerMolecule& molecule : answer.molecules) {
-        std::string more;
-        std::size_t shared = 0;
-        for (const std::uint32_t c : molecule.changes) {
-            const std::string dna = notation_of(gene, change_of(gene, c), report_.genetic_code).dna;
-            if (held.contains(dna))
-                ++shared;
-            else
-                more += (more.empty() ? "" : "、") + dna;
-        }
-        if (shared == held.size() && !more.empty())
-            return "未列入：片段显示带这些变异的分子还带有" + more;
+        const std::string more = carried_beyond(gene, molecule, held, report_.genetic_code);
+        if (!more.empty()) return "未列入：片段显示带这些变异的分子还带有" + more;
     }
     return "未列入：片段显示这些变异不在同一分子上";
 }
