@@ -185,9 +185,12 @@ class Run {
                             " 开始比对，运行时间较长，请耐心等候…………");
         }
         const SliceTable table = cut_slices(genes, k);
-        // Each gene's analysis marks its own linked reads (HitCollector::mark_again).
-        HitCollector collector(table, /*keep_marked_text=*/false, options_.strands);
-        if (pass == PassKind::first && !extract_only) {
+        // Each gene's analysis marks its own linked reads (HitCollector::mark_again). The
+        // evidence takes reads of both strands: what the pass's filter turns away it need not ask.
+        const bool evidence_wanted = pass == PassKind::first && !extract_only;
+        HitCollector collector(table, /*keep_marked_text=*/false, options_.strands,
+                               evidence_wanted ? FilterStrands::both : FilterStrands::searched);
+        if (evidence_wanted) {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
             evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
