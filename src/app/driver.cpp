@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "app/discovery.hpp"
 #include "app/earlier_run.hpp"
@@ -333,9 +334,12 @@ class Run {
         process_genes(table, file, collector, pass, settled->length);
     }
 
-    // Only --threads matches a file's reads on other threads: the run without options reads and
-    // matches on this one, as it always has.
-    MatchingThreads matching_threads() const { return {std::max(options_.threads, 1u)}; }
+    // --threads N matches on N threads (1: on the reading thread itself); the run without it on
+    // one per processor, up to kDefaultMatchingThreads. Either gives the same.
+    MatchingThreads matching_threads() const {
+        if (options_.threads != 0) return {options_.threads};
+        return {std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultMatchingThreads)};
+    }
 
     // The verification pass's search of the i-th file's kept reads: as the first pass left it,
     // or done now.
