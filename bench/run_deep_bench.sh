@@ -11,9 +11,11 @@
 # run can take half as long again as the next. SETS picks sets (default "300x 1000x 3000x").
 # TERMINAL=1 also runs each whole run with its console on a pseudo-terminal (script(1) draws it,
 # as a terminal window would) and prints those seconds against the run into a file and the
-# extract-only run.
+# extract-only run. OPTIONS are given to this build's runs (e.g. "-2" or "--threads 1"),
+# BASELINE_OPTIONS to the baseline's, so that a build is held against another run as it was.
 #
-#   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] [TERMINAL=1] bench/run_deep_bench.sh [GENES.fa]
+#   [BASELINE=old-genestitch] [ROUNDS=3] [SETS="1000x"] [TERMINAL=1] [OPTIONS=-2]
+#   [BASELINE_OPTIONS=-2] bench/run_deep_bench.sh [GENES.fa]
 #   (default bench/data/real_cds.fa; sets in bench/out/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -25,10 +27,11 @@ trap 'rm -rf "$tmp"' EXIT
 # Runs a build in a fresh folder over the set with the given answers; prints "seconds peak_kB
 # written_bytes" and leaves the console output and the run log in $tmp.
 run() {
-    local binary="$1" set_dir="$2" answers="$3" work="$tmp/work"
+    local binary="$1" set_dir="$2" answers="$3" options="$4" work="$tmp/work"
     bench_folder "$work" "$set_dir" genes.fa reads.fq
+    # shellcheck disable=SC2086 # the options are words
     (cd "$work" && $answers | /usr/bin/time -f '%e %M' -o "$tmp/time" \
-        "$binary" >"$tmp/console" 2>&1) || true
+        "$binary" $options >"$tmp/console" 2>&1) || true
     cp "$work/00_日志.txt" "$tmp/log" 2>/dev/null || true
     local written
     written=$(find "$work" -type f -printf '%s\n' | awk -v c="$(stat -c %s "$tmp/console")" \
@@ -37,10 +40,10 @@ run() {
 }
 # The same whole run with console and progress line on a pseudo-terminal; prints its seconds.
 run_on_terminal() {
-    local binary="$1" set_dir="$2" work="$tmp/work"
+    local binary="$1" set_dir="$2" options="$3" work="$tmp/work"
     bench_folder "$work" "$set_dir" genes.fa reads.fq
     (cd "$work" && /usr/bin/time -f '%e' -o "$tmp/time" \
-        script -qfec "yes 149 | '$binary'" /dev/null >/dev/null 2>&1) || true
+        script -qfec "yes 149 | '$binary' $options" /dev/null >/dev/null 2>&1) || true
     cat "$tmp/time"
 }
 extract_only() { printf 'T\n\n'; }
@@ -49,7 +52,8 @@ every_answer_149() { yes 149; }
 printf '%-7s %-8s %9s %9s %8s %9s %8s %8s %10s %9s %8s %10s\n' set build reads genes_cut \
     attempts extract_s full_s ratio peak_MB console_MB log_MB write_MB/s
 builds=("$root/build/genestitch")
-[ -n "${BASELINE:-}" ] && builds+=("$BASELINE")
+options=("${OPTIONS:-}")
+[ -n "${BASELINE:-}" ] && builds+=("$BASELINE") && options+=("${BASELINE_OPTIONS:-}")
 # name:depth:background reads
 rounds="${ROUNDS:-1}"
 wanted=" ${SETS:-300x 1000x 3000x} "
@@ -66,12 +70,14 @@ for row in "300x:300:9870000" "1000x:1000:4000000" "3000x:3000:4000000"; do
     reads=$(( $(wc -l <"$set_dir/reads.fq") / 4 ))
     for round in $(seq "$rounds"); do
         for b in "${!builds[@]}"; do
-            read -r s _ _ < <(run "${builds[$b]}" "$set_dir" extract_only)
+            read -r s _ _ < <(run "${builds[$b]}" "$set_dir" extract_only "${options[$b]}")
             echo "$s" >>"$tmp/extract_$b"
-            read -r s kb written < <(run "${builds[$b]}" "$set_dir" every_answer_149)
+            read -r s kb written < <(run "${builds[$b]}" "$set_dir" every_answer_149 \
+                "${options[$b]}")
             echo "$s" >>"$tmp/full_$b"
             echo "$kb" >>"$tmp/peak_$b"
-            [ -n "${TERMINAL:-}" ] && run_on_terminal "${builds[$b]}" "$set_dir" >>"$tmp/terminal_$b"
+            [ -n "${TERMINAL:-}" ] && run_on_terminal "${builds[$b]}" "$set_dir" \
+                "${options[$b]}" >>"$tmp/terminal_$b"
             # Every round writes the same; the last one's figures stand.
             echo "$written $(grep -c " 参考以下突变位置进行序列拼接：" "$tmp/log" || true)" \
                 "$(grep -c "个进行组合拼接，以下不参与拼接：" "$tmp/log" || true)" \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "app/discovery.hpp"
 #include "app/earlier_run.hpp"
@@ -182,9 +183,12 @@ class Run {
                             " 开始比对，运行时间较长，请耐心等候…………");
         }
         const SliceTable table = cut_slices(genes, k);
-        // Each gene's analysis marks its own linked reads (HitCollector::mark_again).
-        HitCollector collector(table, /*keep_marked_text=*/false, options_.strands);
-        if (pass == PassKind::first && !extract_only) {
+        // Each gene's analysis marks its own linked reads (HitCollector::mark_again). The
+        // evidence takes reads of both strands: what the pass's filter turns away it need not ask.
+        const bool evidence_wanted = pass == PassKind::first && !extract_only;
+        HitCollector collector(table, /*keep_marked_text=*/false, options_.strands,
+                               evidence_wanted ? FilterStrands::both : FilterStrands::searched);
+        if (evidence_wanted) {
             next_pass_ = std::make_unique<NextPassReads>(genes, std::end(kSliceLengths)[-1],
                                                          options_.strands);
             evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
@@ -193,6 +197,10 @@ class Run {
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             CleanDataFile file = take_clean_data(i, genes, table, collector, pass, extract_only);
+            // Every read is placed by now or soon: the alignment file is written while the genes
+            // are analysed, and put in place at the end of the pass.
+            if (last && pass == PassKind::first && evidence_)
+                evidence_->finish_aside(session_.files(), kVersion);
             if (!extract_only) analyse_once_sample_read(i, std::move(file), table, collector, pass);
             if (last) versions_.check_all(session_, ChangeSeen::at_end_of_pass);
             if (extract_only && last) {
@@ -323,9 +331,12 @@ class Run {
         process_genes(table, file, collector, pass, settled->length);
     }
 
-    // Only --threads matches a file's reads on other threads: the run without options reads and
-    // matches on this one, as it always has.
-    MatchingThreads matching_threads() const { return {std::max(options_.threads, 1u)}; }
+    // --threads N matches on N threads (1: on the reading thread itself); the run without it on
+    // one per processor, up to kDefaultMatchingThreads. Either gives the same.
+    MatchingThreads matching_threads() const {
+        if (options_.threads != 0) return {options_.threads};
+        return {std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultMatchingThreads)};
+    }
 
     // The verification pass's search of the i-th file's kept reads: as the first pass left it,
     // or done now.
@@ -400,6 +411,7 @@ class Run {
             evidence_->finish();
             evidence_->write(session_.files(), kVersion);
             report_.add_evidence(evidence_->alleles());
+            evidence_->forget_reads(report_.alleles);
         }
         report_.end_pass(pass);
         write_report(session_, report_);

@@ -1,6 +1,7 @@
 #include "io/workspace.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "io/gzip_source.hpp"
 #include "platform/file_system.hpp"
@@ -54,9 +55,37 @@ OutputFile Workspace::create_afresh(std::string_view name) const {
     return OutputFile::create_afresh(path_of(name));
 }
 
+AsideFile& AsideFile::operator=(AsideFile&& other) noexcept {
+    if (this != &other) {
+        remove();
+        files_ = std::exchange(other.files_, nullptr);
+        name_ = std::move(other.name_);
+        synced_ = other.synced_;
+    }
+    return *this;
+}
+
+void AsideFile::remove() noexcept {
+    if (!files_) return;
+    std::error_code ignored;
+    try {
+        (void)remove_file(files_->path_of(name_ + ".tmp"), ignored);
+    } catch (...) {
+        // Left behind, it is removed at the next run's start as a .tmp of ours.
+    }
+    files_ = nullptr;
+}
+
 void Workspace::replace_whole(std::string_view name,
                               const std::function<void(OutputFile&)>& write_content,
                               Durability durability) const {
+    AsideFile file = write_aside(name, write_content, durability);
+    put_in_place(file);
+}
+
+AsideFile Workspace::write_aside(std::string_view name,
+                                 const std::function<void(OutputFile&)>& write_content,
+                                 Durability durability) const {
     const bool synced = durability == Durability::synced;
     const std::string temporary = std::string(name) + ".tmp";
     try {
@@ -69,15 +98,25 @@ void Workspace::replace_whole(std::string_view name,
         (void)remove_file(path_of(temporary), ignored);
         throw;
     }
+    AsideFile file;
+    file.files_ = this;
+    file.name_ = std::string(name);
+    file.synced_ = synced;
+    return file;
+}
+
+void Workspace::put_in_place(AsideFile& file) const {
+    // From here on the temporary file is the rename's: a failed one leaves it, as it was.
+    file.files_ = nullptr;
+    const std::string temporary = file.name_ + ".tmp";
     std::error_code failure;
     DurableStep failed_step = DurableStep::rename;
     const bool renamed =
-        synced ? rename_durably(path_of(temporary), path_of(name), failure, failed_step)
-               : rename_file(path_of(temporary), path_of(name), failure);
+        file.synced_ ? rename_durably(path_of(temporary), path_of(file.name_), failure, failed_step)
+                     : rename_file(path_of(temporary), path_of(file.name_), failure);
     if (renamed) return;
     if (failed_step == DurableStep::folder_sync)
-        throw SystemFailure("无法将文件夹写入磁盘（文件已改名为新名称）", std::string(name),
-                            failure);
+        throw SystemFailure("无法将文件夹写入磁盘（文件已改名为新名称）", file.name_, failure);
     throw SystemFailure("无法重命名文件", temporary, failure);
 }
 

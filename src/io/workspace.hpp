@@ -14,6 +14,28 @@
 
 namespace genestitch {
 
+class Workspace;
+
+// A file written whole under its name + ".tmp" (Workspace::write_aside) that waits to be renamed
+// over its name (Workspace::put_in_place): the writing done early, on any thread, and the file
+// seen only where the run reaches that point. Removed where it never is put in place.
+class AsideFile {
+  public:
+    AsideFile() = default;
+    AsideFile(AsideFile&& other) noexcept { *this = std::move(other); }
+    AsideFile& operator=(AsideFile&& other) noexcept;
+    ~AsideFile() { remove(); }
+    bool empty() const { return files_ == nullptr; }
+
+  private:
+    friend class Workspace;
+    void remove() noexcept;
+
+    const Workspace* files_ = nullptr;
+    std::string name_;
+    bool synced_ = true;
+};
+
 // The working folder: every file the run reads or writes is named relative to it.
 class Workspace {
   public:
@@ -41,6 +63,12 @@ class Workspace {
     // so a failed write (a full disk) leaves the earlier file as it was, and no .tmp behind.
     void replace_whole(std::string_view name, const std::function<void(OutputFile&)>& write_content,
                        Durability durability = Durability::synced) const;
+    // replace_whole in two steps: the content written into name + ".tmp" (and put on the disk
+    // where synced), then, from `put_in_place`, the rename.
+    AsideFile write_aside(std::string_view name,
+                          const std::function<void(OutputFile&)>& write_content,
+                          Durability durability = Durability::synced) const;
+    void put_in_place(AsideFile& file) const;
     bool exists(std::string_view name) const;
     // A regular file or a folder (links followed), nothing that could block or never end.
     bool is_file_or_folder(std::string_view name) const;

@@ -211,5 +211,10 @@ inline constexpr std::size_t kMatchingBlocksAheadPerThread = 3;
 // Beyond this many the reading thread, which splits the file into reads, is what the matching
 // waits for.
 inline constexpr unsigned kMostMatchingThreads = 8;
+// Without --threads, a file's reads are matched on one thread per processor up to this many, the
+// placing threads beside them: at 1,000-fold four took the whole run to 0.9 times the time of
+// matching on the reading thread alone (at 3,000-fold, where the reading waits for the placing,
+// 0.97 times), and eight were no faster than four.
+inline constexpr unsigned kDefaultMatchingThreads = 4;
 
 }  // namespace genestitch

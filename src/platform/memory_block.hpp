@@ -24,4 +24,9 @@ MemoryBlock allocate_block(std::size_t size);
 // setting.
 void share_heap_arenas();
 
+// Gives the pages of the heap's free memory back to the system, in every arena: after a stage
+// that freed much (the reads' placing), so that the stages after it are not measured, nor
+// limited, by memory no one uses. A no-op where the heap cannot.
+void give_back_free_heap();
+
 }  // namespace genestitch

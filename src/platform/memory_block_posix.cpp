@@ -48,4 +48,10 @@ void share_heap_arenas() {
 #endif
 }
 
+void give_back_free_heap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace genestitch

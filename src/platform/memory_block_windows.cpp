@@ -19,4 +19,6 @@ MemoryBlock allocate_block(std::size_t size) {
 
 void share_heap_arenas() {}
 
+void give_back_free_heap() {}
+
 }  // namespace genestitch

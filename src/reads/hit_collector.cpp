@@ -35,12 +35,15 @@ void group_by_gene_stably(std::vector<Occurrence>& occurrences) {
 
 }  // namespace
 
-HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text, Strands strands)
+HitCollector::HitCollector(const SliceTable& table, bool keep_marked_text, Strands strands,
+                           FilterStrands filter_strands)
     : table_(table),
-      filter_(table, /*with_reverse_strand=*/strands == Strands::both),
+      filter_(table, /*with_reverse_strand=*/strands == Strands::both ||
+                         filter_strands == FilterStrands::both),
       index_(table),
       keep_marked_text_(keep_marked_text),
       strands_(strands),
+      filter_holds_both_(strands == Strands::both || filter_strands == FilterStrands::both),
       own_(scratch()) {}
 
 // Only the starts the offsets of each sampled stretch give; the starts one sample gives lie in
@@ -119,11 +122,11 @@ void HitCollector::search_read(std::string_view header, std::string_view sequenc
         // With both strands the filter holds the other strand's stretches too.
         if (strands_ == Strands::both && filter_.reverse_strand_may_hold_slice(sequence, sampled))
             search_other_strand(header, sequence, hits, scratch);
-    } else if (strands_ == Strands::both && holds_u(sequence)) {
+    } else if (filter_holds_both_ && holds_u(sequence)) {
         // The filter knows the other strand's stretches with T, never with U.
-        search_other_strand(header, sequence, hits, scratch);
+        if (strands_ == Strands::both) search_other_strand(header, sequence, hits, scratch);
     } else {
-        scratch.turned_away = strands_ == Strands::both;
+        scratch.turned_away = filter_holds_both_;
     }
 }
 

@@ -21,6 +21,12 @@ enum class Strands {
     both,     // also the read's reverse complement, as a read of its own
 };
 
+// Which strands' stretches the sampled filter holds: those searched, or both with a forward
+// search too, so that a read it turns away is known to hold no slice on either strand
+// (SearchScratch::turned_away) and the search of both strands beside it (the evidence's) need not
+// filter that read again. Either gives the same hits.
+enum class FilterStrands { searched, both };
+
 class HitCollector;
 class EvidenceReads;
 
@@ -48,7 +54,7 @@ struct SearchScratch {
     std::vector<std::uint32_t> forward_genes;  // of the read at hand
     // Per gene, of the sampled reads searched with this scratch (see reverse_only_reads()).
     std::vector<std::uint32_t> reverse_only;
-    // The last read searched holds no slice on either strand: the filter turned both away.
+    // The last read searched holds no slice on either strand: a filter holding both turned it away.
     bool turned_away = false;
 };
 
@@ -63,7 +69,8 @@ class HitCollector {
   public:
     // Without `keep_marked_text` only whether a read is linked is kept, not its marked form.
     HitCollector(const SliceTable& table, bool keep_marked_text = true,
-                 Strands strands = Strands::forward);
+                 Strands strands = Strands::forward,
+                 FilterStrands filter_strands = FilterStrands::searched);
 
     // Searches every read of the lines (read_records.hpp: the FASTQ-like reading, progress to
     // `progress_to`); returns how the lines ended. With `ahead`, every read the next pass's
@@ -146,6 +153,7 @@ class HitCollector {
     SliceIndex index_;
     bool keep_marked_text_;
     Strands strands_;
+    bool filter_holds_both_;
     SearchScratch own_;  // of the reading thread's searches
     std::uint64_t reads_seen_ = 0;
     RecordFaults record_faults_;

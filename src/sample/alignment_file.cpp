@@ -317,7 +317,8 @@ class RunCursor {
     }
 
   private:
-    static constexpr std::size_t kRunReadBytes = std::size_t{1} << 16;
+    // Hundreds of runs are read at once at 3,000-fold, while the genes are analysed.
+    static constexpr std::size_t kRunReadBytes = std::size_t{1} << 14;
     std::string buffer_;
     std::uint64_t from_ = 0;
 };
@@ -365,6 +366,11 @@ void AlignmentFile::write_records(OutputFile& out, std::string_view version,
 }
 
 void AlignmentFile::write(const Workspace& files, std::string_view version) {
+    write_aside(files, version);
+    put_in_place(files);
+}
+
+void AlignmentFile::write_aside(const Workspace& files, std::string_view version) {
     store_pending_run();
     // The stored records are of no use once written, or once their writing failed.
     struct Release {
@@ -372,12 +378,22 @@ void AlignmentFile::write(const Workspace& files, std::string_view version) {
         ~Release() {
             file.spill_.reset();
             std::string().swap(file.held_);
+            file.written_reads_ += file.records_.size();
+            file.records_ = {};
+            std::vector<Run>().swap(file.runs_);
+            file.pending_ = EncodedReads(file.contigs_);
         }
     } release{*this};
     std::string index;
-    files.replace_whole(kAlignmentFileName,
-                        [&](OutputFile& out) { write_records(out, version, index); });
-    files.replace_whole(kAlignmentIndexName, [&](OutputFile& out) { out.write_bytes(index); });
+    aside_alignment_ = files.write_aside(
+        kAlignmentFileName, [&](OutputFile& out) { write_records(out, version, index); });
+    aside_index_ =
+        files.write_aside(kAlignmentIndexName, [&](OutputFile& out) { out.write_bytes(index); });
+}
+
+void AlignmentFile::put_in_place(const Workspace& files) {
+    files.put_in_place(aside_alignment_);
+    files.put_in_place(aside_index_);
 }
 
 }  // namespace genestitch

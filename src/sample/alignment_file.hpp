@@ -97,10 +97,14 @@ class AlignmentFile {
     void append(EncodedReads&& part);
     // A sample the reads of which come after those named at the start.
     void add_read_group(std::string sample) { samples_.push_back(std::move(sample)); }
-    std::size_t reads() const { return records_.size() + pending_.size(); }
+    std::size_t reads() const { return written_reads_ + records_.size() + pending_.size(); }
     // Writes kAlignmentFileName and kAlignmentIndexName, each whole or not at all; `version` is
-    // the program's, for the header.
+    // the program's, for the header. The reads are of no use after, and go.
     void write(const Workspace& files, std::string_view version);
+    // write() in two steps: both files written under their .tmp names, on any thread, and put in
+    // place, once the run has reached the point where they are written.
+    void write_aside(const Workspace& files, std::string_view version);
+    void put_in_place(const Workspace& files);
 
   private:
     using Record = EncodedReads::Record;
@@ -123,6 +127,8 @@ class AlignmentFile {
     std::unique_ptr<SpillFile> spill_;
     std::size_t run_bytes_ = kSpilledRunBytes;
     std::string held_;  // the runs' bytes where there is no spill
+    std::size_t written_reads_ = 0;
+    AsideFile aside_alignment_, aside_index_;
 };
 
 // A read's MD tag and edit distance against its gene.

@@ -228,7 +228,19 @@ std::vector<GenePileup> PileupBuilder::finish() {
             ++i;
         }
     change_index_.clear();
+    // Kept for the phasing, by then beside the second pass's reads: without their growth's spare.
+    reads_.shrink_to_fit();
+    change_ids_.shrink_to_fit();
+    ends_.shrink_to_fit();
+    end_bases_.shrink_to_fit();
     return std::move(pileups_);
+}
+
+void PileupBuilder::forget_reads() {
+    std::vector<ReadSummary>().swap(reads_);
+    std::vector<std::uint32_t>().swap(change_ids_);
+    std::vector<ReadEnds>().swap(ends_);
+    std::string().swap(end_bases_);
 }
 
 std::span<const PileupBuilder::ReadSummary> PileupBuilder::reads_of(std::uint32_t gene) const {

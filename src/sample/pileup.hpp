@@ -133,6 +133,8 @@ class PileupBuilder {
     std::span<const std::uint32_t> changes_of_read(const ReadSummary& read) const {
         return std::span(change_ids_).subspan(read.first_change, read.changes);
     }
+    // The reads go, once what needs them has read them: the pileups stay.
+    void forget_reads();
 
   private:
     struct ReadEnds {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "base/hashing.hpp"
 #include "evidence/gene_track.hpp"
 #include "method/parameters.hpp"
+#include "platform/memory_block.hpp"
 #include "sample/contig_names.hpp"
 #include "sample/reference_file.hpp"
 
@@ -55,17 +57,21 @@ RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples,
       fragments_(samples_.size()),
       next_fragment_(samples_.size(), 0),
       alignment_(contigs_, names_of(samples_)),
-      slices_(table_, /*keep_marked_text=*/false, Strands::both) {
+      slices_(std::make_unique<HitCollector>(table_, /*keep_marked_text=*/false, Strands::both)) {
     std::vector<std::string_view> genes(genes_.begin(), genes_.end());
     for (std::size_t s = 0; s < samples_.size(); ++s) builders_.emplace_back(genes);
     if (spill_in) alignment_.spill_to(*spill_in);
     const std::size_t placing = placing_threads(threads);
     for (std::size_t t = 0; t < placing; ++t)
-        placers_.push_back(std::make_unique<ReadPlacer>(table_, genes_, slices_));
+        placers_.push_back(std::make_unique<ReadPlacer>(table_, genes_, *slices_));
     pool_ = std::make_unique<OrderedPool<Batch, Placed>>(
         static_cast<unsigned>(placing), kEvidenceBatchesAhead,
         [this](Batch& batch, unsigned worker) { return place(batch, worker); },
         [this](Placed& placed) { count(placed); });
+}
+
+RunEvidence::~RunEvidence() {
+    if (aside_.joinable()) aside_.join();
 }
 
 std::size_t RunEvidence::sample_of(std::string_view file_name) {
@@ -166,9 +172,38 @@ void RunEvidence::count(Placed& placed) {
 }
 
 void RunEvidence::finish() {
+    if (aside_.joinable()) {
+        aside_.join();
+        if (aside_failure_) std::rethrow_exception(std::exchange(aside_failure_, nullptr));
+    }
+    finish_placing();
+}
+
+void RunEvidence::finish_placing() {
+    if (!pool_) return;
     pool_->finish();
+    // The placing is over: its threads, placers and batches go before the genes' analysis needs
+    // the memory.
+    pool_.reset();
+    placers_.clear();
+    slices_.reset();
+    std::vector<EvidenceBatch>().swap(spare_);
     pileups_.clear();
     for (PileupBuilder& builder : builders_) pileups_.push_back(builder.finish());
+    give_back_free_heap();
+}
+
+void RunEvidence::finish_aside(const Workspace& files, std::string_view version) {
+    aside_ = std::thread([this, &files, version = std::string(version)] {
+        try {
+            finish_placing();
+            alignment_.write_aside(files, version);
+            written_aside_ = true;
+            give_back_free_heap();
+        } catch (...) {
+            aside_failure_ = std::current_exception();
+        }
+    });
 }
 
 std::vector<GeneAlleles> RunEvidence::alleles() const {
@@ -183,8 +218,17 @@ std::vector<GeneAlleles> RunEvidence::alleles() const {
     return out;
 }
 
+void RunEvidence::forget_reads(std::vector<GeneAlleles>& alleles) {
+    for (GeneAlleles& gene : alleles) gene.reads = nullptr;
+    for (PileupBuilder& builder : builders_) builder.forget_reads();
+    give_back_free_heap();
+}
+
 void RunEvidence::write(const Workspace& files, std::string_view version) {
-    alignment_.write(files, version);
+    if (written_aside_)
+        alignment_.put_in_place(files);
+    else
+        alignment_.write(files, version);
     write_reference_file(files, contigs_);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,7 @@ class RunEvidence {
     // once, 0 for one per processor.
     RunEvidence(const SliceTable& table, std::vector<Sample> samples,
                 const Workspace* spill_in = nullptr, unsigned threads = 0);
+    ~RunEvidence();
     // Where the next file's reading, known by that file's name, hands its reads to be placed.
     std::unique_ptr<EvidenceReads> reads_of_file(std::string file_name);
     // Every file placed, and the pileups complete: mates are counted once per fragment from here
@@ -39,6 +42,10 @@ class RunEvidence {
     void finish();
     // Writes the alignment file with its index and the reference file with its own, each whole.
     void write(const Workspace& files, std::string_view version);
+    // Every file read: finish() and the writing of the alignment file under its .tmp names done
+    // on a thread of their own, while the genes are analysed; finish() then waits for them (and
+    // throws what failed there), and write() puts the files in place. `files` must outlive this.
+    void finish_aside(const Workspace& files, std::string_view version);
 
     const std::vector<Sample>& samples() const { return samples_; }
     // One per gene of the table, after finish().
@@ -46,6 +53,9 @@ class RunEvidence {
     // Every sample's genes with the alleles their pileups judge, sample by sample in the genes'
     // order, after finish().
     std::vector<GeneAlleles> alleles() const;
+    // The reads behind the pileups go, and `alleles` (from alleles()) no longer name them: for
+    // once the phasing has read them.
+    void forget_reads(std::vector<GeneAlleles>& alleles);
     std::size_t placed_reads() const { return alignment_.reads(); }
 
   private:
@@ -83,6 +93,7 @@ class RunEvidence {
     EvidenceBatch spare_batch();
     void recycle(EvidenceBatch batch);
     void count(Placed& placed);
+    void finish_placing();
 
     SliceTable table_;  // shares the slices' storage with the pass's table
     std::vector<std::string> genes_;
@@ -94,12 +105,15 @@ class RunEvidence {
     std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> fragments_;
     std::vector<std::uint32_t> next_fragment_;
     AlignmentFile alignment_;
-    HitCollector slices_;                               // both strands, for every placer
+    std::unique_ptr<HitCollector> slices_;              // both strands, for every placer
     std::vector<std::unique_ptr<ReadPlacer>> placers_;  // one a placing thread
     std::vector<std::unique_ptr<FileReads>> sinks_;
     std::mutex spare_mutex_;
     std::vector<EvidenceBatch> spare_;  // placed batches, cleared, for the reading to fill again
     std::unique_ptr<OrderedPool<Batch, Placed>> pool_;
+    std::thread aside_;  // finish_aside's
+    std::exception_ptr aside_failure_;
+    bool written_aside_ = false;
 };
 
 }  // namespace genestitch

@@ -150,6 +150,7 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
         {"A", "C", "基", "T", "G"},
         {"A", "T"},  // reverse complements of themselves everywhere
     };
+    std::size_t turned_away = 0;
     for (int round = 0; round < 40; ++round) {
         const auto& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
         ReferenceGenes genes;
@@ -163,6 +164,10 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
             HitCollector both(table, true, Strands::both);
             HitCollector forward(table, true, Strands::forward);
             HitCollector both_unmarked(table, false, Strands::both);
+            // A forward search whose filter holds both strands: the same hits, and a read it
+            // turns away holds no slice on either strand.
+            HitCollector forward_filtering_both(table, true, Strands::forward, FilterStrands::both);
+            SearchScratch filtering_both = forward_filtering_both.scratch();
             RemarkScratch scratch;
             std::string marked_again;
             std::vector<std::uint32_t> reverse_only(table.genes.size());
@@ -182,6 +187,21 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
                 forward.search_read("@r/rc", reversed, expected);
                 HitReads unmarked;
                 both_unmarked.search_read("@r", read, unmarked);
+                HitReads forward_only, forward_filtered;
+                forward.search_read("@r", read, forward_only);
+                forward_filtering_both.search("@r", read, false, forward_filtered, {},
+                                              filtering_both);
+                ASSERT_EQ(forward_filtered.size(), forward_only.size()) << read;
+                for (std::size_t i = 0; i < forward_only.size(); ++i) {
+                    EXPECT_EQ(forward_filtered[i].gene, forward_only[i].gene);
+                    EXPECT_EQ(forward_filtered[i].marked, forward_only[i].marked);
+                }
+                if (filtering_both.turned_away) {
+                    ++turned_away;
+                    EXPECT_TRUE(literal_hits(table, read).empty() &&
+                                literal_hits(table, reversed).empty())
+                        << read;
+                }
                 ASSERT_EQ(got.size(), expected.size()) << read;
                 ASSERT_EQ(unmarked.size(), got.size()) << read;
                 for (std::size_t i = 0; i < got.size(); ++i) {
@@ -214,8 +234,13 @@ TEST(HitCollector, BothStrandsAreTheForwardSearchOfEachStrand) {
             HitReads counted;
             forward.collect(lines, counted);
             EXPECT_EQ(forward.reverse_only_reads(), reverse_only);
+            LineReader again(Workspace(folder.path()).open_input("r.fq"));
+            HitReads counted_again;
+            forward_filtering_both.collect(again, counted_again);
+            EXPECT_EQ(forward_filtering_both.reverse_only_reads(), reverse_only);
         }
     }
+    EXPECT_GT(turned_away, 0u);
 }
 
 TEST(ReverseComplement, LettersCaseAndOtherCharacters) {
