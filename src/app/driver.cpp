@@ -197,10 +197,6 @@ class Run {
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
             CleanDataFile file = take_clean_data(i, genes, table, collector, pass, extract_only);
-            // Every read is placed by now or soon: the alignment file is written while the genes
-            // are analysed, and put in place at the end of the pass.
-            if (last && pass == PassKind::first && evidence_)
-                evidence_->finish_aside(session_.files(), kVersion);
             if (!extract_only) analyse_once_sample_read(i, std::move(file), table, collector, pass);
             if (last) versions_.check_all(session_, ChangeSeen::at_end_of_pass);
             if (extract_only && last) {

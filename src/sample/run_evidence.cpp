@@ -70,9 +70,7 @@ RunEvidence::RunEvidence(const SliceTable& table, std::vector<Sample> samples,
         [this](Placed& placed) { count(placed); });
 }
 
-RunEvidence::~RunEvidence() {
-    if (aside_.joinable()) aside_.join();
-}
+RunEvidence::~RunEvidence() = default;
 
 std::size_t RunEvidence::sample_of(std::string_view file_name) {
     for (std::size_t s = 0; s < samples_.size(); ++s)
@@ -172,10 +170,6 @@ void RunEvidence::count(Placed& placed) {
 }
 
 void RunEvidence::finish() {
-    if (aside_.joinable()) {
-        aside_.join();
-        if (aside_failure_) std::rethrow_exception(std::exchange(aside_failure_, nullptr));
-    }
     finish_placing();
 }
 
@@ -191,19 +185,6 @@ void RunEvidence::finish_placing() {
     pileups_.clear();
     for (PileupBuilder& builder : builders_) pileups_.push_back(builder.finish());
     give_back_free_heap();
-}
-
-void RunEvidence::finish_aside(const Workspace& files, std::string_view version) {
-    aside_ = std::thread([this, &files, version = std::string(version)] {
-        try {
-            finish_placing();
-            alignment_.write_aside(files, version);
-            written_aside_ = true;
-            give_back_free_heap();
-        } catch (...) {
-            aside_failure_ = std::current_exception();
-        }
-    });
 }
 
 std::vector<GeneAlleles> RunEvidence::alleles() const {
@@ -225,10 +206,7 @@ void RunEvidence::forget_reads(std::vector<GeneAlleles>& alleles) {
 }
 
 void RunEvidence::write(const Workspace& files, std::string_view version) {
-    if (written_aside_)
-        alignment_.put_in_place(files);
-    else
-        alignment_.write(files, version);
+    alignment_.write(files, version);
     write_reference_file(files, contigs_);
 }
 

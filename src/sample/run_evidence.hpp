@@ -1,11 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -42,10 +40,6 @@ class RunEvidence {
     void finish();
     // Writes the alignment file with its index and the reference file with its own, each whole.
     void write(const Workspace& files, std::string_view version);
-    // Every file read: finish() and the writing of the alignment file under its .tmp names done
-    // on a thread of their own, while the genes are analysed; finish() then waits for them (and
-    // throws what failed there), and write() puts the files in place. `files` must outlive this.
-    void finish_aside(const Workspace& files, std::string_view version);
 
     const std::vector<Sample>& samples() const { return samples_; }
     // One per gene of the table, after finish().
@@ -111,9 +105,6 @@ class RunEvidence {
     std::mutex spare_mutex_;
     std::vector<EvidenceBatch> spare_;  // placed batches, cleared, for the reading to fill again
     std::unique_ptr<OrderedPool<Batch, Placed>> pool_;
-    std::thread aside_;  // finish_aside's
-    std::exception_ptr aside_failure_;
-    bool written_aside_ = false;
 };
 
 }  // namespace genestitch

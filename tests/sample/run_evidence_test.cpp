@@ -111,52 +111,6 @@ TEST(RunEvidence, ThePileupIsHtslibsPileupOfTheAlignmentFile) {
     EXPECT_NEAR(substitution.mean_quality(), 29.5, 10);
 }
 
-// Finished and written aside while the genes are analysed, the files put in place at the end
-// are those written at once; a run that stops before leaves neither them nor their .tmp files.
-TEST(RunEvidence, WrittenAsideItIsTheFileWrittenAtOnce) {
-    SampleData data(8);
-    const std::string gene = data.gene(20);
-    const SliceTable table = cut_slices({{"g", gene}}, 18);
-    const auto fill = [&](RunEvidence& evidence) {
-        auto kept = evidence.reads_of_file("s.fq");
-        for (std::size_t i = 0; i + 100 <= gene.size(); i += 7) {
-            const std::string read = gene.substr(i, 100);
-            kept->consider("@r" + std::to_string(i), i % 2 ? reverse_complement(read) : read);
-            kept->quality(std::string(100, 'I'));
-        }
-        kept->finish();
-    };
-    const auto files_of = [](const TempFolder& folder) {
-        return std::pair(folder.read(std::string(kAlignmentFileName)),
-                         folder.read(std::string(kAlignmentIndexName)));
-    };
-    TempFolder at_once, aside, stopped;
-    {
-        RunEvidence evidence(table, {{"s", {"s.fq"}}}, nullptr, 2);
-        fill(evidence);
-        evidence.finish();
-        evidence.write(Workspace(at_once.path()), "test");
-    }
-    const Workspace aside_files(aside.path());
-    {
-        RunEvidence evidence(table, {{"s", {"s.fq"}}}, &aside_files, 2);
-        fill(evidence);
-        evidence.finish_aside(aside_files, "test");
-        evidence.finish();
-        EXPECT_FALSE(aside.exists(std::string(kAlignmentFileName)));
-        evidence.write(aside_files, "test");
-        EXPECT_GT(evidence.placed_reads(), 20u);
-    }
-    EXPECT_EQ(files_of(aside), files_of(at_once));
-    const Workspace stopped_files(stopped.path());
-    {
-        RunEvidence evidence(table, {{"s", {"s.fq"}}}, &stopped_files, 2);
-        fill(evidence);
-        evidence.finish_aside(stopped_files, "test");
-    }
-    EXPECT_TRUE(stopped.names().empty());
-}
-
 // Without a mate file, two reads of one name are two fragments; of a pair, one.
 TEST(RunEvidence, OnlyMatesShareAFragment) {
     SampleData data(4);
