@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/clean_data_source.hpp"
 #include "app/discovery.hpp"
 #include "app/earlier_run.hpp"
 #include "app/gene_analysis.hpp"
@@ -194,10 +195,15 @@ class Run {
             evidence_ = std::make_unique<RunEvidence>(table, samples_of(clean_file_names()),
                                                       &session_.files(), options_.threads);
         }
+        CleanDataSource source(session_, inputs_, versions_, next_pass_.get(), evidence_.get(),
+                               {pass, &genes, &table, extract_only, matching_threads()});
         for (std::size_t i = 0; i < inputs_.clean_numbers.size(); ++i) {
             const bool last = i + 1 == inputs_.clean_numbers.size();
-            CleanDataFile file = take_clean_data(i, genes, table, collector, pass, extract_only);
-            if (!extract_only) analyse_once_sample_read(i, std::move(file), table, collector, pass);
+            CleanDataFile file = source.take(i, collector);
+            if (pass == PassKind::first) write_what_a_file_gives(file, table);
+            if (last) extraction_.write_merged(session_);
+            if (!extract_only)
+                analyse_once_sample_read(i, std::move(file), table, collector, pass, source);
             if (last) versions_.check_all(session_, ChangeSeen::at_end_of_pass);
             if (extract_only && last) {
                 finish_extract_only();
@@ -235,49 +241,18 @@ class Run {
         throw OrderlyStop{};
     }
 
-    // Reads the i-th clean-data file (or, in the verification pass, searches the reads the first
-    // pass kept of it where they stand for it) and writes what is written of it as it is read.
-    CleanDataFile take_clean_data(std::size_t i, const ReferenceGenes& genes,
-                                  const SliceTable& table, HitCollector& collector, PassKind pass,
-                                  bool extract_only) {
-        const bool last = i + 1 == inputs_.clean_numbers.size();
-        auto input = open_chosen_file(session_, inputs_.name(inputs_.clean_numbers[i]),
-                                      FileRole::clean_data);
-        versions_.opened(session_, *input);
-        const KeptReads* kept = pass == PassKind::verification && next_pass_
-                                    ? next_pass_->kept_for(i, *input, genes, table.k)
-                                    : nullptr;
-        // Compressed input is being inflated ahead, into buffers the search of kept reads
-        // would hold through the analysis.
-        if (kept) input.reset();
-        std::optional<NextPassSearch> ahead;
-        if (pass == PassKind::first && next_pass_) ahead.emplace(next_pass_->ahead_of(*input));
-        std::unique_ptr<EvidenceReads> evidence;
-        if (pass == PassKind::first && evidence_)
-            evidence = evidence_->reads_of_file(input->name());
-        CleanDataFile file =
-            kept ? take_kept(i, *kept, collector)
-                 : read_clean_data(session_, std::move(input), collector, extract_only,
-                                   ahead ? &*ahead : nullptr, evidence.get(), matching_threads());
-        if (!kept) versions_.check(session_, file.name, ChangeSeen::after_reading);
-        // The verification pass's search of the kept reads it takes next goes on while these genes
-        // are analysed: one file's at a time, as each holds its hit reads until its turn.
-        if (next_pass_ && (pass == PassKind::verification || last)) {
-            next_pass_->search_ahead(pass == PassKind::verification ? i + 1 : 0);
-        }
-        if (pass == PassKind::first) {
-            const auto groups = group_by_gene(file.hits, file.linked);
-            extraction_.write_for(session_, file, table, groups);
-            note_file(file, table, groups);
-        }
-        if (last) extraction_.write_merged(session_);
-        return file;
+    // The first pass's extraction files of a file read, and its facts for the report.
+    void write_what_a_file_gives(const CleanDataFile& file, const SliceTable& table) {
+        const auto groups = group_by_gene(file.hits, file.linked);
+        extraction_.write_for(session_, file, table, groups);
+        note_file(file, table, groups);
     }
 
     // The i-th file's genes analysed, and with it those of the files of its sample read before:
     // at once, unless auto chooses the read length and the sample has files still to be read.
     void analyse_once_sample_read(std::size_t i, CleanDataFile file, const SliceTable& table,
-                                  const HitCollector& collector, PassKind pass) {
+                                  const HitCollector& collector, PassKind pass,
+                                  CleanDataSource& source) {
         waiting_.push_back({i, std::move(file)});
         const std::size_t sample = samples_.of_file[i];
         const bool automatic = options_.read_length.kind == ReadLengthAnswer::Kind::automatic;
@@ -292,8 +267,7 @@ class Run {
         if (automatic) chosen = sample_read_length(sample, files, table, collector);
         for (WaitingFile& w : files) {
             analyse_file(w.file, table, collector, pass, chosen);
-            if (next_pass_ && pass == PassKind::verification) next_pass_->release(w.index);
-            if (next_pass_ && pass == PassKind::first) next_pass_->hits_gone(w.index);
+            source.done(w.index);
         }
     }
 
@@ -332,14 +306,6 @@ class Run {
     MatchingThreads matching_threads() const {
         if (options_.threads != 0) return {options_.threads};
         return {std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultMatchingThreads)};
-    }
-
-    // The verification pass's search of the i-th file's kept reads: as the first pass left it,
-    // or done now.
-    CleanDataFile take_kept(std::size_t i, const KeptReads& kept, HitCollector& collector) {
-        std::optional<CleanDataFile> searched = next_pass_->searched_ahead(i);
-        return searched ? report_kept_clean_data(session_, std::move(*searched))
-                        : read_kept_clean_data(session_, kept, collector);
     }
 
     void note_file(const CleanDataFile& file, const SliceTable& table,
