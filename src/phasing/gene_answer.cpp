@@ -36,11 +36,16 @@ std::uint32_t depth_at(const GeneAlleles& gene, const GenePhasing* phasing, std:
     return 0;
 }
 
+// A molecule's changes, or for one without any the gene's phased places, where the reads tell it
+// from the others; where the gene has none, its least read base given.
 std::uint32_t least_depth(const GeneAlleles& gene, const GenePhasing* phasing,
                           const std::vector<std::uint32_t>& changes) {
     std::uint32_t least = std::numeric_limits<std::uint32_t>::max();
     for (const std::uint32_t c : changes) least = std::min(least, depth_at(gene, phasing, c));
-    if (!changes.empty()) return least;
+    if (changes.empty() && phasing)
+        for (const ChangeShare& place : phasing->changes)
+            least = std::min(least, depth_at(gene, phasing, place.change));
+    if (least != std::numeric_limits<std::uint32_t>::max()) return least;
     for (std::uint32_t b = 0; b < gene.gene.size(); ++b)
         if (given(gene, b)) least = std::min(least, gene.pileup->positions[b].depth);
     return least == std::numeric_limits<std::uint32_t>::max() ? 0 : least;

@@ -28,7 +28,8 @@ struct AnswerMolecule {
     // The gene with the changes; every base copied from the gene that fewer than
     // kAnswerLeastDepth reads span is N.
     std::string sequence;
-    // Reads at its least read change, or for the wild type at the least read base it gives.
+    // Reads at its least read change; for the wild type at the least read of the gene's phased
+    // places, or where it has none at the least read base it gives.
     std::uint32_t depth = 0;
 };
 

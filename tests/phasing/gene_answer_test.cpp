@@ -68,6 +68,10 @@ TEST(GeneAnswer, WhatThePhasingGivesAndWhatItCannot) {
     EXPECT_EQ(answer.molecules[0].depth, 5u);
     EXPECT_EQ(answer.molecules[0].sequence, "ACNTTGGCGTNC");
     EXPECT_EQ(answer.molecules[0].basis, AnswerBasis::phased);
+    // The wild type's depth: where the reads tell it from the others, the phased places.
+    EXPECT_EQ(answer.molecules[1].depth, 5u);
+    phasing.changes = {{2, 3, 4, 7, true}};
+    EXPECT_EQ(answer_of(small.alleles, &phasing, 0).molecules[1].depth, 7u);
 
     // Where the fragments cannot tell, no molecule; where no base is read, no answer.
     phasing.status = PhaseStatus::ambiguous;
