@@ -20,3 +20,9 @@ def read_fasta(path, name_of=lambda header: header, upper=False):
 def first_word(header):
     """The name most tools give a record: its header's first word."""
     return header.split()[0]
+
+
+def reads_as(sequence, truth):
+    """Whether an answer's sequence reads as TRUTH: its N stands for a base too thinly read to give."""
+    return truth is not None and len(sequence) == len(truth) and all(
+        s == "N" or s == t for s, t in zip(sequence, truth))

@@ -117,6 +117,7 @@ PY
             printf '%-9s %-7s %6s ' "$layout" "$mode" "$depth"
             python3 - "$set_dir/truth.tsv" "$tmp/work/00_结论序列.fa" "$seconds" <<'PY'
 import re, sys
+from fasta import reads_as
 truth_file, answer_file, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 truth = {}
 for line in open(truth_file):
@@ -130,10 +131,6 @@ for line in open(answer_file, encoding="utf-8"):
         share = float(re.search(r" 比例=([0-9.]+)", line).group(1))
     else:
         listed.setdefault(gene, []).append((share, line))
-
-
-def reads_as(sequence, true):
-    return len(sequence) == len(true) and all(s == "N" or s == t for s, t in zip(sequence, true))
 
 
 found = within = stray = 0

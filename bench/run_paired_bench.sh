@@ -70,15 +70,9 @@ PY
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         python3 - "$set_dir" "$tmp/work/00_结论序列.fa" "$depth" "$share" "$seconds" <<'PY'
 import sys
-from fasta import read_fasta
+from fasta import read_fasta, reads_as
 set_dir, concluded_file, depth, share, seconds = sys.argv[1:6]
 wild, mutants = read_fasta(f"{set_dir}/genes.fa"), read_fasta(f"{set_dir}/mutants.fa")
-
-
-def reads_as(sequence, truth):
-    """The answer's N stands for a base too thinly read to give."""
-    return truth is not None and len(sequence) == len(truth) and all(
-        s == "N" or s == t for s, t in zip(sequence, truth))
 
 
 samples, listed, linked, wrong, share_gap = set(), set(), set(), 0, 0.0

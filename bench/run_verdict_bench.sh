@@ -46,7 +46,7 @@ for depth in $depths; do
         python3 - "$set_dir" "$tmp/work/00_突变汇总.tsv" "$share" "$depth" "$seconds" \
             "$tmp/work/00_结论序列.fa" <<'PY'
 import re, sys
-from fasta import read_fasta
+from fasta import read_fasta, reads_as
 set_dir, table, share, depth, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], float(sys.argv[5])
 concluded_file = sys.argv[6]
 wild = read_fasta(f"{set_dir}/genes.fa")
@@ -60,12 +60,6 @@ for line in open(concluded_file, encoding="utf-8"):
         share_of = float(re.search(r" 比例=([0-9.]+)", line).group(1))
     else:
         concluded.append((name, line, share_of))
-
-
-def reads_as(sequence, truth):
-    """The answer's N stands for a base too thinly read to give."""
-    return truth is not None and len(sequence) == len(truth) and all(
-        s == "N" or s == t for s, t in zip(sequence, truth))
 
 
 fa_wrong = sum(1 for g, s, _ in concluded

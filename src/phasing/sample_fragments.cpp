@@ -10,15 +10,6 @@ namespace genestitch {
 
 namespace {
 
-// The pileup's index of a call's change.
-std::uint32_t change_id(const GeneAlleles& gene, std::uint32_t call) {
-    const Change& wanted = gene.calls[call].change;
-    std::uint32_t id = 0;
-    for (; id < gene.pileup->changes.size(); ++id)
-        if (gene.pileup->changes[id].first == wanted) break;
-    return id;
-}
-
 // Whether a read's alignment spans a change's place with kPlaceMarginBases of the gene on
 // each side (as far as the gene goes): the bases it replaces, or for an insertion the bases on
 // both sides of it. A read that ends closer is clipped there when it carries the change and kept
@@ -140,7 +131,8 @@ GeneFragments sample_fragments(const GeneAlleles& gene) {
         out.changes.push_back({places[i], change.start, change.end, shifts_frame(change), depth});
     }
     std::vector<std::uint32_t> ids;
-    for (std::size_t i = 0; i < calls; ++i) ids.push_back(change_id(gene, places[i]));
+    for (std::size_t i = 0; i < calls; ++i)
+        ids.push_back(pileup_change_id(gene, gene.calls[places[i]].change));
     const auto reads = gene.reads->reads_of(gene.gene_index);
     std::vector<Shown> shown(places.size()), mate(places.size());
     const auto show = [&](const PileupBuilder::ReadSummary& read, std::vector<Shown>& at) {

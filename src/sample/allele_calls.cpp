@@ -110,6 +110,12 @@ std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view 
     return calls;
 }
 
+std::uint32_t pileup_change_id(const GeneAlleles& gene, const Change& change) {
+    std::uint32_t id = 0;
+    while (id < gene.pileup->changes.size() && gene.pileup->changes[id].first != change) ++id;
+    return id;
+}
+
 namespace {
 
 // Distinct starts and ends of the reads `counted` keeps, up to `enough`.
@@ -133,9 +139,7 @@ void refuse_copies_of_one_read(GeneAlleles& gene) {
     const auto reads = gene.reads->reads_of(gene.gene_index);
     for (AlleleCall& call : gene.calls) {
         if (!call.verdict.real) continue;
-        std::uint32_t id = 0;
-        while (id < gene.pileup->changes.size() && gene.pileup->changes[id].first != call.change)
-            ++id;
+        const std::uint32_t id = pileup_change_id(gene, call.change);
         const std::size_t carrying = places_of(reads, kAlleleFloorReads, [&](const auto& read) {
             const auto carried = gene.reads->changes_of_read(read);
             return std::find(carried.begin(), carried.end(), id) != carried.end();

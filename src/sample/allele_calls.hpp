@@ -48,6 +48,10 @@ inline const Change& change_of(const GeneAlleles& gene, std::uint32_t index) {
 // (every place times the three other bases).
 std::vector<AlleleCall> allele_calls(const GenePileup& pileup, std::string_view gene);
 
+// The index of a change in the gene's pileup (PileupBuilder::changes_of_read names changes by
+// it); past the last where the pileup does not hold it.
+std::uint32_t pileup_change_id(const GeneAlleles& gene, const Change& change);
+
 // Each real call whose reads lie at fewer than kAlleleFloorReads starts and ends on the gene,
 // where the reads spanning its place lie at kSpreadReadPlaces or more, made not real
 // (AlleleVerdict::copies_of_one_read). Costs the gene's reads twice per such call.
